@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# The whole test run, from a fresh clone: installs what is missing, then builds
+# and runs the CTest suite in a normal build and under AddressSanitizer with
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and each
+# fuzz target for a bounded time.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+fuzz_seconds=${PISTEVO_FUZZ_SECONDS:-60}
+jobs=$(nproc)
+
+scripts/setup.sh
+
+step() { printf '\n=== %s\n' "$*"; }
+
+step "normal build"
+scripts/build.sh build/release -DPISTEVO_WERROR=ON
+ctest --test-dir build/release --output-on-failure -j"$jobs"
+
+step "AddressSanitizer + UndefinedBehaviorSanitizer build"
+scripts/build.sh build/asan -DPISTEVO_WERROR=ON -DPISTEVO_SANITIZE=address,undefined -DPISTEVO_BENCH=OFF
+ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:suppressions=$root/tests/sanitizers/lsan.supp \
+LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp \
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+  ctest --test-dir build/asan --output-on-failure -j"$jobs"
+
+step "ThreadSanitizer build (threaded tests)"
+scripts/build.sh build/tsan -DPISTEVO_WERROR=ON -DPISTEVO_SANITIZE=thread -DPISTEVO_BENCH=OFF
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  ctest --test-dir build/tsan --output-on-failure -j"$jobs" -L threaded --no-tests=ignore
+
+step "fuzz targets, ${fuzz_seconds} s each"
+CC=clang-14 CXX=clang++-14 scripts/build.sh build/fuzz -DPISTEVO_FUZZ=ON -DPISTEVO_BENCH=OFF
+for seeds in tests/fuzz/corpus/*/; do
+  name=$(basename "$seeds")
+  work=build/fuzz/corpus/$name
+  mkdir -p "$work" build/fuzz/artifacts/$name
+  cp -r "$seeds". "$work"/
+  echo "fuzz_$name"
+  ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1 \
+    "build/fuzz/bin/fuzz_$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$name/" "$work" 2>&1 | tail -n 12
+done
+
+step "all tests passed"
