@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 fuzz_seconds=${PISTEVO_FUZZ_SECONDS:-60}
-jobs=$(nproc)
+jobs=${PISTEVO_JOBS:-$(nproc)}
 
 scripts/setup.sh
 
