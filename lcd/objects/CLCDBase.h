@@ -1,0 +1,68 @@
+#pragma once
+// The root of every drawable shown on a keyboard LCD: geometry, visibility,
+// inversion, colours, background mode and the object-type code, and the virtual
+// operations through which a drawable is drawn and advanced in time.
+//
+// The virtual operations keep a fixed order (every derived class appends its own
+// after them), and a drawable is created, Initialize'd once, configured, then
+// added to its owner. Setting a property never draws: drawing happens only when
+// the output draws the page.
+
+#include "platform/win32.h"
+
+class CLCDGfxBase;
+
+class CLCDBase {
+public:
+    CLCDBase() = default;
+    CLCDBase(const CLCDBase&) = delete;
+    CLCDBase& operator=(const CLCDBase&) = delete;
+
+    virtual ~CLCDBase();
+    virtual HRESULT Initialize();
+    virtual void Shutdown();
+    virtual void SetOrigin(int x, int y);
+    virtual void SetOrigin(POINT point);
+    virtual POINT& GetOrigin();
+    virtual void SetSize(int cx, int cy);
+    virtual void SetSize(const SIZE& newSize);
+    virtual SIZE& GetSize();
+    virtual int GetWidth();
+    virtual int GetHeight();
+    virtual void SetVisible(BOOL isVisible);
+    virtual BOOL IsVisible();
+    virtual void SetInverted(BOOL isInverted);
+    virtual void ResetUpdate();
+    virtual void SetLogicalOrigin(int x, int y);
+    virtual void SetLogicalOrigin(const POINT& point);
+    virtual POINT& GetLogicalOrigin();
+    virtual void SetLogicalSize(int cx, int cy);
+    virtual void SetLogicalSize(const SIZE& newSize);
+    virtual SIZE& GetLogicalSize();
+    virtual void SetBackgroundMode(int mode);
+    virtual int GetBackgroundMode();
+    virtual int GetObjectType();
+    virtual void SetObjectType(int type);
+    virtual void SetForegroundColor(COLORREF color);
+    virtual void SetBackgroundColor(COLORREF color);
+    virtual void OnPrepareDraw(CLCDGfxBase& gfx);
+    // Draws the object with (0,0) of the current viewport as its top-left corner.
+    virtual void OnDraw(CLCDGfxBase& gfx);
+    // Called once per frame with the current tick count.
+    virtual void OnUpdate(DWORD tick);
+
+protected:
+    SIZE size{0, 0};
+    POINT origin{0, 0};
+    BOOL visible = TRUE;
+    BOOL inverted = FALSE;
+    // Added to the viewport after the origin: content drawn at (0,0) lands at
+    // origin + logicalOrigin, still clipped to the object's rectangle.
+    POINT logicalOrigin{0, 0};
+    SIZE logicalSize{0, 0};
+    int backgroundMode = 1; // TRANSPARENT
+    // Read only by the facade, which tells text kinds apart by it.
+    int objectType = 4;
+    COLORREF backgroundColor = 0x00000000;
+    COLORREF foregroundColor = 0x00FFFFFF;
+};
