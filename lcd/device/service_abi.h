@@ -92,10 +92,9 @@ enum {
     PriorityDefault = 128
 };
 
-/* The Win32 error codes that pass between the system and a service. */
+/* The Win32 error codes that the system tells apart in a service's answers.
+ * A service may return any other Win32 code for its own failures. */
 enum {
-    ERROR_INVALID_HANDLE = 6,
-    ERROR_INVALID_PARAMETER = 87,
     ERROR_SERVICE_NOT_ACTIVE = 1062,      /* the service has not been started */
     ERROR_DEVICE_NOT_CONNECTED = 1167,    /* the device has gone */
     ERROR_ALREADY_INITIALIZED = 1247,     /* the service was started twice */
