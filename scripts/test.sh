@@ -19,7 +19,7 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 scripts/build.sh build/asan -DPISTEVO_WERROR=ON -DPISTEVO_SANITIZE=address,undefined -DPISTEVO_BENCH=OFF
-ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1:suppressions=$root/tests/sanitizers/lsan.supp \
+ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
 LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
@@ -31,6 +31,7 @@ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 
 step "fuzz targets, ${fuzz_seconds} s each"
 CC=clang-14 CXX=clang++-14 scripts/build.sh build/fuzz -DPISTEVO_FUZZ=ON -DPISTEVO_BENCH=OFF
+shopt -s nullglob
 for seeds in tests/fuzz/corpus/*/; do
   name=$(basename "$seeds")
   work=build/fuzz/corpus/$name
