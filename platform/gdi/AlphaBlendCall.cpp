@@ -1,0 +1,110 @@
+// AlphaBlend: source over destination with a constant alpha and, with
+// AC_SRC_ALPHA, the source's own premultiplied alpha; stretched by sampling the
+// source pixel under each destination pixel's centre.
+
+#include "platform/win32/gdi.h"
+
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Pixels.h"
+
+#include <cstring>
+
+using gdi::DeviceContext;
+using gdi::DibSection;
+
+namespace {
+
+struct Mapping {
+    RECT dest;    // unclipped, device units
+    RECT source;  // device units of the source bitmap
+    int SourceX(int x) const { return source.left + Sample(x - dest.left, source.right - source.left, dest.right - dest.left); }
+    int SourceY(int y) const { return source.top + Sample(y - dest.top, source.bottom - source.top, dest.bottom - dest.top); }
+    bool Unscaled() const
+    {
+        return source.right - source.left == dest.right - dest.left && source.bottom - source.top == dest.bottom - dest.top;
+    }
+    static int Sample(int i, int sourceSize, int destSize)
+    {
+        return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * sourceSize / (2 * static_cast<int64_t>(destSize)));
+    }
+};
+
+bool RowOpaque(const uint8_t* row, int count)
+{
+    uint32_t all = 0xFFFFFFFF;
+    for (int i = 0; i < count; ++i) {
+        uint32_t p;
+        std::memcpy(&p, row + 4 * i, 4);
+        all &= p;
+    }
+    return (all >> 24) == 0xFF;
+}
+
+// The source pixel as it enters the blend: premultiplied, scaled by the constant
+// alpha; without per-pixel alpha, its alpha is the constant one.
+uint32_t Effective(uint32_t argb, const BLENDFUNCTION& blend)
+{
+    if ((blend.AlphaFormat & AC_SRC_ALPHA) == 0)
+        argb = (argb & 0x00FFFFFF) | 0xFF000000u;
+    return blend.SourceConstantAlpha == 255 ? argb : gdi::ScalePixel(argb, blend.SourceConstantAlpha);
+}
+
+// A whole row of an opaque unscaled 32-bit source is a copy.
+bool CopyRow(DibSection& dst, const DibSection& src, const Mapping& m, const RECT& r, int y, const BLENDFUNCTION& blend)
+{
+    if (!m.Unscaled() || dst.BitCount() != 32 || src.BitCount() != 32 || blend.SourceConstantAlpha != 255)
+        return false;
+    const uint8_t* from = src.Row(m.SourceY(y)) + 4 * m.SourceX(r.left);
+    const int count = r.right - r.left;
+    if ((blend.AlphaFormat & AC_SRC_ALPHA) != 0 && !RowOpaque(from, count))
+        return false;
+    std::memcpy(dst.Row(y) + 4 * r.left, from, 4 * static_cast<size_t>(count));
+    return true;
+}
+
+void BlendRow(DibSection& dst, const DibSection& src, const Mapping& m, const RECT& r, int y, const BLENDFUNCTION& blend)
+{
+    const uint8_t* from = src.Row(m.SourceY(y));
+    uint8_t* to = dst.Row(y);
+    for (int x = r.left; x < r.right; ++x) {
+        const uint32_t s = Effective(gdi::ReadPixel(src, from, m.SourceX(x)), blend);
+        const uint32_t out = (s >> 24) == 255 ? s : gdi::BlendOver(s, gdi::ReadPixel(dst, to, x));
+        gdi::WriteValue(dst, to, x, gdi::ConvertPixel(dst, out));
+    }
+}
+
+bool Valid(const BLENDFUNCTION& blend, const DibSection& src)
+{
+    if (blend.BlendOp != AC_SRC_OVER || blend.BlendFlags != 0 || (blend.AlphaFormat & ~AC_SRC_ALPHA) != 0)
+        return false;
+    // Per-pixel alpha needs a source that has an alpha byte.
+    return (blend.AlphaFormat & AC_SRC_ALPHA) == 0 || src.BitCount() == 32;
+}
+
+}  // namespace
+
+BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, BLENDFUNCTION blend)
+{
+    DeviceContext* dc = DeviceContext::FromHandle(dest);
+    DeviceContext* sc = DeviceContext::FromHandle(source);
+    if (dc == nullptr || sc == nullptr || width < 0 || height < 0 || sourceWidth < 0 || sourceHeight < 0)
+        return FALSE;
+    DibSection& dst = dc->Target();
+    const DibSection& src = sc->Target();
+    if (&dst == &src || !Valid(blend, src))
+        return FALSE;
+    const POINT d = dc->ToDevice(x, y);
+    const POINT s = sc->ToDevice(sourceX, sourceY);
+    const Mapping m{RECT{d.x, d.y, d.x + width, d.y + height}, RECT{s.x, s.y, s.x + sourceWidth, s.y + sourceHeight}};
+    // The source rectangle must lie within the source bitmap.
+    if (s.x < 0 || s.y < 0 || m.source.right > src.Width() || m.source.bottom > src.Height())
+        return FALSE;
+    if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
+        return TRUE;
+    const RECT r = gdi::Intersect(m.dest, dc->EffectiveClip());
+    for (int row = r.top; row < r.bottom; ++row)
+        if (!CopyRow(dst, src, m, r, row, blend))
+            BlendRow(dst, src, m, r, row, blend);
+    return TRUE;
+}

@@ -1,0 +1,136 @@
+#include "platform/gdi/DibSection.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace gdi {
+
+namespace {
+
+// Larger pictures than this are refused rather than attempted: nothing the
+// system draws comes near it, and a hostile header must not make us allocate gigabytes.
+constexpr int64_t maxPixelBytes = 64 * 1024 * 1024;
+
+int StrideOf(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+
+}  // namespace
+
+DibSection::DibSection(int width, int height, int bitCount, bool topDown, bool stock)
+    : GdiObject(ObjectKind::Bitmap, stock),
+      width(width),
+      height(height),
+      bitCount(bitCount),
+      topDown(topDown),
+      stride(StrideOf(width, bitCount))
+{
+}
+
+DibSection* DibSection::Create(const BITMAPINFO& info)
+{
+    const BITMAPINFOHEADER& header = info.bmiHeader;
+    if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biCompression != BI_RGB)
+        return nullptr;
+    if (header.biBitCount != 8 && header.biBitCount != 32)
+        return nullptr;
+    if (header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == std::numeric_limits<LONG>::min())
+        return nullptr;
+    const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    const int64_t bytes = static_cast<int64_t>(StrideOf(header.biWidth, header.biBitCount)) * height;
+    if (header.biWidth > maxPixelBytes || bytes > maxPixelBytes)
+        return nullptr;
+
+    auto* dib = new (std::nothrow) DibSection(header.biWidth, height, header.biBitCount, header.biHeight < 0, false);
+    if (dib == nullptr)
+        return nullptr;
+    dib->storage.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());
+    if (!dib->storage) {
+        delete dib;
+        return nullptr;
+    }
+    dib->pixels = dib->storage.get();
+    if (dib->bitCount == 8) {
+        // The colour table starts right after the header, whatever size the header declares.
+        const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(&info) + header.biSize);
+        dib->paletteSize = header.biClrUsed == 0 || header.biClrUsed > 256 ? 256 : static_cast<int>(header.biClrUsed);
+        std::memcpy(dib->palette.data(), table, sizeof(RGBQUAD) * dib->paletteSize);
+    }
+    return dib;
+}
+
+std::unique_ptr<DibSection> DibSection::MakeDefault()
+{
+    std::unique_ptr<DibSection> dib(new DibSection(1, 1, 8, true, true));
+    dib->storage.reset(new uint8_t[4]());
+    dib->pixels = dib->storage.get();
+    dib->paletteSize = 2;
+    dib->palette[1] = RGBQUAD{255, 255, 255, 0};
+    return dib;
+}
+
+std::unique_ptr<DibSection> DibSection::Clone() const
+{
+    std::unique_ptr<DibSection> copy(new (std::nothrow) DibSection(width, height, bitCount, topDown, false));
+    if (!copy)
+        return nullptr;
+    const size_t bytes = static_cast<size_t>(stride) * height;
+    copy->storage.reset(new (std::nothrow) uint8_t[bytes]);
+    if (!copy->storage)
+        return nullptr;
+    copy->pixels = copy->storage.get();
+    std::memcpy(copy->pixels, pixels, bytes);
+    copy->paletteSize = paletteSize;
+    copy->palette = palette;
+    return copy;
+}
+
+int DibSection::Describe(int size, void* out) const
+{
+    if (out == nullptr)
+        return sizeof(BITMAP);
+    if (size < static_cast<int>(sizeof(BITMAP)))
+        return 0;
+    BITMAP record{};
+    record.bmWidth = width;
+    record.bmHeight = height;
+    record.bmWidthBytes = stride;
+    record.bmPlanes = 1;
+    record.bmBitsPixel = static_cast<WORD>(bitCount);
+    record.bmBits = pixels;
+    std::memcpy(out, &record, sizeof record);
+    return sizeof(BITMAP);
+}
+
+ptrdiff_t DibSection::RowOffset(int y) const
+{
+    return static_cast<ptrdiff_t>(topDown ? y : height - 1 - y) * stride;
+}
+
+uint32_t DibSection::MapColor(COLORREF color) const
+{
+    const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+    if (bitCount == 32)
+        return static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16);
+    int best = 0;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (int i = 0; i < paletteSize; ++i) {
+        const int dr = r - palette[i].rgbRed, dg = g - palette[i].rgbGreen, db = b - palette[i].rgbBlue;
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            best = i;
+            bestDistance = distance;
+        }
+    }
+    return static_cast<uint32_t>(best);
+}
+
+COLORREF DibSection::IndexColor(uint8_t index) const
+{
+    if (index >= paletteSize)
+        return RGB(0, 0, 0);
+    const RGBQUAD& entry = palette[index];
+    return RGB(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+}
+
+}  // namespace gdi

@@ -1,0 +1,26 @@
+#include "platform/gdi/Icon.h"
+
+#include <cassert>
+#include <utility>
+
+namespace gdi {
+
+Icon::Icon(int width, int height, std::vector<uint32_t> colors, std::vector<uint8_t> mask, bool hasAlpha)
+    : GdiObject(ObjectKind::Icon),
+      width(width),
+      height(height),
+      colors(std::move(colors)),
+      mask(std::move(mask)),
+      hasAlpha(hasAlpha)
+{
+    assert(width > 0 && height > 0);
+    assert(this->colors.size() == static_cast<size_t>(width) * height);
+    assert(this->mask.size() == this->colors.size());
+}
+
+Icon* Icon::FromHandle(HICON icon)
+{
+    return static_cast<Icon*>(GdiObject::FromHandle(static_cast<void*>(icon), ObjectKind::Icon));
+}
+
+}  // namespace gdi
