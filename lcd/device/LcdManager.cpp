@@ -1,0 +1,215 @@
+#include "lcd/device/LcdManager.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cassert>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr const char* bundledName = "liblcd-virtual.so";
+constexpr uint32_t notActive = ERROR_SERVICE_NOT_ACTIVE;
+
+// The wrapper's process-wide state. Only the user-interface thread touches it.
+struct ServiceState {
+    void* module = nullptr;
+    const ServiceFunctionTable* table = nullptr;
+    bool started = false;
+    std::string loadError;
+};
+
+ServiceState& State()
+{
+    static ServiceState state;
+    return state;
+}
+
+std::string ExecutableDirectory()
+{
+    std::vector<char> buffer(4096);
+    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
+        return {};
+    std::string path(buffer.data(), static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/'));
+}
+
+// An explicit choice is the only candidate: a wrong LCD_SERVICE_LIBRARY is
+// reported rather than quietly replaced by the bundled service. The bundled
+// paths are absolute, so the current directory is never searched.
+std::vector<std::string> CandidatePaths()
+{
+    const char* chosen = std::getenv("LCD_SERVICE_LIBRARY");
+    if (chosen && *chosen)
+        return {chosen};
+    std::string directory = ExecutableDirectory();
+    if (directory.empty())
+        return {};
+    return {directory + "/../lib/pistevo/" + bundledName, directory + "/" + bundledName};
+}
+
+std::string LoaderText()
+{
+    const char* text = dlerror();
+    return text ? text : "unknown loader error";
+}
+
+// The functions the system calls must be there; the others may be null.
+const char* MissingFunction(const ServiceFunctionTable& table)
+{
+    if (!table.ServiceStart) return "ServiceStart";
+    if (!table.ServiceStop) return "ServiceStop";
+    if (!table.ServiceConnect) return "ServiceConnect";
+    if (!table.ServiceDisconnect) return "ServiceDisconnect";
+    if (!table.ServiceCloseDevice) return "ServiceCloseDevice";
+    if (!table.ServiceSendBitmap) return "ServiceSendBitmap";
+    if (!table.ServiceSetDeviceFlag) return "ServiceSetDeviceFlag";
+    if (!table.ServiceOpenDevice) return "ServiceOpenDevice";
+    return nullptr;
+}
+
+// Takes the table out of a loaded module; on failure returns null with the
+// reason in `error`.
+const ServiceFunctionTable* TableOf(void* module, std::string& error)
+{
+    dlerror();
+    void* entry = dlsym(module, LCD_SERVICE_ENTRY_POINT);
+    if (!entry) {
+        error = LoaderText();
+        return nullptr;
+    }
+    auto getInterface = reinterpret_cast<GetInterfaceFunction>(entry);
+    const ServiceFunctionTable* table = getInterface(LCD_SERVICE_INTERFACE_VERSION);
+    if (!table) {
+        error = "GetInterface(" + std::to_string(LCD_SERVICE_INTERFACE_VERSION) + ") returned no table";
+        return nullptr;
+    }
+    if (const char* missing = MissingFunction(*table)) {
+        error = std::string("the table has no ") + missing;
+        return nullptr;
+    }
+    return table;
+}
+
+// The service's table while it is started, else null.
+const ServiceFunctionTable* StartedTable()
+{
+    ServiceState& state = State();
+    return state.started ? state.table : nullptr;
+}
+
+} // namespace
+
+bool LoadServiceLibrary()
+{
+    UnloadServiceLibrary();
+    ServiceState& state = State();
+    std::vector<std::string> candidates = CandidatePaths();
+    if (candidates.empty()) {
+        state.loadError = "no LCD service library: LCD_SERVICE_LIBRARY is unset and the executable's folder is unknown";
+        return false;
+    }
+    std::string tried;
+    for (const std::string& path : candidates) {
+        void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            tried += (tried.empty() ? "" : "; ") + LoaderText();
+            continue;
+        }
+        std::string error;
+        const ServiceFunctionTable* table = TableOf(module, error);
+        if (!table) {
+            dlclose(module);
+            state.loadError = "LCD service library " + path + " is not usable: " + error;
+            return false;
+        }
+        state.module = module;
+        state.table = table;
+        state.loadError.clear();
+        return true;
+    }
+    state.loadError = "no LCD service library could be loaded: " + tried;
+    return false;
+}
+
+void UnloadServiceLibrary()
+{
+    ServiceState& state = State();
+    if (state.module)
+        dlclose(state.module);
+    state.module = nullptr;
+    state.table = nullptr;
+}
+
+void UseServiceTable(const ServiceFunctionTable* table)
+{
+    assert(!State().started);
+    assert(!table || !MissingFunction(*table));
+    UnloadServiceLibrary();
+    State().table = table;
+}
+
+const std::string& GetServiceLoadError()
+{
+    return State().loadError;
+}
+
+uint32_t ServiceStart()
+{
+    ServiceState& state = State();
+    if (state.started)
+        return ERROR_ALREADY_INITIALIZED;
+    if (!state.table && !LoadServiceLibrary())
+        return RPC_S_SERVER_UNAVAILABLE;
+    state.started = true;
+    return state.table->ServiceStart();
+}
+
+uint32_t ServiceStop()
+{
+    ServiceState& state = State();
+    if (!state.started)
+        return 0;
+    uint32_t status = state.table->ServiceStop();
+    UnloadServiceLibrary();
+    state.started = false;
+    return status;
+}
+
+uint32_t ServiceConnect(ConnectContext* context)
+{
+    const ServiceFunctionTable* table = StartedTable();
+    return table ? table->ServiceConnect(context) : notActive;
+}
+
+uint32_t ServiceDisconnect(int32_t connection)
+{
+    const ServiceFunctionTable* table = StartedTable();
+    return table ? table->ServiceDisconnect(connection) : notActive;
+}
+
+uint32_t ServiceOpenDevice(OpenContext* context)
+{
+    const ServiceFunctionTable* table = StartedTable();
+    return table ? table->ServiceOpenDevice(context) : notActive;
+}
+
+uint32_t ServiceCloseDevice(int32_t device)
+{
+    const ServiceFunctionTable* table = StartedTable();
+    return table ? table->ServiceCloseDevice(device) : notActive;
+}
+
+uint32_t ServiceSendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t priority)
+{
+    const ServiceFunctionTable* table = StartedTable();
+    return table ? table->ServiceSendBitmap(device, bitmap, priority) : notActive;
+}
+
+uint32_t ServiceSetDeviceFlag(int32_t device, int32_t flag)
+{
+    const ServiceFunctionTable* table = StartedTable();
+    return table ? table->ServiceSetDeviceFlag(device, flag) : notActive;
+}

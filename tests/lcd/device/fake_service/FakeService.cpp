@@ -1,0 +1,450 @@
+// A scriptable LCD service for the tests, built as a shared library so that the
+// system loads it exactly as it loads a real one. Like a real service it
+// delivers notifications and soft-button words from a thread of its own, and it
+// keeps the ABI's promises about when callbacks stop.
+
+#include "lcd/device/service_abi.h"
+#include "tests/lcd/device/fake_service/FakeServiceControl.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr uint32_t invalidHandle = 6;
+constexpr uint32_t invalidParameter = 87;
+constexpr int32_t firstConnection = 10;
+constexpr int32_t firstDevice = 100;
+
+struct Connection {
+    NotificationCallback callback = nullptr;
+    void* context = nullptr;
+};
+
+struct Device {
+    int32_t connection = -1;
+    int32_t type = 0;
+    SoftButtonCallback callback = nullptr;
+    void* context = nullptr;
+};
+
+struct Item {
+    enum Kind { Notification, SoftButtons, ConnectionLoss } kind;
+    uint32_t a;
+    uint32_t b;
+    uint32_t c;
+};
+
+class FakeService final : public FakeServiceControl {
+public:
+    // ---- the table's side ----
+
+    uint32_t Start()
+    {
+        std::lock_guard lock(mutex);
+        if (startStatus != 0)
+            return Refuse("Start", startStatus);
+        Log("Start");
+        stopping = false;
+        thread = std::thread([this] { Run(); });
+        return 0;
+    }
+
+    uint32_t Stop()
+    {
+        {
+            std::lock_guard lock(mutex);
+            Log("Stop");
+            stopping = true;
+            queue.clear();
+        }
+        wake.notify_all();
+        if (thread.joinable())
+            thread.join();
+        std::lock_guard delivering(deliverMutex);
+        std::lock_guard lock(mutex);
+        connections.clear();
+        devices.clear();
+        idle.notify_all();
+        return 0;
+    }
+
+    uint32_t Connect(ConnectContext* context)
+    {
+        std::lock_guard lock(mutex);
+        if (!context)
+            return Refuse("Connect", invalidParameter);
+        if (connectStatus != 0)
+            return Refuse("Connect", connectStatus);
+        int32_t handle = nextConnection++;
+        connections[handle] = {context->notificationCallback, context->notificationContext};
+        name = context->name ? std::u16string(context->name) : std::u16string();
+        context->connection = handle;
+        Log("Connect " + std::to_string(handle));
+        return 0;
+    }
+
+    uint32_t Disconnect(int32_t connection)
+    {
+        std::lock_guard delivering(deliverMutex);
+        std::lock_guard lock(mutex);
+        std::string call = "Disconnect " + std::to_string(connection);
+        if (connections.erase(connection) == 0)
+            return Refuse(call, invalidHandle);
+        std::erase_if(devices, [&](const auto& entry) { return entry.second.connection == connection; });
+        Log(call);
+        return 0;
+    }
+
+    uint32_t Open(OpenContext* context)
+    {
+        std::lock_guard lock(mutex);
+        if (!context)
+            return Refuse("Open", invalidParameter);
+        std::string call = "Open " + std::to_string(context->deviceType) + " on " + std::to_string(context->connection);
+        if (context->deviceType != DeviceTypeMono && context->deviceType != DeviceTypeColor)
+            return Refuse(call, invalidParameter);
+        if (!connections.contains(context->connection))
+            return Refuse(call, invalidHandle);
+        if (uint32_t status = openStatus[context->deviceType]; status != 0)
+            return Refuse(call, status);
+        int32_t handle = nextDevice++;
+        devices[handle] = {context->connection, context->deviceType, context->softButtonCallback,
+                           context->softButtonContext};
+        context->device = handle;
+        Log(call + " -> " + std::to_string(handle));
+        return 0;
+    }
+
+    uint32_t Close(int32_t device)
+    {
+        std::lock_guard delivering(deliverMutex);
+        std::lock_guard lock(mutex);
+        std::string call = "Close " + std::to_string(device);
+        if (devices.erase(device) == 0)
+            return Refuse(call, invalidHandle);
+        Log(call);
+        return 0;
+    }
+
+    uint32_t Send(int32_t device, const DeviceBitmap* bitmap, uint32_t priority)
+    {
+        std::lock_guard lock(mutex);
+        if (!bitmap)
+            return Refuse("Send " + std::to_string(device), invalidParameter);
+        std::string call = "Send " + std::to_string(device) + " format " + std::to_string(bitmap->format) +
+                           " priority " + std::to_string(priority);
+        Record(device, *bitmap, priority);
+        if (!devices.contains(device))
+            return Refuse(call, ERROR_DEVICE_NOT_CONNECTED);
+        if (sendStatus != 0)
+            return Refuse(call, sendStatus);
+        Log(call);
+        return 0;
+    }
+
+    uint32_t SetFlag(int32_t device, int32_t flag)
+    {
+        std::lock_guard lock(mutex);
+        std::string call = "Flag " + std::to_string(device) + " " + std::to_string(flag);
+        if (!devices.contains(device))
+            return Refuse(call, invalidHandle);
+        Log(call);
+        return 0;
+    }
+
+    // ---- the tests' side ----
+
+    void Reset() override
+    {
+        std::lock_guard lock(mutex);
+        startStatus = connectStatus = sendStatus = 0;
+        openStatus.clear();
+        calls.clear();
+        frame = {};
+        name.clear();
+        connections.clear();
+        devices.clear();
+        queue.clear();
+        nextConnection = firstConnection;
+        nextDevice = firstDevice;
+        delivered = dropped = 0;
+    }
+
+    void SetStartStatus(uint32_t status) override { Set(startStatus, status); }
+    void SetConnectStatus(uint32_t status) override { Set(connectStatus, status); }
+    void SetSendStatus(uint32_t status) override { Set(sendStatus, status); }
+    void SetOpenStatus(int32_t deviceType, uint32_t status) override
+    {
+        std::lock_guard lock(mutex);
+        openStatus[deviceType] = status;
+    }
+
+    std::vector<std::string> Calls() override
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+
+    void ClearCalls() override
+    {
+        std::lock_guard lock(mutex);
+        calls.clear();
+    }
+
+    FakeFrame LastFrame() override
+    {
+        std::lock_guard lock(mutex);
+        return frame;
+    }
+
+    std::u16string ConnectedName() override
+    {
+        std::lock_guard lock(mutex);
+        return name;
+    }
+
+    int32_t DeviceOfType(int32_t deviceType) override
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& [handle, device] : devices)
+            if (device.type == deviceType)
+                return handle;
+        return -1;
+    }
+
+    void QueueNotification(uint32_t code, uint32_t param1, uint32_t param2) override
+    {
+        Queue({Item::Notification, code, param1, param2});
+    }
+
+    void QueueSoftButtons(int32_t deviceType, uint32_t buttons) override
+    {
+        Queue({Item::SoftButtons, static_cast<uint32_t>(deviceType), buttons, 0});
+    }
+
+    void QueueConnectionLoss() override { Queue({Item::ConnectionLoss, 0, 0, 0}); }
+
+    bool WaitDelivered(unsigned timeoutMilliseconds) override
+    {
+        std::unique_lock lock(mutex);
+        return idle.wait_for(lock, std::chrono::milliseconds(timeoutMilliseconds),
+                             [this] { return queue.empty() && !inFlight; });
+    }
+
+    uint64_t Delivered() override
+    {
+        std::lock_guard lock(mutex);
+        return delivered;
+    }
+
+    uint64_t Dropped() override
+    {
+        std::lock_guard lock(mutex);
+        return dropped;
+    }
+
+    bool ThreadRunning() override
+    {
+        std::lock_guard lock(mutex);
+        return thread.joinable();
+    }
+
+private:
+    // Holds `mutex`.
+    void Log(const std::string& call) { calls.push_back(call); }
+    uint32_t Refuse(const std::string& call, uint32_t status)
+    {
+        Log(call + " failed " + std::to_string(status));
+        return status;
+    }
+
+    void Set(uint32_t& field, uint32_t status)
+    {
+        std::lock_guard lock(mutex);
+        field = status;
+    }
+
+    // Holds `mutex`.
+    void Record(int32_t device, const DeviceBitmap& bitmap, uint32_t priority)
+    {
+        size_t bytes = bitmap.format == BitmapFormatMono    ? LCD_MONO_PIXEL_BYTES
+                       : bitmap.format == BitmapFormatColor ? LCD_COLOR_PIXEL_BYTES
+                                                            : 0;
+        const auto* pixels = reinterpret_cast<const uint8_t*>(&bitmap) + sizeof(DeviceBitmap);
+        frame.device = device;
+        frame.format = bitmap.format;
+        frame.priority = priority;
+        frame.pixels.assign(pixels, pixels + bytes);
+    }
+
+    void Queue(const Item& item)
+    {
+        {
+            std::lock_guard lock(mutex);
+            queue.push_back(item);
+        }
+        wake.notify_all();
+    }
+
+    // The service's thread: one item at a time, in queue order.
+    void Run()
+    {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stopping || !queue.empty(); });
+            if (stopping)
+                return;
+            Item item = queue.front();
+            queue.pop_front();
+            inFlight = true;
+            lock.unlock();
+            Deliver(item);
+            lock.lock();
+            inFlight = false;
+            idle.notify_all();
+        }
+    }
+
+    // Callbacks run under deliverMutex, so that a close or a disconnect on the
+    // caller's thread waits for a callback in progress and none follows it.
+    void Deliver(const Item& item)
+    {
+        std::lock_guard delivering(deliverMutex);
+        switch (item.kind) {
+        case Item::Notification:
+            Notify(Receivers(false), item.a, item.b, item.c);
+            break;
+        case Item::ConnectionLoss:
+            Notify(Receivers(true), NotifyCloseConnection, 0, 0);
+            break;
+        case Item::SoftButtons:
+            SendButtons(static_cast<int32_t>(item.a), item.b);
+            break;
+        }
+    }
+
+    // The connections to notify; a loss forgets them and their devices first.
+    std::map<int32_t, Connection> Receivers(bool lose)
+    {
+        std::lock_guard lock(mutex);
+        std::map<int32_t, Connection> receivers = connections;
+        if (lose) {
+            connections.clear();
+            devices.clear();
+        }
+        return receivers;
+    }
+
+    void Notify(const std::map<int32_t, Connection>& receivers, uint32_t code, uint32_t param1, uint32_t param2)
+    {
+        uint64_t made = 0;
+        for (const auto& [handle, connection] : receivers) {
+            if (!connection.callback)
+                continue;
+            connection.callback(handle, connection.context, code, param1, param2, 0, 0);
+            ++made;
+        }
+        Count(made);
+    }
+
+    void SendButtons(int32_t deviceType, uint32_t buttons)
+    {
+        int32_t handle = -1;
+        Device device;
+        {
+            std::lock_guard lock(mutex);
+            for (const auto& [h, d] : devices)
+                if (d.type == deviceType && d.callback) {
+                    handle = h;
+                    device = d;
+                    break;
+                }
+        }
+        if (handle != -1)
+            device.callback(handle, buttons, device.context);
+        Count(handle != -1 ? 1 : 0);
+    }
+
+    void Count(uint64_t made)
+    {
+        std::lock_guard lock(mutex);
+        if (made == 0)
+            ++dropped;
+        delivered += made;
+    }
+
+    std::mutex deliverMutex; // taken before `mutex`, never after
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::thread thread;
+    bool stopping = false;
+    bool inFlight = false;
+    std::deque<Item> queue;
+
+    uint32_t startStatus = 0;
+    uint32_t connectStatus = 0;
+    uint32_t sendStatus = 0;
+    std::map<int32_t, uint32_t> openStatus;
+
+    std::map<int32_t, Connection> connections;
+    std::map<int32_t, Device> devices;
+    int32_t nextConnection = firstConnection;
+    int32_t nextDevice = firstDevice;
+
+    std::vector<std::string> calls;
+    FakeFrame frame;
+    std::u16string name;
+    uint64_t delivered = 0;
+    uint64_t dropped = 0;
+};
+
+// At namespace scope rather than as a function's static, so that the library
+// can be unloaded: a local static of an inline function would pin it in memory.
+FakeService service;
+
+uint32_t Start() { return service.Start(); }
+uint32_t Stop() { return service.Stop(); }
+uint32_t Connect(ConnectContext* context) { return service.Connect(context); }
+uint32_t Disconnect(int32_t connection) { return service.Disconnect(connection); }
+uint32_t Close(int32_t device) { return service.Close(device); }
+uint32_t Send(int32_t device, const DeviceBitmap* bitmap, uint32_t priority)
+{
+    return service.Send(device, bitmap, priority);
+}
+uint32_t SetFlag(int32_t device, int32_t flag) { return service.SetFlag(device, flag); }
+uint32_t Open(OpenContext* context) { return service.Open(context); }
+
+ServiceFunctionTable MakeTable()
+{
+    ServiceFunctionTable table{};
+    table.ServiceStart = Start;
+    table.ServiceStop = Stop;
+    table.ServiceConnect = Connect;
+    table.ServiceDisconnect = Disconnect;
+    table.ServiceCloseDevice = Close;
+    table.ServiceSendBitmap = Send;
+    table.ServiceSetDeviceFlag = SetFlag;
+    table.ServiceOpenDevice = Open;
+    return table;
+}
+
+const ServiceFunctionTable table = MakeTable();
+
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) const ServiceFunctionTable* GetInterface(uint32_t version)
+{
+    return version == LCD_SERVICE_INTERFACE_VERSION ? &table : nullptr;
+}
+
+extern "C" __attribute__((visibility("default"))) FakeServiceControl* FakeServiceGetControl()
+{
+    return &service;
+}
