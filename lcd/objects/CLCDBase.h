@@ -60,7 +60,7 @@ protected:
     // origin + logicalOrigin, still clipped to the object's rectangle.
     POINT logicalOrigin{0, 0};
     SIZE logicalSize{0, 0};
-    int backgroundMode = 1; // TRANSPARENT
+    int backgroundMode = TRANSPARENT;
     // Read only by the facade, which tells text kinds apart by it.
     int objectType = 4;
     COLORREF backgroundColor = 0x00000000;

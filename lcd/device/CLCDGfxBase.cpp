@@ -1,0 +1,162 @@
+#include "lcd/device/CLCDGfxBase.h"
+
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Palette indices above this one are white, the rest black: 129 black entries.
+constexpr int LastBlackIndex = 128;
+constexpr LONG PelsPerMeter = 3200;
+
+} // namespace
+
+static_assert(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + 4 == CLCDGfxBase::BitmapInfoBytes);
+
+CLCDGfxBase::~CLCDGfxBase()
+{
+    CLCDGfxBase::Shutdown();
+}
+
+HRESULT CLCDGfxBase::Initialize()
+{
+    return CreateMemoryDC();
+}
+
+HRESULT CLCDGfxBase::CreateMemoryDC()
+{
+    hdc = CreateCompatibleDC(nullptr);
+    if (hdc == nullptr) {
+        Shutdown();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT CLCDGfxBase::CreateDrawingBitmap(int bitCount)
+{
+    auto* block = new (std::nothrow) BYTE[BitmapInfoBytes];
+    if (block == nullptr) {
+        Shutdown();
+        return E_OUTOFMEMORY;
+    }
+    bitmapInfo = reinterpret_cast<BITMAPINFO*>(block);
+    FillBitmapInfo(bitCount);
+    hBitmap = CreateDIBSection(hdc, bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (hBitmap == nullptr) {
+        Shutdown();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+void CLCDGfxBase::FillBitmapInfo(int bitCount)
+{
+    std::memset(bitmapInfo, 0, BitmapInfoBytes);
+    BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
+    header.biSize = sizeof(BITMAPINFOHEADER);
+    header.biWidth = width;
+    header.biHeight = -height; // rows top-down, as the device records them
+    header.biPlanes = 1;
+    header.biBitCount = static_cast<WORD>(bitCount);
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(bitCount * height * width / 8);
+    header.biXPelsPerMeter = PelsPerMeter;
+    header.biYPelsPerMeter = PelsPerMeter;
+    header.biClrUsed = 256;
+    header.biClrImportant = 256;
+    // Written for the colour surface too, where 32-bit pixels do not use it.
+    for (int i = 0; i < 256; ++i) {
+        const BYTE level = i > LastBlackIndex ? 255 : 0;
+        bitmapInfo->bmiColors[i] = RGBQUAD{level, level, level, 0};
+    }
+}
+
+void CLCDGfxBase::Shutdown()
+{
+    // A bitmap cannot be deleted while a DC still has it selected: close an
+    // open bracket first, so that the DIB is really released.
+    if (hPrevBitmap != nullptr && hdc != nullptr)
+        SelectObject(hdc, hPrevBitmap);
+    hPrevBitmap = nullptr;
+    if (hBitmap != nullptr) {
+        DeleteObject(hBitmap);
+        hBitmap = nullptr;
+        bits = nullptr;
+    }
+    delete[] reinterpret_cast<BYTE*>(bitmapInfo);
+    bitmapInfo = nullptr;
+    if (hdc != nullptr) {
+        DeleteDC(hdc);
+        hdc = nullptr;
+    }
+    width = 0;
+    height = 0;
+}
+
+int CLCDGfxBase::ClearScreen()
+{
+    const RECT screen{0, 0, width, height};
+    return FillRect(hdc, &screen, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+void CLCDGfxBase::BeginDraw()
+{
+    if (hPrevBitmap != nullptr || hdc == nullptr || hBitmap == nullptr)
+        return;
+    hPrevBitmap = SelectObject(hdc, hBitmap);
+    SetTextColor(hdc, 0x00FFFFFF);
+    SetBkColor(hdc, 0x00000000);
+}
+
+void CLCDGfxBase::EndDraw()
+{
+    if (hPrevBitmap == nullptr)
+        return;
+    GdiFlush();
+    SelectObject(hdc, hPrevBitmap);
+    hPrevBitmap = nullptr;
+}
+
+HDC CLCDGfxBase::GetHDC()
+{
+    return hdc;
+}
+
+DeviceBitmap* CLCDGfxBase::GetDeviceBitmap()
+{
+    if (deviceBitmap == nullptr)
+        return nullptr;
+    CopyPixels(4);
+    return deviceBitmap;
+}
+
+void CLCDGfxBase::CopyPixels(int bytesPerPixel)
+{
+    // A surface whose initialisation failed has no pixel memory; its record
+    // keeps what it holds and nothing is read.
+    if (bits == nullptr)
+        return;
+    auto* pixels = reinterpret_cast<BYTE*>(deviceBitmap) + sizeof(DeviceBitmap);
+    std::memcpy(pixels, bits, static_cast<size_t>(width) * height * bytesPerPixel);
+}
+
+BITMAPINFO* CLCDGfxBase::GetBitmapInfo()
+{
+    return bitmapInfo;
+}
+
+HBITMAP CLCDGfxBase::GetHBITMAP()
+{
+    return hBitmap;
+}
+
+int CLCDGfxBase::GetWidth()
+{
+    return width;
+}
+
+int CLCDGfxBase::GetHeight()
+{
+    return height;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A drawing surface: the off-screen picture of one keyboard LCD. Drawables paint
+// on it through an ordinary memory device context; once per frame the output
+// takes its DeviceBitmap, the pixel record in the device's own format.
+//
+// Lifecycle: constructed (sizes 0, no GDI objects), Initialize'd (DC, DIB and
+// sizes set; may be repeated, it starts with a Shutdown), inside a drawing
+// bracket between BeginDraw and EndDraw, then shut down or destroyed.
+
+#include "lcd/device/service_abi.h"
+#include "platform/win32.h"
+
+class CLCDGfxBase {
+public:
+    CLCDGfxBase() = default;
+    CLCDGfxBase(const CLCDGfxBase&) = delete;
+    CLCDGfxBase& operator=(const CLCDGfxBase&) = delete;
+
+    virtual ~CLCDGfxBase();
+    // The base creates only the memory DC; the devices add their drawing bitmap.
+    virtual HRESULT Initialize();
+    virtual void Shutdown();
+    virtual int ClearScreen();
+    virtual void BeginDraw();
+    virtual void EndDraw();
+    virtual HDC GetHDC();
+    virtual DeviceBitmap* GetDeviceBitmap();
+    virtual BITMAPINFO* GetBitmapInfo();
+    virtual HBITMAP GetHBITMAP();
+    // The depth of the device, not of the drawing bitmap: the monochrome surface
+    // draws at 8 bits and answers 1.
+    virtual int GetBitsPerPixel() = 0;
+    virtual int GetWidth();
+    virtual int GetHeight();
+
+    // Size of the bitmapInfo block: header, 256 palette entries and 4 spare bytes.
+    static constexpr size_t BitmapInfoBytes = 1068;
+
+protected:
+    // Builds the drawing bitmap of the current width and height at the given
+    // depth. Returns 0, or E_OUTOFMEMORY / E_FAIL after releasing everything.
+    HRESULT CreateDrawingBitmap(int bitCount);
+    // Creates the memory DC; E_FAIL after releasing everything.
+    HRESULT CreateMemoryDC();
+    // Copies the picture's pixels, bytesPerPixel each, behind the format word.
+    void CopyPixels(int bytesPerPixel);
+
+    DeviceBitmap* deviceBitmap = nullptr;
+    int width = 0;
+    int height = 0;
+    BITMAPINFO* bitmapInfo = nullptr;
+    HDC hdc = nullptr;
+    HBITMAP hBitmap = nullptr;
+    // Non-null exactly while a drawing bracket is open.
+    HGDIOBJ hPrevBitmap = nullptr;
+    // The DIB section's pixel memory; it belongs to hBitmap.
+    void* bits = nullptr;
+
+private:
+    void FillBitmapInfo(int bitCount);
+};

@@ -1,0 +1,20 @@
+#pragma once
+// The colour LCD's surface: 320 x 240 at 32 bits per pixel, blue, green, red and
+// an unused byte, top-down, exactly as the device record stores them.
+
+#include "lcd/device/CLCDGfxBase.h"
+
+class CLCDGfxColor : public CLCDGfxBase {
+public:
+    static constexpr int Width = LCD_COLOR_WIDTH;
+    static constexpr int Height = LCD_COLOR_HEIGHT;
+
+    CLCDGfxColor();
+
+    HRESULT Initialize() override;
+    DeviceBitmap* GetDeviceBitmap() override;
+    int GetBitsPerPixel() override;
+
+private:
+    DeviceBitmapColor record{};
+};

@@ -1,0 +1,24 @@
+#include "lcd/objects/CLCDIcon.h"
+
+#include "lcd/device/CLCDGfxBase.h"
+
+void CLCDIcon::SetIcon(HICON newIcon, int width, int height)
+{
+    icon = newIcon;
+    iconWidth = width;
+    iconHeight = height;
+}
+
+void CLCDIcon::OnDraw(CLCDGfxBase& gfx)
+{
+    if (icon == nullptr)
+        return;
+    const HDC hdc = gfx.GetHDC();
+    const int previousMode = SetBkMode(hdc, TRANSPARENT);
+    DrawIconEx(hdc, 0, 0, icon, iconWidth, iconHeight, 0, nullptr, DI_NORMAL);
+    if (inverted) {
+        const RECT square{0, 0, iconWidth, iconHeight};
+        InvertRect(hdc, &square);
+    }
+    SetBkMode(hdc, previousMode);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// One screen's worth of drawables: a collection with a background picture, a
+// lifetime clock and two soft-button hooks. Its draw walk places the children
+// relative to the page's own origin; the background stays at the surface's (0,0).
+
+#include "lcd/objects/CLCDBitmap.h"
+#include "lcd/objects/CLCDCollection.h"
+
+class CLCDPage : public CLCDCollection {
+public:
+    CLCDPage();
+    ~CLCDPage() override;
+    // Draws nothing while invisible, not even the background. Expects the DC
+    // with viewport origin (0,0) and no clip; the surface is not cleared here.
+    void OnDraw(CLCDGfxBase& gfx) override;
+    // Refreshes the elapsed time, then updates every child.
+    void OnUpdate(DWORD tick) override;
+    // Restarts the lifetime clock with a new lifetime; 0xFFFFFFFF never expires
+    // in practice (about 49.7 days).
+    virtual void SetExpiration(DWORD milliseconds);
+    // A clock that never started (start tick 0) counts as expired.
+    virtual BOOL HasExpired();
+    virtual void OnSoftButtonDown(int button);
+    virtual void OnSoftButtonUp(int button);
+
+    // Lends the page its background picture (the caller keeps ownership),
+    // sized to the colour screen.
+    void SetBackgroundBitmap(HBITMAP bitmap);
+
+    static constexpr DWORD NeverExpires = 0xFFFFFFFF;
+
+protected:
+    DWORD startTick;
+    DWORD elapsed = 0;
+    DWORD expiration = NeverExpires;
+    BOOL useBackgroundBitmap = FALSE;
+    CLCDBitmap background;
+};
