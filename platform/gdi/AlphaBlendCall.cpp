@@ -40,13 +40,17 @@ bool RowOpaque(const uint8_t* row, int count)
     return (all >> 24) == 0xFF;
 }
 
-// The source pixel as it enters the blend: premultiplied, scaled by the constant
-// alpha; without per-pixel alpha, its alpha is the constant one.
+// The source pixel as it enters the blend: every channel scaled by the constant alpha.
 uint32_t Effective(uint32_t argb, const BLENDFUNCTION& blend)
 {
-    if ((blend.AlphaFormat & AC_SRC_ALPHA) == 0)
-        argb = (argb & 0x00FFFFFF) | 0xFF000000u;
     return blend.SourceConstantAlpha == 255 ? argb : gdi::ScalePixel(argb, blend.SourceConstantAlpha);
+}
+
+// How much of the destination the source covers: its own (scaled) alpha with
+// per-pixel alpha, else the constant alone.
+uint32_t Coverage(uint32_t effective, const BLENDFUNCTION& blend)
+{
+    return (blend.AlphaFormat & AC_SRC_ALPHA) != 0 ? effective >> 24 : blend.SourceConstantAlpha;
 }
 
 // A whole row of an opaque unscaled 32-bit source is a copy.
@@ -68,7 +72,8 @@ void BlendRow(DibSection& dst, const DibSection& src, const Mapping& m, const RE
     uint8_t* to = dst.Row(y);
     for (int x = r.left; x < r.right; ++x) {
         const uint32_t s = Effective(gdi::ReadPixel(src, from, m.SourceX(x)), blend);
-        const uint32_t out = (s >> 24) == 255 ? s : gdi::BlendOver(s, gdi::ReadPixel(dst, to, x));
+        const uint32_t alpha = Coverage(s, blend);
+        const uint32_t out = alpha == 255 ? s : gdi::BlendOver(s, gdi::ReadPixel(dst, to, x), alpha);
         gdi::WriteValue(dst, to, x, gdi::ConvertPixel(dst, out));
     }
 }

@@ -84,14 +84,19 @@ void CopyRows(DibSection& dst, const DibSection& src, const RECT& r, int dx, int
     }
 }
 
-void ConvertRows(DibSection& dst, const DibSection& src, const RECT& r, int dx, int dy, DWORD rop)
+// Pixel by pixel: stored values combine as they are between bitmaps of one format
+// (palette indices included), and through their colours otherwise.
+void CombineRows(DibSection& dst, const DibSection& src, const RECT& r, int dx, int dy, DWORD rop)
 {
+    const bool same = SameFormat(dst, src);
     Converter convert(dst, src);
     for (int y = r.top; y < r.bottom; ++y) {
         const uint8_t* from = src.Row(y + dy);
         uint8_t* to = dst.Row(y);
-        for (int x = r.left; x < r.right; ++x)
-            gdi::WriteValue(dst, to, x, Combine(rop, gdi::ReadValue(dst, to, x), convert(from, x + dx)));
+        for (int x = r.left; x < r.right; ++x) {
+            const uint32_t value = same ? gdi::ReadValue(src, from, x + dx) : convert(from, x + dx);
+            gdi::WriteValue(dst, to, x, Combine(rop, gdi::ReadValue(dst, to, x), value));
+        }
     }
 }
 
@@ -122,9 +127,9 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
         std::unique_ptr<DibSection> copy = dst.Clone();
         if (!copy)
             return FALSE;
-        ConvertRows(dst, *copy, r, dx, dy, rop);
+        CombineRows(dst, *copy, r, dx, dy, rop);
     } else {
-        ConvertRows(dst, src, r, dx, dy, rop);
+        CombineRows(dst, src, r, dx, dy, rop);
     }
     return TRUE;
 }

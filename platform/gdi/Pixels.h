@@ -59,9 +59,9 @@ inline uint32_t Scale(uint32_t c, uint32_t alpha) { return (c * alpha + 127) / 2
 // Source over destination, both 0xAARRGGBB, the source premultiplied: per channel
 // src + (dst × (255 − srcAlpha) + 127) / 255, saturating for sources whose colours
 // exceed their alpha (which a premultiplied picture never has).
-inline uint32_t BlendOver(uint32_t src, uint32_t dst)
+inline uint32_t BlendOver(uint32_t src, uint32_t dst, uint32_t srcAlpha)
 {
-    const uint32_t inverse = 255 - (src >> 24);
+    const uint32_t inverse = 255 - srcAlpha;
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
         const uint32_t c = ((src >> shift) & 0xFF) + Scale((dst >> shift) & 0xFF, inverse);
@@ -69,6 +69,8 @@ inline uint32_t BlendOver(uint32_t src, uint32_t dst)
     }
     return out;
 }
+
+inline uint32_t BlendOver(uint32_t src, uint32_t dst) { return BlendOver(src, dst, src >> 24); }
 
 // Every channel of a pixel scaled by a constant alpha.
 inline uint32_t ScalePixel(uint32_t argb, uint32_t alpha)
