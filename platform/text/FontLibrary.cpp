@@ -1,0 +1,134 @@
+#include "platform/text/FontLibrary.h"
+
+#include "platform/win32/text.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+
+namespace pistevo::text {
+namespace {
+
+// The face name as UTF-8, up to its terminator or the end of the field.
+std::string faceNameOf(const LOGFONTW& logfont)
+{
+    std::string result;
+    for (size_t i = 0; i < LF_FACESIZE && logfont.lfFaceName[i] != 0; ++i) {
+        uint32_t code = logfont.lfFaceName[i];
+        const bool highSurrogate = code >= 0xD800 && code < 0xDC00;
+        if (highSurrogate && i + 1 < LF_FACESIZE && logfont.lfFaceName[i + 1] >= 0xDC00 &&
+            logfont.lfFaceName[i + 1] < 0xE000)
+            code = 0x10000 + ((code - 0xD800) << 10) + (logfont.lfFaceName[++i] - 0xDC00);
+        else if (code >= 0xD800 && code < 0xE000)
+            code = 0xFFFD;  // an unpaired surrogate names no face
+        if (code < 0x80) {
+            result += char(code);
+        } else if (code < 0x800) {
+            result += char(0xC0 | (code >> 6));
+            result += char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            result += char(0xE0 | (code >> 12));
+            result += char(0x80 | ((code >> 6) & 0x3F));
+            result += char(0x80 | (code & 0x3F));
+        } else {
+            result += char(0xF0 | (code >> 18));
+            result += char(0x80 | ((code >> 12) & 0x3F));
+            result += char(0x80 | ((code >> 6) & 0x3F));
+            result += char(0x80 | (code & 0x3F));
+        }
+    }
+    return result;
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
+}  // namespace
+
+FontLibrary& FontLibrary::instance()
+{
+    static FontLibrary library;
+    return library;
+}
+
+FontLibrary::FontLibrary()
+{
+    if (FT_Init_FreeType(&freetype) != 0)
+        freetype = nullptr;
+}
+
+FontLibrary::~FontLibrary()
+{
+    bySize.clear();
+    if (freetype)
+        FT_Done_FreeType(freetype);
+}
+
+void FontLibrary::assertHeld([[maybe_unused]] const Lock& held) const
+{
+    assert(held.owns_lock() && held.mutex() == &mutex);
+}
+
+LayoutCache& FontLibrary::layouts(const Lock& held)
+{
+    assertHeld(held);
+    return layoutCache;
+}
+
+SizedFont* FontLibrary::sizedFont(const Lock& held, const LOGFONTW& logfont, std::string& error)
+{
+    assertHeld(held);
+    if (!freetype) {
+        error = "FreeType could not be initialised";
+        return nullptr;
+    }
+    const std::string family = faceNameOf(logfont);
+    const bool bold = logfont.lfWeight >= FW_SEMIBOLD;
+    const bool italic = logfont.lfItalic != 0;
+    const RequestKey key{lowered(family), bold, italic, logfont.lfHeight};
+    if (auto found = byRequest.find(key); found != byRequest.end())
+        return found->second;
+
+    const FontResolution resolution = FontResolver::resolve({family, bold, italic});
+    if (!resolution.ok()) {
+        error = resolution.error;
+        return nullptr;
+    }
+    const int ppem = pixelsPerEm(resolution.file, logfont.lfHeight, error);
+    SizedFont* font = ppem > 0 ? open(resolution.file, ppem, error) : nullptr;
+    if (font)
+        byRequest.emplace(key, font);
+    return font;
+}
+
+int FontLibrary::pixelsPerEm(const FontFile& file, long logfontHeight, std::string& error)
+{
+    long ppem = logfontHeight == 0 ? kDefaultPixelsPerEm : -static_cast<long long>(logfontHeight);
+    if (logfontHeight > 0) {
+        // A cell height needs the face's own proportions.
+        FT_Face face = nullptr;
+        if (FT_New_Face(freetype, file.path.c_str(), file.index, &face) != 0) {
+            error = "cannot open font file " + file.path;
+            return 0;
+        }
+        ppem = SizedFont::pixelsPerEmFor(face, std::min<long>(logfontHeight, kMaxPixelsPerEm * 2));
+        FT_Done_Face(face);
+    }
+    return int(std::clamp<long long>(ppem, 1, kMaxPixelsPerEm));
+}
+
+SizedFont* FontLibrary::open(const FontFile& file, int ppem, std::string& error)
+{
+    const SizeKey key{file.path, file.index, ppem};
+    if (auto found = bySize.find(key); found != bySize.end())
+        return found->second.get();
+    std::unique_ptr<SizedFont> font = SizedFont::open(freetype, file, ppem, error);
+    if (!font)
+        return nullptr;
+    return bySize.emplace(key, std::move(font)).first->second.get();
+}
+
+}  // namespace pistevo::text

@@ -1,0 +1,56 @@
+#pragma once
+// The process's text engine state: the FreeType library, resolved faces,
+// faces opened at each size, and the layout cache. Every member is used with
+// the library's lock held (`Lock`), so that fonts and caches can be shared by
+// every device context, whichever thread draws.
+
+#include "platform/text/FontResolver.h"
+#include "platform/text/LayoutCache.h"
+#include "platform/text/SizedFont.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+struct LOGFONTW;
+
+namespace pistevo::text {
+
+class FontLibrary {
+public:
+    using Lock = std::unique_lock<std::mutex>;
+
+    static FontLibrary& instance();
+    Lock lock() { return Lock(mutex); }
+
+    // The face and size a LOGFONTW asks for, opened once and kept for the
+    // life of the process; null with a message when no face can be loaded.
+    SizedFont* sizedFont(const Lock& held, const LOGFONTW& logfont, std::string& error);
+    LayoutCache& layouts(const Lock& held);
+
+    // The em size GDI uses for a height of 0.
+    static constexpr int kDefaultPixelsPerEm = 11;
+    // Sizes beyond this are drawn at it: larger glyphs would only exhaust memory.
+    static constexpr int kMaxPixelsPerEm = 2048;
+
+private:
+    FontLibrary();
+    ~FontLibrary();
+
+    using RequestKey = std::tuple<std::string, bool, bool, long>;  // family, bold, italic, height
+    using SizeKey = std::tuple<std::string, int, int>;             // path, index, em size
+
+    int pixelsPerEm(const FontFile& file, long logfontHeight, std::string& error);
+    SizedFont* open(const FontFile& file, int ppem, std::string& error);
+    void assertHeld(const Lock& held) const;
+
+    std::mutex mutex;
+    FT_Library freetype = nullptr;
+    std::map<RequestKey, SizedFont*> byRequest;
+    std::map<SizeKey, std::unique_ptr<SizedFont>> bySize;
+    LayoutCache layoutCache;
+};
+
+}  // namespace pistevo::text

@@ -1,0 +1,86 @@
+#include "platform/text/FontResolver.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <memory>
+
+namespace pistevo::text {
+namespace {
+
+// Liberation Sans has Arial's metrics. No free face matches "Microsoft Sans
+// Serif", and fontconfig's own choice for it is much wider, which would make
+// texts scroll that fit on the real screen; Arial's widths are the closer
+// stand-in. An unnamed face is treated like the default GUI face.
+constexpr std::string_view kStandIn = "Liberation Sans";
+constexpr std::array<std::string_view, 4> kFacesWithStandIn = {"", "arial", "microsoft sans serif", "ms shell dlg"};
+
+std::string lowered(std::string_view text)
+{
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+struct PatternDeleter {
+    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+};
+struct ObjectSetDeleter {
+    void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
+};
+struct FontSetDeleter {
+    void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+const FcChar8* fcText(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
+
+}  // namespace
+
+std::string FontResolver::substituteFor(std::string_view family)
+{
+    const std::string key = lowered(family);
+    const bool hasStandIn = std::find(kFacesWithStandIn.begin(), kFacesWithStandIn.end(), key) != kFacesWithStandIn.end();
+    return hasStandIn ? std::string(kStandIn) : std::string(family);
+}
+
+bool FontResolver::isInstalled(const std::string& family)
+{
+    if (family.empty())
+        return false;
+    Pattern pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+    std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+    std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+    return fonts && fonts->nfont > 0;
+}
+
+FontResolution FontResolver::resolve(const FontRequest& request)
+{
+    if (!FcInit())
+        return {{}, "fontconfig could not be initialised"};
+    const std::string family = isInstalled(request.family) ? request.family : substituteFor(request.family);
+
+    Pattern pattern(FcPatternCreate());
+    if (!family.empty())
+        FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+    FcPatternAddInteger(pattern.get(), FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+
+    FcResult result = FcResultNoMatch;
+    Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
+    FcChar8* path = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &path) != FcResultMatch)
+        return {{}, "no font file matches \"" + request.family + "\""};
+    int index = 0;
+    FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
+    return {{reinterpret_cast<const char*>(path), index}, {}};
+}
+
+}  // namespace pistevo::text

@@ -1,0 +1,22 @@
+#pragma once
+// One rasterised glyph: a coverage mask placed relative to the pen position on
+// the baseline.
+
+#include <cstdint>
+#include <vector>
+
+namespace pistevo::text {
+
+// Two-level glyphs are hinted for black and white; smoothed ones carry
+// greyscale coverage. Both masks hold one byte per pixel (two-level: 0 or 255).
+enum class GlyphMode { TwoLevel, Smoothed };
+
+struct GlyphBitmap {
+    int left = 0;  // pixels from the pen to the mask's first column
+    int top = 0;   // pixels from the baseline up to the mask's first row
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage;  // width x height, row by row
+};
+
+}  // namespace pistevo::text

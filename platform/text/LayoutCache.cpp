@@ -1,0 +1,41 @@
+#include "platform/text/LayoutCache.h"
+
+#include <functional>
+
+namespace pistevo::text {
+
+size_t LayoutCache::Hash::operator()(const KeyView& key) const
+{
+    size_t hash = std::hash<std::u16string_view>{}(key.text);
+    const auto mix = [&hash](size_t value) { hash ^= value + 0x9e3779b97f4a7c15ull + (hash << 6) + (hash >> 2); };
+    mix(std::hash<const void*>{}(key.font));
+    mix(size_t(key.options.singleLine) | size_t(key.options.wordBreak) << 1);
+    mix(std::hash<int>{}(key.options.width));
+    return hash;
+}
+
+bool LayoutCache::Equal::operator()(const KeyView& a, const KeyView& b) const
+{
+    return a.font == b.font && a.options == b.options && a.text == b.text;
+}
+
+TextLayout& LayoutCache::layout(SizedFont& font, std::u16string_view text, const LayoutOptions& requested)
+{
+    // The width only matters where words break; leaving it out of the key
+    // otherwise lets one layout serve every rectangle.
+    LayoutOptions options = requested;
+    options.wordBreak = options.wordBreak && !options.singleLine;
+    if (!options.wordBreak)
+        options.width = 0;
+    const KeyView view{&font, text, options};
+    if (auto found = entries.find(view); found != entries.end())
+        return *found->second;
+    if (entries.size() >= kCapacity)
+        entries.clear();
+    auto laid = std::make_unique<TextLayout>(font, text, options);
+    TextLayout& result = *laid;
+    entries.emplace(Key{&font, std::u16string(text), options}, std::move(laid));
+    return result;
+}
+
+}  // namespace pistevo::text

@@ -1,0 +1,51 @@
+#pragma once
+// Laid-out texts by font, text and options, so that drawing or measuring an
+// unchanged text shapes nothing and allocates nothing. Looking a text up
+// takes a view of it; only a miss copies it.
+
+#include "platform/text/TextLayout.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace pistevo::text {
+
+class LayoutCache {
+public:
+    // Beyond this many layouts the cache starts again from empty: the
+    // system's pages hold a few dozen texts, a flood of distinct ones must not
+    // grow the process.
+    static constexpr size_t kCapacity = 2048;
+
+    TextLayout& layout(SizedFont& font, std::u16string_view text, const LayoutOptions& options);
+    size_t size() const { return entries.size(); }
+
+private:
+    struct KeyView {
+        const SizedFont* font;
+        std::u16string_view text;
+        LayoutOptions options;
+    };
+    struct Key {
+        const SizedFont* font;
+        std::u16string text;
+        LayoutOptions options;
+
+        operator KeyView() const { return {font, text, options}; }
+    };
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(const KeyView& key) const;
+        size_t operator()(const Key& key) const { return (*this)(KeyView(key)); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        bool operator()(const KeyView& a, const KeyView& b) const;
+    };
+
+    std::unordered_map<Key, std::unique_ptr<TextLayout>, Hash, Equal> entries;
+};
+
+}  // namespace pistevo::text

@@ -1,0 +1,77 @@
+#include "platform/text/LineBreaker.h"
+
+#include <cassert>
+
+namespace pistevo::text {
+namespace {
+
+constexpr char16_t kSpace = u' ';
+constexpr char16_t kCarriageReturn = u'\r';
+constexpr char16_t kLineFeed = u'\n';
+
+struct Cursor {
+    size_t position;
+    int width;
+};
+
+// The spaces before the next word and the word itself, from `from`.
+// Returns `from` unchanged with width 0 when only spaces remain.
+Cursor nextWord(std::u16string_view text, const std::vector<int>& advances, size_t from)
+{
+    size_t at = from;
+    int width = 0;
+    while (at < text.size() && text[at] == kSpace)
+        width += advances[at++];
+    if (at == text.size())
+        return {from, 0};
+    while (at < text.size() && text[at] != kSpace)
+        width += advances[at++];
+    return {at, width};
+}
+
+}  // namespace
+
+std::vector<TextSpan> LineBreaker::paragraphs(std::u16string_view text)
+{
+    std::vector<TextSpan> result;
+    size_t begin = 0;
+    for (size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != kCarriageReturn && text[at] != kLineFeed)
+            continue;
+        result.push_back({begin, at});
+        if (text[at] == kCarriageReturn && at + 1 < text.size() && text[at + 1] == kLineFeed)
+            ++at;
+        begin = at + 1;
+    }
+    if (begin < text.size() || result.empty())
+        result.push_back({begin, text.size()});
+    return result;
+}
+
+std::vector<TextSpan> LineBreaker::wrap(std::u16string_view text, const std::vector<int>& advances, int width)
+{
+    assert(advances.size() == text.size());
+    std::vector<TextSpan> lines;
+    size_t position = 0;
+    do {
+        const size_t lineBegin = position;
+        Cursor fitted{position, 0};
+        for (Cursor word = nextWord(text, advances, position); word.position != fitted.position;
+             word = nextWord(text, advances, fitted.position)) {
+            const bool firstWord = fitted.position == lineBegin;
+            if (!firstWord && fitted.width + word.width > width)
+                break;
+            fitted = {word.position, fitted.width + word.width};
+        }
+        while (fitted.position < text.size() && text[fitted.position] == kSpace &&
+               fitted.width + advances[fitted.position] <= width)
+            fitted.width += advances[fitted.position++];
+        lines.push_back({lineBegin, fitted.position});
+        position = fitted.position;
+        while (position < text.size() && text[position] == kSpace)
+            ++position;
+    } while (position < text.size());
+    return lines;
+}
+
+}  // namespace pistevo::text

@@ -1,0 +1,60 @@
+#pragma once
+// The lines of one text in one font: what DT_CALCRECT reports and what
+// drawing places, computed once and shared by both.
+
+#include "platform/text/GlyphBitmap.h"
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace pistevo::text {
+
+class SizedFont;
+
+struct LayoutOptions {
+    bool singleLine = false;
+    bool wordBreak = false;
+    int width = 0;  // the width words break at; unused without word breaking
+
+    bool operator==(const LayoutOptions&) const = default;
+};
+
+struct LaidGlyph {
+    uint32_t id = 0;
+    int x = 0;  // pixels from the start of its line
+    int y = 0;  // pixels up from the baseline
+};
+
+struct LayoutLine {
+    size_t firstGlyph = 0;
+    size_t glyphCount = 0;
+    int width = 0;
+};
+
+class TextLayout {
+public:
+    TextLayout(SizedFont& font, std::u16string_view text, const LayoutOptions& options);
+
+    SizedFont& font() const { return *sizedFont; }
+    const std::vector<LayoutLine>& lines() const { return laidLines; }
+    const std::vector<LaidGlyph>& glyphs() const { return laidGlyphs; }
+    int widestLine() const { return widest; }
+    int height() const;
+
+    // The rasterised glyph of each laid glyph, in the same order; looked up in
+    // the font's cache the first time a mode is drawn, kept after that.
+    const std::vector<const GlyphBitmap*>& bitmaps(GlyphMode mode);
+
+private:
+    void addParagraph(std::u16string_view paragraph, const LayoutOptions& options);
+
+    SizedFont* sizedFont;
+    std::vector<LaidGlyph> laidGlyphs;
+    std::vector<LayoutLine> laidLines;
+    std::vector<const GlyphBitmap*> twoLevelBitmaps;
+    std::vector<const GlyphBitmap*> smoothedBitmaps;
+    int widest = 0;
+};
+
+}  // namespace pistevo::text

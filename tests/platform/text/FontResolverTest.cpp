@@ -1,0 +1,49 @@
+#include "platform/text/FontResolver.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using pistevo::text::FontResolver;
+
+namespace {
+
+std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+struct ResolveCase {
+    const char* family;
+    bool bold;
+    bool italic;
+    const char* expectedFile;
+};
+
+class FontResolverTest : public testing::TestWithParam<ResolveCase> {};
+
+TEST_P(FontResolverTest, ResolvesTheFacesTheSystemNames)
+{
+    const ResolveCase& c = GetParam();
+    const auto resolution = FontResolver::resolve({c.family, c.bold, c.italic});
+    ASSERT_TRUE(resolution.ok()) << resolution.error;
+    EXPECT_EQ(fileName(resolution.file.path), c.expectedFile) << "family \"" << c.family << "\"";
+}
+
+// Faces the machine lacks take Liberation Sans, whatever fontconfig's own
+// preference; an installed family is taken as it is.
+INSTANTIATE_TEST_SUITE_P(Faces, FontResolverTest,
+                         testing::Values(ResolveCase{"Arial", false, false, "LiberationSans-Regular.ttf"},
+                                         ResolveCase{"Arial", true, false, "LiberationSans-Bold.ttf"},
+                                         ResolveCase{"Arial", false, true, "LiberationSans-Italic.ttf"},
+                                         ResolveCase{"Microsoft Sans Serif", false, false, "LiberationSans-Regular.ttf"},
+                                         ResolveCase{"microsoft sans serif", true, false, "LiberationSans-Bold.ttf"},
+                                         ResolveCase{"MS Shell Dlg", false, false, "LiberationSans-Regular.ttf"},
+                                         ResolveCase{"", false, false, "LiberationSans-Regular.ttf"},
+                                         ResolveCase{"Liberation Mono", false, false, "LiberationMono-Regular.ttf"}));
+
+TEST(FontResolverFallback, AnUnknownFaceStillGetsAFont)
+{
+    const auto resolution = FontResolver::resolve({"No Such Face Anywhere", false, false});
+    ASSERT_TRUE(resolution.ok()) << resolution.error;
+    EXPECT_TRUE(std::filesystem::exists(resolution.file.path));
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+#include "platform/text/FontLibrary.h"
+#include "platform/text/TextDrawing.h"
+#include "platform/win32/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace pistevo::text;
+
+namespace {
+
+LOGFONTW logfont(long height, long weight, const std::u16string& face = u"Arial")
+{
+    LOGFONTW result{};
+    result.lfHeight = height;
+    result.lfWeight = weight;
+    face.copy(result.lfFaceName, LF_FACESIZE - 1);
+    return result;
+}
+
+struct Extent {
+    long width;
+    long height;
+};
+
+Extent measure(const LOGFONTW& font, const std::u16string& text, UINT format = DT_NOPREFIX | DT_SINGLELINE,
+               LONG boxWidth = 1000)
+{
+    auto lock = FontLibrary::instance().lock();
+    std::string error;
+    SizedFont* sized = FontLibrary::instance().sizedFont(lock, font, error);
+    EXPECT_NE(sized, nullptr) << error;
+    if (!sized)
+        return {-1, -1};
+    RECT rect{3, 5, 3 + boxWidth, 5 + 40};
+    TextDrawing::run(lock, *sized, text, rect, format | DT_CALCRECT, nullptr, nullptr);
+    EXPECT_EQ(rect.left, 3);
+    EXPECT_EQ(rect.top, 5);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+struct ReferenceCase {
+    long height;
+    long weight;
+    const char16_t* text;
+    long width;  // 0 where only the line height is given
+    long lineHeight;
+};
+
+class ReferenceFigures : public testing::TestWithParam<ReferenceCase> {};
+
+// These widths decide which texts of the pages scroll; they are what Arial
+// measures under GDI.
+TEST_P(ReferenceFigures, MatchGdi)
+{
+    const ReferenceCase& c = GetParam();
+    const Extent extent = measure(logfont(c.height, c.weight), c.text);
+    if (c.width != 0) {
+        EXPECT_EQ(extent.width, c.width) << "height " << c.height;
+    }
+    EXPECT_EQ(extent.height, c.lineHeight) << "height " << c.height;
+}
+
+INSTANTIATE_TEST_SUITE_P(Arial, ReferenceFigures,
+                         testing::Values(ReferenceCase{-9, 0, u"TWR:", 25, 10},
+                                         ReferenceCase{-9, 0, u"108.90    110.30", 68, 10},
+                                         ReferenceCase{-11, 0, u"12.Kutaisi", 47, 12},
+                                         ReferenceCase{-16, 0, u"Elev: 1234 ft", 88, 17},
+                                         ReferenceCase{-16, 700, u"12.Kutaisi", 75, 17},
+                                         ReferenceCase{-21, 0, u"12.Kutaisi", 95, 23},
+                                         ReferenceCase{-32, 0, u"12.Kutaisi", 0, 36}));
+
+TEST(TextMetrics, LigaturesAndKerningAreOff)
+{
+    // "fi" would be one glyph with ligatures and "AV" narrower with kerning.
+    const LOGFONTW font = logfont(-32, 0);
+    EXPECT_EQ(measure(font, u"fi").width, measure(font, u"f").width + measure(font, u"i").width);
+    EXPECT_EQ(measure(font, u"AV").width, measure(font, u"A").width + measure(font, u"V").width);
+}
+
+TEST(TextMetrics, WeightsFromSemiboldUpAreBold)
+{
+    EXPECT_EQ(measure(logfont(-16, 599), u"12.Kutaisi").width, measure(logfont(-16, 0), u"12.Kutaisi").width);
+    EXPECT_EQ(measure(logfont(-16, 600), u"12.Kutaisi").width, 75);
+}
+
+TEST(TextMetrics, APositiveHeightIsTheCellHeight)
+{
+    // Liberation Sans's cell is 2288 units on its 2048-unit em.
+    EXPECT_EQ(measure(logfont(12, 0), u"x").height, 12);
+    EXPECT_EQ(measure(logfont(36, 0), u"12.Kutaisi").width, measure(logfont(-32, 0), u"12.Kutaisi").width);
+    EXPECT_EQ(measure(logfont(36, 0), u"12.Kutaisi").height, 36);
+}
+
+TEST(TextMetrics, ZeroHeightIsTheDefaultGuiFontSize)
+{
+    EXPECT_EQ(measure(logfont(0, 0), u"12.Kutaisi").width, measure(logfont(-11, 0), u"12.Kutaisi").width);
+}
+
+TEST(TextMetrics, ExtremeHeightsAreBounded)
+{
+    auto lock = FontLibrary::instance().lock();
+    std::string error;
+    EXPECT_EQ(FontLibrary::instance().sizedFont(lock, logfont(-2147483647 - 1, 0), error)->pixelsPerEm(),
+              FontLibrary::kMaxPixelsPerEm);
+    EXPECT_EQ(FontLibrary::instance().sizedFont(lock, logfont(2147483647, 0), error)->pixelsPerEm(),
+              FontLibrary::kMaxPixelsPerEm);
+}
+
+struct CalcRectCase {
+    const char16_t* text;
+    UINT format;
+    LONG boxWidth;
+    const char16_t* widestLine;  // measured on its own, single line
+    int lines;
+};
+
+class CalcRect : public testing::TestWithParam<CalcRectCase> {};
+
+TEST_P(CalcRect, ReportsTheWidestLineAndTheLines)
+{
+    const CalcRectCase& c = GetParam();
+    const LOGFONTW font = logfont(-11, 0);
+    const Extent extent = measure(font, c.text, DT_NOPREFIX | c.format, c.boxWidth);
+    EXPECT_EQ(extent.width, measure(font, c.widestLine).width);
+    EXPECT_EQ(extent.height, 12 * c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CalcRect,
+    testing::Values(CalcRectCase{u"Kutaisi\nAb", 0, 1000, u"Kutaisi", 2},
+                    CalcRectCase{u"Ab\r\nKutaisi", 0, 1000, u"Kutaisi", 2},
+                    CalcRectCase{u"Kutaisi Kutaisi", DT_WORDBREAK, 60, u"Kutaisi ", 2},
+                    CalcRectCase{u"Kutaisi Kutaisi", 0, 60, u"Kutaisi Kutaisi", 1},
+                    CalcRectCase{u"Kutaisi Kutaisi", DT_WORDBREAK | DT_SINGLELINE, 60, u"Kutaisi Kutaisi", 1},
+                    CalcRectCase{u"Senaki-Kolkhi", DT_WORDBREAK, 20, u"Senaki-Kolkhi", 1}));
+
+TEST(CalcRectMargins, AreAddedToTheExtent)
+{
+    auto lock = FontLibrary::instance().lock();
+    std::string error;
+    SizedFont* font = FontLibrary::instance().sizedFont(lock, logfont(-11, 0), error);
+    ASSERT_NE(font, nullptr) << error;
+    DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, 4, 6, 0};
+    RECT rect{10, 0, 200, 50};
+    const int height = TextDrawing::run(lock, *font, u"12.Kutaisi", rect, DT_NOPREFIX | DT_CALCRECT, &params, nullptr);
+    EXPECT_EQ(height, 12);
+    EXPECT_EQ(rect.right, 10 + 4 + 47 + 6);
+    EXPECT_EQ(params.uiLengthDrawn, 10u);
+}
+
+}  // namespace
