@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace pistevo::text {
 namespace {
@@ -79,8 +80,8 @@ void TextPainter::fill(const TextTarget& target, const RECT& area, uint32_t pixe
         if (target.bitCount == 8) {
             std::fill(row + area.left, row + area.right, uint8_t(pixel));
         } else {
-            auto* pixels = reinterpret_cast<uint32_t*>(row);
-            std::fill(pixels + area.left, pixels + area.right, pixel);
+            for (int x = area.left; x < area.right; ++x)
+                std::memcpy(row + 4 * x, &pixel, 4);
         }
     }
 }
@@ -104,13 +105,17 @@ void TextPainter::drawGlyph(const TextTarget& target, const RECT& clip, const Gl
                     bytes[i] = uint8_t(target.textPixel);
             continue;
         }
-        auto* wide = reinterpret_cast<uint32_t*>(pixels) + area.left;
-        for (int i = 0; i < columns; ++i) {
+        uint8_t* wide = pixels + 4 * area.left;
+        for (int i = 0; i < columns; ++i, wide += 4) {
             const uint32_t amount = coverage[i];
-            if (amount == 255)
-                wide[i] = target.textPixel;
-            else if (amount)
-                wide[i] = blendPixel(wide[i], target.textPixel, amount);
+            if (amount == 255) {
+                std::memcpy(wide, &target.textPixel, 4);
+            } else if (amount) {
+                uint32_t below;
+                std::memcpy(&below, wide, 4);
+                const uint32_t blended = blendPixel(below, target.textPixel, amount);
+                std::memcpy(wide, &blended, 4);
+            }
         }
     }
 }

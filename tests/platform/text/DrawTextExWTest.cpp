@@ -1,0 +1,294 @@
+#include "TextSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kBlack = 0;
+constexpr UINT kFlags = DT_NOPREFIX;
+
+}  // namespace
+
+// Found by argument lookup, so in the namespace of RECT; GoogleTest prints with PrintTo.
+static bool operator==(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+static void PrintTo(const RECT& r, std::ostream* out) { *out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")"; }
+
+namespace {
+
+RECT shifted(const RECT& r, int dx, int dy = 0) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+HFONT arial(long height, long weight = 0)
+{
+    LOGFONTW logfont{};
+    logfont.lfHeight = height;
+    logfont.lfWeight = weight;
+    std::u16string(u"Arial").copy(logfont.lfFaceName, LF_FACESIZE - 1);
+    return CreateFontIndirectW(&logfont);
+}
+
+// Draws one text on a fresh black surface and answers what it left.
+class DrawTextExWTest : public testing::Test {
+protected:
+    void SetUp() override { Use(-11); }
+    void TearDown() override
+    {
+        SelectObject(surface.dc, previousFont);
+        DeleteObject(font);
+    }
+    void Use(long height, long weight = 0)
+    {
+        if (font) {
+            SelectObject(surface.dc, previousFont);
+            DeleteObject(font);
+        }
+        font = arial(height, weight);
+        ASSERT_NE(font, nullptr);
+        previousFont = SelectObject(surface.dc, font);
+    }
+    RECT Draw(const std::u16string& text, RECT rect, UINT format = kFlags, int left = 0, int right = 0)
+    {
+        surface.Fill(kBlack);
+        DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, left, right, 0};
+        EXPECT_GT(DrawTextExW(surface.dc, text.c_str(), int(text.size()), &rect, format, &params), 0);
+        EXPECT_EQ(params.uiLengthDrawn, text.size());
+        return surface.Ink(kBlack);
+    }
+
+    TextSurface surface{200, 60, 32};
+    HFONT font = nullptr;
+    HGDIOBJ previousFont = nullptr;
+};
+
+TEST_F(DrawTextExWTest, CalcRectMeasuresAndDrawsNothing)
+{
+    surface.Fill(kBlack);
+    RECT rect{10, 20, 30, 25};
+    EXPECT_EQ(DrawTextExW(surface.dc, u"12.Kutaisi", -1, &rect, kFlags | DT_CALCRECT, nullptr), 12);
+    EXPECT_EQ(rect, (RECT{10, 20, 57, 32}));
+    EXPECT_EQ(surface.Ink(kBlack), (RECT{0, 0, 0, 0}));
+}
+
+TEST_F(DrawTextExWTest, DrawsWhatItMeasures)
+{
+    RECT measured{0, 0, 200, 60};
+    DrawTextExW(surface.dc, u"12.Kutaisi", -1, &measured, kFlags | DT_CALCRECT, nullptr);
+    const RECT ink = Draw(u"12.Kutaisi", {0, 0, 200, 60});
+    EXPECT_GE(ink.left, 0);
+    EXPECT_LE(ink.right, measured.right);
+    EXPECT_GE(ink.right, measured.right - 2);  // the last glyph's right bearing
+    EXPECT_GE(ink.top, 0);
+    EXPECT_LE(ink.bottom, measured.bottom);
+}
+
+struct AlignCase {
+    UINT alignment;
+    int leftMargin;
+    int rightMargin;
+    int shift;  // of the ink, from where a left-aligned text without margins lands
+};
+
+class Alignment : public DrawTextExWTest, public testing::WithParamInterface<AlignCase> {};
+
+// "12.Kutaisi" is 47 pixels wide in a 100-pixel box.
+TEST_P(Alignment, PlacesTheLineInsideTheMargins)
+{
+    const AlignCase& c = GetParam();
+    const RECT reference = Draw(u"12.Kutaisi", {20, 10, 120, 30});
+    EXPECT_EQ(Draw(u"12.Kutaisi", {20, 10, 120, 30}, kFlags | c.alignment, c.leftMargin, c.rightMargin),
+              shifted(reference, c.shift));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, Alignment,
+                         testing::Values(AlignCase{DT_LEFT, 0, 0, 0}, AlignCase{DT_CENTER, 0, 0, 26},
+                                         AlignCase{DT_RIGHT, 0, 0, 53}, AlignCase{DT_LEFT, 5, 0, 5},
+                                         AlignCase{DT_RIGHT, 0, 7, 46}, AlignCase{DT_CENTER, 10, 0, 31},
+                                         AlignCase{DT_RIGHT, 4, 9, 44}));
+
+TEST_F(DrawTextExWTest, ClipsToTheRectangle)
+{
+    Draw(u"Senaki-Kolkhi", {20, 10, 200, 30});
+    const std::vector<uint32_t> whole = surface.Pixels();
+    const RECT box{20, 10, 50, 14};
+    EXPECT_NE(Draw(u"Senaki-Kolkhi", box).right, 0);
+    for (int y = 0; y < surface.height; ++y) {
+        for (int x = 0; x < surface.width; ++x) {
+            const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            ASSERT_EQ(surface.At(x, y), inside ? whole[size_t(y * surface.width + x)] : kBlack) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(DrawTextExWTest, ClipsToTheClipRegionInDeviceUnits)
+{
+    HRGN region = CreateRectRgn(0, 0, 40, 60);
+    SelectClipRgn(surface.dc, region);
+    DeleteObject(region);
+    SetViewportOrgEx(surface.dc, 30, 5, nullptr);
+    const RECT ink = Draw(u"12.Kutaisi", {0, 0, 100, 20});
+    SelectClipRgn(surface.dc, nullptr);
+    SetViewportOrgEx(surface.dc, 0, 0, nullptr);
+    const RECT unclipped = Draw(u"12.Kutaisi", {0, 0, 100, 20});
+    EXPECT_EQ(ink.left, unclipped.left + 30);
+    EXPECT_EQ(ink.top, unclipped.top + 5);
+    EXPECT_EQ(ink.right, 40);
+}
+
+TEST_F(DrawTextExWTest, WordBreakPutsTheNextWordOnTheNextLine)
+{
+    const RECT first = Draw(u"Kutaisi", {0, 0, 60, 60});
+    const RECT both = Draw(u"Kutaisi Kutaisi", {0, 0, 60, 60}, kFlags | DT_WORDBREAK);
+    EXPECT_EQ(both, (RECT{first.left, first.top, first.right, first.bottom + 12}));
+    EXPECT_EQ(Draw(u"Kutaisi\nKutaisi", {0, 0, 60, 60}), both);
+    const RECT single = Draw(u"Kutaisi Kutaisi", {0, 0, 60, 60}, kFlags | DT_WORDBREAK | DT_SINGLELINE);
+    EXPECT_EQ(single.bottom, first.bottom);
+}
+
+TEST_F(DrawTextExWTest, OpaqueModeFillsTheCellsOfEachLine)
+{
+    SetBkMode(surface.dc, OPAQUE);
+    SetBkColor(surface.dc, RGB(50, 50, 50));
+    Draw(u"Ab\nKutaisi", {10, 5, 150, 40}, kFlags | DT_CENTER);
+    SetBkMode(surface.dc, TRANSPARENT);
+    const uint32_t grey = 0x00323232;
+    // Line 1 "Ab" is 14 pixels wide, line 2 "Kutaisi" 32: each centred in 140.
+    const struct {
+        int left, top, right, bottom;
+    } cells[] = {{10 + 63, 5, 10 + 63 + 14, 17}, {10 + 54, 17, 10 + 54 + 32, 29}};
+    int greyInside = 0;
+    for (int y = 0; y < surface.height; ++y) {
+        for (int x = 0; x < surface.width; ++x) {
+            const bool inCell = std::any_of(std::begin(cells), std::end(cells), [&](const auto& c) {
+                return x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+            });
+            if (!inCell)
+                ASSERT_EQ(surface.At(x, y), kBlack) << "outside the cells at " << x << "," << y;
+            else if (surface.At(x, y) == grey)
+                ++greyInside;
+        }
+    }
+    EXPECT_GT(greyInside, (14 * 12 + 32 * 12) / 2);
+}
+
+TEST_F(DrawTextExWTest, TransparentModeLeavesTheBackground)
+{
+    surface.Fill(0x00102030);
+    RECT rect{0, 0, 200, 60};
+    DrawTextExW(surface.dc, u"12.Kutaisi", -1, &rect, kFlags, nullptr);
+    const std::vector<uint32_t> pixels = surface.Pixels();
+    const std::set<uint32_t> values(pixels.begin(), pixels.end());
+    EXPECT_TRUE(values.count(0x00102030));
+    EXPECT_TRUE(values.count(0x00FFFFFF));
+}
+
+TEST_F(DrawTextExWTest, DrawsOnlyTheGivenUnits)
+{
+    RECT rect{0, 0, 200, 60};
+    DrawTextExW(surface.dc, u"12.Kutaisi", 4, &rect, kFlags | DT_CALCRECT, nullptr);
+    RECT prefix{0, 0, 200, 60};
+    DrawTextExW(surface.dc, u"12.K", -1, &prefix, kFlags | DT_CALCRECT, nullptr);
+    EXPECT_EQ(rect, prefix);
+}
+
+struct ModeCase {
+    int bitCount;
+    long height;
+    long weight;
+    bool smoothed;
+};
+
+class GlyphModes : public testing::TestWithParam<ModeCase> {};
+
+// Palettised DIBs always get two-level glyphs; 32-bit DIBs follow the face's
+// gasp table: Liberation Sans is two-level up to 17 pixels, smoothed from 18,
+// and its bold face smoothed at 16 already.
+TEST_P(GlyphModes, FollowTheSurfaceAndTheFace)
+{
+    const ModeCase& c = GetParam();
+    TextSurface surface(200, 60, c.bitCount);
+    HFONT font = arial(c.height, c.weight);
+    HGDIOBJ previous = SelectObject(surface.dc, font);
+    // White is whichever index the palette maps it to, in the white half.
+    const uint32_t white = c.bitCount == 8 ? 129 : 0x00FFFFFF;
+    surface.Fill(0);
+    RECT rect{0, 0, 200, 60};
+    DrawTextExW(surface.dc, u"12.Kutaisi", -1, &rect, kFlags, nullptr);
+    SelectObject(surface.dc, previous);
+    DeleteObject(font);
+
+    const std::vector<uint32_t> pixels = surface.Pixels();
+    const std::set<uint32_t> values(pixels.begin(), pixels.end());
+    EXPECT_TRUE(values.count(white)) << "no text drawn";
+    if (c.smoothed)
+        EXPECT_GT(values.size(), 2u);
+    else
+        EXPECT_EQ(values, (std::set<uint32_t>{0, white}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, GlyphModes,
+                         testing::Values(ModeCase{8, -9, 0, false}, ModeCase{8, -21, 0, false},
+                                         ModeCase{8, -32, 700, false}, ModeCase{32, -11, 0, false},
+                                         ModeCase{32, -16, 0, false}, ModeCase{32, -16, 700, true},
+                                         ModeCase{32, -21, 0, true}, ModeCase{32, -32, 0, true}));
+
+TEST(DrawTextExWInput, BadArgumentsFailWithoutDrawing)
+{
+    TextSurface surface(20, 20, 32);
+    RECT rect{0, 0, 20, 20};
+    EXPECT_EQ(DrawTextExW(nullptr, u"a", 1, &rect, kFlags, nullptr), 0);
+    EXPECT_EQ(DrawTextExW(surface.dc, u"a", 1, nullptr, kFlags, nullptr), 0);
+    EXPECT_EQ(DrawTextExW(surface.dc, nullptr, 1, &rect, kFlags, nullptr), 0);
+    EXPECT_EQ(DrawTextExW(surface.dc, u"a", -2, &rect, kFlags, nullptr), 0);
+    DRAWTEXTPARAMS wrongSize{12, 0, 0, 0, 0};
+    EXPECT_EQ(DrawTextExW(surface.dc, u"a", 1, &rect, kFlags, &wrongSize), 0);
+    EXPECT_EQ(surface.Ink(0), (RECT{0, 0, 0, 0}));
+}
+
+TEST(Fonts, TheDefaultGuiFontIsMsShellDlgAtElevenPixels)
+{
+    HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
+    ASSERT_NE(stock, nullptr);
+    LOGFONTW logfont{};
+    ASSERT_EQ(GetObjectW(stock, sizeof(logfont), &logfont), int(sizeof(LOGFONTW)));
+    EXPECT_EQ(logfont.lfHeight, -11);
+    EXPECT_EQ(std::u16string(logfont.lfFaceName), u"MS Shell Dlg");
+    EXPECT_TRUE(DeleteObject(stock));  // no effect on a stock object
+    EXPECT_EQ(GetObjectW(stock, sizeof(logfont), &logfont), int(sizeof(LOGFONTW)));
+}
+
+TEST(Fonts, GetObjectGivesBackTheLogfont)
+{
+    LOGFONTW made{};
+    made.lfHeight = -16;
+    made.lfWeight = 700;
+    made.lfItalic = 1;
+    std::u16string(u"Microsoft Sans Serif").copy(made.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&made);
+    ASSERT_NE(font, nullptr);
+    LOGFONTW read{};
+    EXPECT_EQ(GetObjectW(font, 0, nullptr), int(sizeof(LOGFONTW)));
+    EXPECT_EQ(GetObjectW(font, sizeof(read) - 1, &read), 0);
+    ASSERT_EQ(GetObjectW(font, sizeof(read), &read), int(sizeof(LOGFONTW)));
+    EXPECT_EQ(std::memcmp(&read, &made, sizeof(LOGFONTW)), 0);
+    EXPECT_TRUE(DeleteObject(font));
+}
+
+TEST(Fonts, AFaceNameFillingTheWholeFieldIsReadUpToItsEnd)
+{
+    LOGFONTW logfont{};
+    logfont.lfHeight = -11;
+    std::fill(std::begin(logfont.lfFaceName), std::end(logfont.lfFaceName), u'x');  // no terminator
+    HFONT font = CreateFontIndirectW(&logfont);
+    EXPECT_NE(font, nullptr);
+    DeleteObject(font);
+    EXPECT_EQ(CreateFontIndirectW(nullptr), nullptr);
+}
+
+}  // namespace
