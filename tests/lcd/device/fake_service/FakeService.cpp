@@ -86,6 +86,9 @@ public:
         name = context->name ? std::u16string(context->name) : std::u16string();
         context->connection = handle;
         Log("Connect " + std::to_string(handle));
+        for (int32_t type : presentDevices)
+            queue.push_back({Item::Notification, NotifyDeviceArrival, static_cast<uint32_t>(type), 0});
+        wake.notify_all();
         return 0;
     }
 
@@ -165,6 +168,7 @@ public:
         std::lock_guard lock(mutex);
         startStatus = connectStatus = sendStatus = 0;
         openStatus.clear();
+        presentDevices.clear();
         calls.clear();
         frame = {};
         name.clear();
@@ -179,6 +183,12 @@ public:
     void SetStartStatus(uint32_t status) override { Set(startStatus, status); }
     void SetConnectStatus(uint32_t status) override { Set(connectStatus, status); }
     void SetSendStatus(uint32_t status) override { Set(sendStatus, status); }
+    void SetPresentDevices(std::vector<int32_t> deviceTypes) override
+    {
+        std::lock_guard lock(mutex);
+        presentDevices = std::move(deviceTypes);
+    }
+
     void SetOpenStatus(int32_t deviceType, uint32_t status) override
     {
         std::lock_guard lock(mutex);
@@ -392,6 +402,7 @@ private:
     uint32_t connectStatus = 0;
     uint32_t sendStatus = 0;
     std::map<int32_t, uint32_t> openStatus;
+    std::vector<int32_t> presentDevices;
 
     std::map<int32_t, Connection> connections;
     std::map<int32_t, Device> devices;

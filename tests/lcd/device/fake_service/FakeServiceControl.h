@@ -29,6 +29,9 @@ public:
     virtual void SetConnectStatus(uint32_t status) = 0;
     virtual void SetOpenStatus(int32_t deviceType, uint32_t status) = 0;
     virtual void SetSendStatus(uint32_t status) = 0;
+    // Device types whose arrival every successful connect announces, as a
+    // service does for the keyboards already plugged in.
+    virtual void SetPresentDevices(std::vector<int32_t> deviceTypes) = 0;
 
     // Every table call in order, as short lines: "Start", "Connect 10",
     // "Open 1 on 10 -> 100", "Flag 100 0", "Send 100 format 1 priority 128",

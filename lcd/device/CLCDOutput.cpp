@@ -1,0 +1,153 @@
+#include "lcd/device/CLCDOutput.h"
+
+#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/device/LcdManager.h"
+#include "lcd/objects/CLCDPage.h"
+
+#include <iterator>
+
+namespace {
+
+constexpr DWORD sendFailed = 0x80000000u;
+constexpr DWORD monoButtons[] = {SoftButtonMono0, SoftButtonMono1, SoftButtonMono2, SoftButtonMono3};
+constexpr DWORD colorButtons[] = {SoftButtonColor0, SoftButtonColor1, SoftButtonColor2, SoftButtonColor3,
+                                  SoftButtonColor4, SoftButtonColor5, SoftButtonColor6};
+
+} // namespace
+
+CLCDOutput::CLCDOutput() = default;
+
+CLCDOutput::~CLCDOutput()
+{
+    CloseDevice();
+}
+
+void CLCDOutput::Shutdown()
+{
+    CloseDevice();
+}
+
+void CLCDOutput::OnUpdate(DWORD tick)
+{
+    if (!currentPage)
+        return;
+    currentPage->OnUpdate(tick);
+    if (currentPage->HasExpired())
+        ReplaceExpiredPage();
+}
+
+// The pages are the output's children; anything else among them is not a page
+// and is passed over. When none is left unexpired, the screen is blanked once.
+void CLCDOutput::ReplaceExpiredPage()
+{
+    currentPage = nullptr;
+    OnPageExpired(nullptr);
+    for (CLCDBase* child : children) {
+        auto* page = dynamic_cast<CLCDPage*>(child);
+        if (page && !page->HasExpired()) {
+            currentPage = page;
+            OnPageActivated(page);
+            return;
+        }
+    }
+    OnAllPagesExpired();
+    if (device != -1)
+        SendBlankFrame();
+}
+
+void CLCDOutput::SendBlankFrame()
+{
+    surface->ClearScreen();
+    ServiceSendBitmap(device, surface->GetDeviceBitmap(), PriorityOff);
+}
+
+BOOL CLCDOutput::Present()
+{
+    if (!currentPage || device == -1 || priority == PriorityOff)
+        return TRUE;
+    surface->BeginDraw();
+    surface->ClearScreen();
+    currentPage->OnDraw(*surface);
+    surface->EndDraw();
+    DeviceBitmap* bitmap = surface->GetDeviceBitmap();
+    if (CanSend(bitmap))
+        HandleSendResult(ServiceSendBitmap(device, bitmap, priority));
+    return device != -1 ? TRUE : FALSE;
+}
+
+void CLCDOutput::OnSoftButtonDown(int button)
+{
+    if (currentPage)
+        currentPage->OnSoftButtonDown(button);
+}
+
+void CLCDOutput::OnSoftButtonUp(int button)
+{
+    if (currentPage)
+        currentPage->OnSoftButtonUp(button);
+}
+
+// The surface tells which keyboard this is: the colour one reports 32 bits per
+// pixel, and only its own buttons' bits are looked at.
+void CLCDOutput::OnSoftButtons(DWORD buttons)
+{
+    bool color = surface->GetBitsPerPixel() == 32;
+    const DWORD* first = color ? colorButtons : monoButtons;
+    const DWORD* last = color ? std::end(colorButtons) : std::end(monoButtons);
+    for (const DWORD* bit = first; bit != last; ++bit) {
+        bool wasDown = buttonState & *bit;
+        bool isDown = buttons & *bit;
+        if (wasDown && !isDown)
+            OnSoftButtonUp(static_cast<int>(*bit));
+        else if (!wasDown && isDown)
+            OnSoftButtonDown(static_cast<int>(*bit));
+    }
+    buttonState = buttons;
+}
+
+BOOL CLCDOutput::CanSend(DeviceBitmap*)
+{
+    return TRUE;
+}
+
+void CLCDOutput::OnPageActivated(CLCDPage*) {}
+void CLCDOutput::OnPageExpired(CLCDPage*) {}
+void CLCDOutput::OnAllPagesExpired() {}
+void CLCDOutput::OnClosingDevice(int) {}
+void CLCDOutput::OnOpenedDevice(int) {}
+
+BOOL CLCDOutput::Open(OpenContext openWith)
+{
+    if (device != -1)
+        CloseDevice();
+    if (ServiceOpenDevice(&openWith) != 0)
+        return FALSE;
+    device = openWith.device;
+    buttonState = 0;
+    if (device != -1)
+        ServiceSetDeviceFlag(device, deviceFlag);
+    openContext = openWith;
+    OnOpenedDevice(device);
+    return TRUE;
+}
+
+void CLCDOutput::CloseDevice()
+{
+    if (device == -1)
+        return;
+    OnClosingDevice(device);
+    ServiceCloseDevice(device);
+    device = -1;
+}
+
+// A protocol error loses one frame and keeps the device; every other failure
+// means the device is gone. Its saved context stays, so the connection opens
+// it again in the same pass.
+DWORD CLCDOutput::HandleSendResult(DWORD status)
+{
+    if (status == 0)
+        return 0;
+    if (status != RPC_S_PROTOCOL_ERROR)
+        CloseDevice();
+    return status | sendFailed;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Presents pages on one opened LCD device. The connection creates one output
+// per device type, gives it that type's drawing surface, opens and closes its
+// device, and on every tick calls OnUpdate and Present; the facade chooses the
+// page it shows. Soft-button words become per-button down and up calls on the
+// current page. Used on the user-interface thread only.
+
+#include "lcd/device/service_abi.h"
+#include "lcd/objects/CLCDCollection.h"
+
+class CLCDPage;
+
+class CLCDOutput : public CLCDCollection {
+public:
+    CLCDOutput();
+    ~CLCDOutput() override;
+
+    // Closes the device; the saved open context stays, so the connection
+    // opens it again on its next Update.
+    void Shutdown() override;
+    // Updates the current page and, when it has expired, moves on to the
+    // first child page that has not (see ReplaceExpiredPage).
+    void OnUpdate(DWORD tick) override;
+
+    // Draws the current page and sends it. TRUE unless the send closed the
+    // device; nothing is drawn without a page, an open device or a priority.
+    virtual BOOL Present();
+    virtual void OnSoftButtonDown(int button);
+    virtual void OnSoftButtonUp(int button);
+    // Compares a whole soft-button word with the last one and reports every
+    // button of this device that went up or down.
+    virtual void OnSoftButtons(DWORD buttons);
+    virtual BOOL CanSend(DeviceBitmap* bitmap);
+    // Empty hooks, called after the fact their names say.
+    virtual void OnPageActivated(CLCDPage* page);
+    virtual void OnPageExpired(CLCDPage* page);
+    virtual void OnAllPagesExpired();
+    virtual void OnClosingDevice(int closingDevice);
+    virtual void OnOpenedDevice(int openedDevice);
+
+    // Opens a device with a copy of `openWith`, closing the open one first.
+    // FALSE when the service refuses; the saved context is then unchanged.
+    BOOL Open(OpenContext openWith);
+    void CloseDevice();
+    // 0 for a shown frame; otherwise the status with its top bit set, and the
+    // device closed unless the service only lost this one frame.
+    DWORD HandleSendResult(DWORD status);
+
+    // Read and closed by the connection as well.
+    int32_t device = -1;
+    // The page shown; written by the facade, not owned.
+    CLCDPage* currentPage = nullptr;
+    DWORD priority = PriorityDefault;
+    // Set and owned by the connection before the device opens.
+    CLCDGfxBase* surface = nullptr;
+    int32_t deviceFlag = 0;
+    DWORD buttonState = 0;
+    // The context of the last successful open. A non-zero device type tells
+    // the connection to reopen the device whenever it finds it closed.
+    OpenContext openContext{};
+
+private:
+    void ReplaceExpiredPage();
+    void SendBlankFrame();
+};
