@@ -1,0 +1,45 @@
+#pragma once
+// Reads the airfields file into a list of AirbaseInfo: a root "Airfields"
+// holding "Airbase" elements of fifteen field elements each, in a fixed order.
+// Every fault stops the load with a std::runtime_error whose message is one of
+// the fixed texts ("bad parse", "bad root: NAME", "bad airbase: NAME",
+// "no FIELD attribute"); records appended before the fault stay in the list.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/AirbaseInfo.h"
+
+class TiXmlElement;
+
+class AirfieldsLoader {
+public:
+    static constexpr const char* kDefaultFileName = "Airfields.xml";
+    // Bounds on what the parser is given, so that no file can exhaust memory
+    // or the stack: a file above the size, or nested deeper than the depth
+    // (the format needs four levels), is refused as "bad parse".
+    static constexpr size_t kMaxFileBytes = 16u << 20;
+    static constexpr size_t kMaxNesting = 64;
+
+    explicit AirfieldsLoader(std::string fileName = kDefaultFileName);
+
+    const std::string& FileName() const { return fileName; }
+
+    // Reads the file and appends its airfields to `list`.
+    void LoadAirfields(std::vector<AirbaseInfo>& list) const;
+
+    // The same, for the bytes of a file already read.
+    static void LoadAirfieldsFrom(std::string_view bytes, std::vector<AirbaseInfo>& list);
+
+    // One child element of the root, which must be a complete "Airbase".
+    static AirbaseInfo ParseAirbase(const TiXmlElement& element);
+
+    // The value of the element's only child node; empty when it has none or
+    // more than one.
+    static std::string ElementText(const TiXmlElement& element);
+
+private:
+    std::string fileName;
+};

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "data/AirfieldsLoader.h"
+
+namespace {
+
+const std::string kFixtures = "fixtures/";
+
+// The message of the load's error, or "" when it loaded.
+std::string LoadError(const std::string& file, std::vector<AirbaseInfo>& list)
+{
+    try {
+        AirfieldsLoader(file).LoadAirfields(list);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string LoadErrorFrom(const std::string& bytes)
+{
+    std::vector<AirbaseInfo> list;
+    try {
+        AirfieldsLoader::LoadAirfieldsFrom(bytes, list);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(AirfieldsLoader, ReadsEveryFieldInFileOrder)
+{
+    std::vector<AirbaseInfo> list;
+    ASSERT_EQ(LoadError(kFixtures + "two-airbases.xml", list), "");
+    ASSERT_EQ(list.size(), 2u);
+
+    const AirbaseInfo& first = list[0];
+    EXPECT_EQ(first.number, "1") << "the attribute number=\"99\" is not read";
+    EXPECT_EQ(first.name, "Anapa-Vityazevo");
+    EXPECT_EQ(first.icao, "URKA");
+    EXPECT_EQ(first.lati, "450010N");
+    EXPECT_EQ(first.longi, "0371950E");
+    EXPECT_EQ(first.tower, "121.0") << "the comment before it is skipped";
+    EXPECT_EQ(first.tacan, "");
+    EXPECT_EQ(first.ils, "110.50 (04)");
+    EXPECT_EQ(first.ils2, "") << "self-closing";
+    EXPECT_EQ(first.adfouter, "443");
+    EXPECT_EQ(first.adfinner, "215");
+    EXPECT_EQ(first.runway, "04/22 2900 m");
+    EXPECT_EQ(first.runway2, "") << "white space only";
+    EXPECT_EQ(first.elevation, "141");
+    EXPECT_EQ(first.notes, "Civil and military.");
+
+    const AirbaseInfo& second = list[1];
+    EXPECT_EQ(second.number, "2");
+    EXPECT_EQ(second.name, "") << "text, comment, text: three child nodes";
+    EXPECT_EQ(second.icao, "A&B") << "a lone CDATA section";
+    EXPECT_EQ(second.lati, "4136");
+    EXPECT_EQ(second.tower, "<none>") << "entities decoded";
+    EXPECT_EQ(second.ils, "");
+    EXPECT_EQ(second.ils2, "111.10");
+    EXPECT_EQ(second.runway2, "13/31");
+    EXPECT_EQ(second.notes, "Sukhumi-Babushara, caf\xC3\xA9 south.") << "a character reference in a UTF-8 file";
+}
+
+struct FixtureCase {
+    const char* file;
+    const char* message;
+    size_t recordsBefore;  // records appended before the fault
+};
+
+void PrintTo(const FixtureCase& c, std::ostream* os)
+{
+    *os << c.file;
+}
+
+class Fixture : public testing::TestWithParam<FixtureCase> {};
+
+TEST_P(Fixture, StopsWithItsMessage)
+{
+    std::vector<AirbaseInfo> list(1);  // the loader appends; it never clears
+    EXPECT_EQ(LoadError(kFixtures + GetParam().file, list), GetParam().message);
+    EXPECT_EQ(list.size(), 1 + GetParam().recordsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Fixture,
+    testing::Values(FixtureCase{"no-such-file.xml", "bad parse", 0},
+                    FixtureCase{"empty.xml", "bad parse", 0},
+                    FixtureCase{"malformed.xml", "bad parse", 0},
+                    FixtureCase{".", "bad parse", 0},  // a directory
+                    FixtureCase{"lower-case-root.xml", "bad root: airfields", 0},
+                    FixtureCase{"comment-only.xml", "bad root: no element", 0},
+                    FixtureCase{"bad-airbase.xml", "bad airbase: Airport", 1},
+                    FixtureCase{"swapped-name-icao.xml", "no name attribute", 0},
+                    FixtureCase{"missing-notes.xml", "no notes attribute", 0},
+                    FixtureCase{"extra-in-the-middle.xml", "no tacan attribute", 0},
+                    FixtureCase{"empty-root.xml", "", 0}));
+
+const char* const kFieldNames[] = {"number", "name",     "icao",     "lati",   "longi",   "tower",     "tacan", "ils",
+                                   "ils2",   "adfouter", "adfinner", "runway", "runway2", "elevation", "notes"};
+
+std::string AirbaseWithout(const std::string& missing)
+{
+    std::string airbase = "<Airbase>";
+    for (const char* name : kFieldNames) {
+        if (name != missing) {
+            airbase += std::string("<") + name + ">x</" + name + ">";
+        }
+    }
+    return "<Airfields>" + airbase + "</Airbase></Airfields>";
+}
+
+TEST(AirfieldsLoader, EachMissingFieldFailsWithItsOwnName)
+{
+    for (const char* name : kFieldNames) {
+        EXPECT_EQ(LoadErrorFrom(AirbaseWithout(name)), std::string("no ") + name + " attribute") << name;
+    }
+    EXPECT_EQ(LoadErrorFrom(AirbaseWithout("")), "");
+}
+
+TEST(AirfieldsLoader, AnAirbaseWithNoFieldsFailsOnTheFirst)
+{
+    EXPECT_EQ(LoadErrorFrom("<Airfields><Airbase number='1'/></Airfields>"), "no number attribute");
+}
+
+TEST(AirfieldsLoader, OnlyTheFirstTopLevelElementIsRead)
+{
+    std::vector<AirbaseInfo> list;
+    AirfieldsLoader::LoadAirfieldsFrom("<Airfields/><Other><junk/></Other>", list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(LoadErrorFrom("<!-- prolog --><Other/><Airfields/>"), "bad root: Other");
+}
+
+TEST(AirfieldsLoader, ALoneNestedElementGivesItsName)
+{
+    std::string document = AirbaseWithout("");
+    document.replace(document.find("<notes>x</notes>"), 16, "<notes><b>bold</b></notes>");
+    std::vector<AirbaseInfo> list;
+    AirfieldsLoader::LoadAirfieldsFrom(document, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].notes, "b");
+}
+
+TEST(AirfieldsLoader, RefusesWhatWouldExhaustTheParser)
+{
+    std::string deep;
+    for (int i = 0; i < 200'000; ++i) {
+        deep += "<a>";  // enough to overflow the parser's recursion
+    }
+    EXPECT_EQ(LoadErrorFrom(deep), "bad parse");
+    EXPECT_EQ(LoadErrorFrom("<Airfields>" + std::string(AirfieldsLoader::kMaxFileBytes, ' ') + "</Airfields>"),
+              "bad parse");
+    EXPECT_EQ(LoadErrorFrom(std::string("\0<Airfields/>", 13)), "bad parse") << "the text ends at a NUL";
+}
+
+TEST(AirfieldsLoader, CarriageReturnsBecomeLineFeeds)
+{
+    std::string document = AirbaseWithout("");
+    document.replace(document.find("<notes>x</notes>"), 16, "<notes><![CDATA[one\r\ntwo\rthree\n]]></notes>");
+    std::vector<AirbaseInfo> list;
+    AirfieldsLoader::LoadAirfieldsFrom(document, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].notes, "one\ntwo\nthree\n") << "CDATA keeps its white space";
+}
+
+}  // namespace
