@@ -1,0 +1,202 @@
+// One Update pass of the device link with both keyboards open: each output
+// updates its page, draws it, takes the device bitmap and sends it to a
+// service that does nothing. The drawing alone is measured beside it, so that
+// the share of the pass that drawing takes can be read off.
+
+#include "lcd/device/CLCDConnection.h"
+#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/device/CLCDOutput.h"
+#include "lcd/device/LcdManager.h"
+#include "lcd/objects/CLCDPage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- a service that accepts everything and does nothing ----
+
+uint32_t Accept() { return 0; }
+uint32_t AcceptConnect(ConnectContext* context) { return context->connection = 1, 0; }
+uint32_t AcceptHandle(int32_t) { return 0; }
+uint32_t AcceptOpen(OpenContext* context) { return context->device = context->deviceType, 0; }
+uint32_t AcceptSend(int32_t, const DeviceBitmap*, uint32_t) { return 0; }
+uint32_t AcceptFlag(int32_t, int32_t) { return 0; }
+
+ServiceFunctionTable NothingService()
+{
+    ServiceFunctionTable table{};
+    table.ServiceStart = Accept;
+    table.ServiceStop = Accept;
+    table.ServiceConnect = AcceptConnect;
+    table.ServiceDisconnect = AcceptHandle;
+    table.ServiceCloseDevice = AcceptHandle;
+    table.ServiceSendBitmap = AcceptSend;
+    table.ServiceSetDeviceFlag = AcceptFlag;
+    table.ServiceOpenDevice = AcceptOpen;
+    return table;
+}
+
+const ServiceFunctionTable nothingService = NothingService();
+
+// ---- pages like the applet's: lines of text, and a background picture ----
+
+// One line of text, drawn the way the page's labels and values are.
+class TextLine : public CLCDBase {
+public:
+    TextLine(HFONT font, std::u16string text) : font(font), text(std::move(text)) {}
+    void OnDraw(CLCDGfxBase& gfx) override
+    {
+        HDC dc = gfx.GetHDC();
+        HGDIOBJ previous = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, foregroundColor);
+        RECT box{0, 0, size.cx, size.cy};
+        DrawTextExW(dc, text.c_str(), -1, &box, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
+        SelectObject(dc, previous);
+    }
+
+private:
+    HFONT font;
+    std::u16string text;
+};
+
+HFONT ArialOfHeight(LONG pixels)
+{
+    LOGFONTW logfont{};
+    logfont.lfHeight = -pixels;
+    logfont.lfWeight = FW_NORMAL;
+    const char16_t face[] = u"Arial";
+    std::copy(std::begin(face), std::end(face), logfont.lfFaceName);
+    return CreateFontIndirectW(&logfont);
+}
+
+// A 320 x 240 top-down 32-bit picture with a gradient, standing in for the
+// colour page's background.
+HBITMAP Background(HDC dc)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = LCD_COLOR_WIDTH;
+    info.bmiHeader.biHeight = -LCD_COLOR_HEIGHT;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixel = static_cast<uint32_t*>(bits);
+    for (int y = 0; y < LCD_COLOR_HEIGHT; ++y)
+        for (int x = 0; x < LCD_COLOR_WIDTH; ++x)
+            *pixel++ = 0xFF000000u | (uint32_t(y) << 8) | uint32_t(x * 255 / LCD_COLOR_WIDTH);
+    return bitmap;
+}
+
+const char16_t* const lines[] = {u"12 Nellis AFB", u"TWR 327.000", u"TCN 12X", u"ILS 21L 109.10",
+                                 u"ADF 0", u"RWY 03L/21R 03R/21L", u"ELEV 1868 ft", u"N 36°14'10\"",
+                                 u"W 115°02'03\"", u"Notes: busy range traffic"};
+
+// Both outputs connected to the do-nothing service, each showing a page.
+class LinkBench {
+public:
+    LinkBench()
+    {
+        UseServiceTable(&nothingService);
+        ConnectContext context{};
+        context.name = u"bench";
+        context.connection = -1;
+        context.capabilities = CapabilityMono | CapabilityColor;
+        connection.Initialize(context, nullptr);
+        connection.OpenByType(DeviceTypeMono);
+        connection.OpenByType(DeviceTypeColor);
+        monoFont = ArialOfHeight(9);
+        colorFont = ArialOfHeight(16);
+        Fill(monoPage, monoFont, 160, 8, 5);
+        Fill(colorPage, colorFont, 320, 20, 10);
+        scratch = CreateCompatibleDC(nullptr);
+        background = Background(scratch);
+        colorPage.SetBackgroundBitmap(background);
+        connection.GetMonoOutput()->currentPage = &monoPage;
+        connection.GetColorOutput()->currentPage = &colorPage;
+    }
+
+    ~LinkBench()
+    {
+        connection.Shutdown();
+        DeleteObject(background);
+        DeleteDC(scratch);
+        DeleteObject(monoFont);
+        DeleteObject(colorFont);
+    }
+
+    // What Present does before it takes the bitmap and sends it.
+    void DrawBoth()
+    {
+        for (CLCDOutput* output : {connection.GetMonoOutput(), connection.GetColorOutput()}) {
+            CLCDGfxBase& surface = *output->surface;
+            surface.BeginDraw();
+            surface.ClearScreen();
+            output->currentPage->OnDraw(surface);
+            surface.EndDraw();
+        }
+    }
+
+    // A measurement of pages that draw nothing would be worthless: the
+    // monochrome frame must hold white text pixels.
+    bool PagesDraw()
+    {
+        DrawBoth();
+        const DeviceBitmap* frame = connection.GetMonoOutput()->surface->GetDeviceBitmap();
+        const auto* pixels = reinterpret_cast<const uint8_t*>(frame) + sizeof(DeviceBitmap);
+        return std::any_of(pixels, pixels + LCD_MONO_PIXEL_BYTES, [](uint8_t index) { return index > 128; });
+    }
+
+    CLCDConnection connection;
+
+private:
+    void Fill(CLCDPage& page, HFONT font, int width, int lineHeight, size_t count)
+    {
+        for (size_t i = 0; i < count; ++i) {
+            auto line = std::make_unique<TextLine>(font, lines[i]);
+            line->SetOrigin(0, int(i) * lineHeight);
+            line->SetSize(width, lineHeight);
+            page.AddObject(line.get());
+            texts.push_back(std::move(line));
+        }
+    }
+
+    CLCDPage monoPage;
+    CLCDPage colorPage;
+    std::vector<std::unique_ptr<TextLine>> texts;
+    HFONT monoFont = nullptr;
+    HFONT colorFont = nullptr;
+    HDC scratch = nullptr;
+    HBITMAP background = nullptr;
+};
+
+void BM_UpdatePassBothDevices(benchmark::State& state)
+{
+    LinkBench bench;
+    if (!bench.PagesDraw())
+        state.SkipWithError("the pages drew nothing");
+    for (auto _ : state)
+        bench.connection.Update();
+}
+BENCHMARK(BM_UpdatePassBothDevices)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawBothPagesOnly(benchmark::State& state)
+{
+    LinkBench bench;
+    if (!bench.PagesDraw())
+        state.SkipWithError("the pages drew nothing");
+    for (auto _ : state)
+        bench.DrawBoth();
+}
+BENCHMARK(BM_DrawBothPagesOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
