@@ -1,0 +1,285 @@
+#include "lcd/objects/CLCDStreamingText.h"
+
+#include "lcd/device/CLCDGfxBase.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+constexpr int kDefaultPoints = 8;
+
+}  // namespace
+
+CLCDStreamingText::CLCDStreamingText() = default;
+
+CLCDStreamingText::~CLCDStreamingText()
+{
+    RemoveAllChildren();
+    DeleteObject(font);
+}
+
+HRESULT CLCDStreamingText::Initialize()
+{
+    state = Waiting;
+    startDelay = 2000;
+    speed = 7;
+    stepThreshold = 7;
+    elapsed = 0;
+    referenceTick = GetTickCount();
+    scrollRemainder = 0.0f;
+    layoutDirty = FALSE;
+    head = nullptr;
+    DeleteObject(font);
+    font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (font != nullptr)
+        SetFontPointSize(kDefaultPoints);
+    return S_OK;
+}
+
+LOGFONTW CLCDStreamingText::CurrentLogfont()
+{
+    LOGFONTW logfont{};
+    GetObjectW(font, sizeof(logfont), &logfont);
+    return logfont;
+}
+
+void CLCDStreamingText::ReplaceFont(const LOGFONTW& logfont)
+{
+    // Deleting the stock default font has no effect.
+    if (font != nullptr)
+        DeleteObject(font);
+    font = CreateFontIndirectW(&logfont);
+}
+
+void CLCDStreamingText::SetFontFaceName(const WCHAR* faceName)
+{
+    if (faceName == nullptr)
+        return;
+    LOGFONTW logfont = CurrentLogfont();
+    const std::u16string_view name(faceName);
+    std::fill(std::begin(logfont.lfFaceName), std::end(logfont.lfFaceName), u'\0');
+    name.copy(logfont.lfFaceName, std::min<size_t>(name.size(), LF_FACESIZE - 1));
+    ReplaceFont(logfont);
+}
+
+void CLCDStreamingText::SetFontPointSize(int points)
+{
+    LOGFONTW logfont = CurrentLogfont();
+    logfont.lfHeight = -MulDiv(points, 96, 72);
+    ReplaceFont(logfont);
+}
+
+void CLCDStreamingText::SetFontWeight(int weight)
+{
+    LOGFONTW logfont = CurrentLogfont();
+    logfont.lfWeight = weight;
+    ReplaceFont(logfont);
+}
+
+void CLCDStreamingText::SetOrigin(int x, int y)
+{
+    CLCDBase::SetOrigin(POINT{x, y});
+    for (CLCDBase* piece : children) {
+        const POINT before = piece->GetOrigin();
+        piece->SetOrigin(x, y);
+        if (before.x != x && before.y != y) {
+            ResetUpdate();
+            return;
+        }
+    }
+}
+
+void CLCDStreamingText::SetOrigin(POINT point)
+{
+    CLCDBase::SetOrigin(point);
+    SetOrigin(point.x, point.y);
+}
+
+void CLCDStreamingText::SetSize(const SIZE& newSize)
+{
+    size = newSize;
+    SetLogicalSize(newSize);
+    if (!children.empty())
+        children.front()->SetSize(newSize);
+}
+
+void CLCDStreamingText::ResetUpdate()
+{
+    state = Waiting;
+    elapsed = 0;
+    scrollRemainder = 0.0f;
+    referenceTick = GetTickCount();
+    head = nullptr;
+    layoutDirty = TRUE;
+    RemoveAllChildren();
+    AddTextChild(text.c_str());
+}
+
+void CLCDStreamingText::SetBackgroundMode(int mode)
+{
+    CLCDBase::SetBackgroundMode(mode);
+    coloursDirty = TRUE;
+}
+
+void CLCDStreamingText::SetForegroundColor(COLORREF color)
+{
+    CLCDBase::SetForegroundColor(color);
+    coloursDirty = TRUE;
+}
+
+void CLCDStreamingText::SetBackgroundColor(COLORREF color)
+{
+    CLCDBase::SetBackgroundColor(color);
+    coloursDirty = TRUE;
+}
+
+void CLCDStreamingText::OnUpdate(DWORD tick)
+{
+    elapsed = tick - referenceTick;
+}
+
+void CLCDStreamingText::SetText(const WCHAR* newText)
+{
+    if (newText == nullptr || text == newText)
+        return;
+    text = newText;
+    layoutDirty = TRUE;
+    ResetUpdate();
+}
+
+void CLCDStreamingText::SetGapText(const WCHAR* newGap)
+{
+    if (newGap == nullptr || gapText == newGap)
+        return;
+    gapText = newGap;
+    layoutDirty = TRUE;
+}
+
+int CLCDStreamingText::AddTextChild(const WCHAR* content)
+{
+    auto* piece = new CLCDText;
+    piece->Initialize();
+    piece->SetText(content);
+    piece->SetOrigin(origin);
+    piece->SetLogicalOrigin(logicalOrigin);
+    piece->SetSize(GetWidth(), GetHeight());
+    piece->SetBackgroundMode(backgroundMode);
+    piece->SetBackgroundColor(backgroundColor);
+    piece->SetFontColor(foregroundColor);
+    piece->SetFont(CurrentLogfont());
+    layoutDirty = TRUE;
+    AddObject(piece);
+    if (head == nullptr)
+        head = piece;
+    return int(children.size()) - 1;
+}
+
+void CLCDStreamingText::RemoveAllChildren()
+{
+    for (CLCDBase* piece : children)
+        delete piece;
+    children.clear();
+}
+
+void CLCDStreamingText::OnDraw(CLCDGfxBase& gfx)
+{
+    if (layoutDirty) {
+        RecalcLayout(gfx);
+        layoutDirty = FALSE;
+        return;
+    }
+    Advance();
+    if (coloursDirty) {
+        for (CLCDBase* piece : children) {
+            piece->SetBackgroundMode(backgroundMode);
+            piece->SetBackgroundColor(backgroundColor);
+            piece->SetForegroundColor(foregroundColor);
+        }
+        coloursDirty = FALSE;
+    }
+    CLCDCollection::OnDraw(gfx);
+}
+
+void CLCDStreamingText::Advance()
+{
+    if (state == Waiting) {
+        if (elapsed > startDelay) {
+            state = Scrolling;
+            elapsed = 0;
+            referenceTick = GetTickCount();
+        }
+        return;
+    }
+    // The product is taken as unsigned 32 bits, divided in double precision
+    // and kept as a float; the fraction of a pixel carries to the next move.
+    const float delta = static_cast<float>(static_cast<double>(static_cast<DWORD>(speed) * elapsed) / 1000.0);
+    referenceTick = GetTickCount();
+    if (children.size() <= 1)
+        return;
+    const float accumulated = scrollRemainder + delta;
+    if (accumulated >= static_cast<float>(stepThreshold)) {
+        const float whole = std::trunc(accumulated);
+        scrollRemainder = accumulated - whole;
+        ScrollBy(-static_cast<int>(whole));
+    } else {
+        scrollRemainder = accumulated;
+    }
+}
+
+void CLCDStreamingText::RecalcLayout(CLCDGfxBase& gfx)
+{
+    if (children.empty())
+        return;
+    CLCDText* first = Piece(0);
+    first->SetFont(CurrentLogfont());
+    first->MeasureText(TRUE);
+    if (first->GetLineExtent().cx > GetWidth()) {
+        first->SetAlignment(DT_LEFT);
+        AddTextChild(gapText.c_str());
+        AddTextChild(text.c_str());
+        AddTextChild(gapText.c_str());
+    } else {
+        first->SetAlignment(fitAlignment);
+    }
+    // The pieces are measured as their first draw would measure them and
+    // laid out before anything is drawn, so this frame already shows the
+    // band as the following frames do, with no piece drawn over another.
+    for (size_t i = 0; i < children.size(); ++i)
+        Piece(i)->UpdateExtents();
+    ArrangeChildren();
+    CLCDCollection::OnDraw(gfx);
+}
+
+void CLCDStreamingText::ArrangeChildren()
+{
+    if (children.size() <= 1)
+        return;
+    // The band starts where the first piece stands, each piece as wide as
+    // its measured text.
+    int x = children.front()->GetLogicalOrigin().x;
+    for (size_t i = 0; i < children.size(); ++i) {
+        CLCDText* piece = Piece(i);
+        const SIZE extent = piece->GetLineExtent();
+        piece->SetLogicalSize(extent.cx, extent.cy);
+        piece->SetLogicalOrigin(x, piece->GetLogicalOrigin().y);
+        x += extent.cx;
+    }
+}
+
+void CLCDStreamingText::ScrollBy(int dx)
+{
+    for (CLCDBase* piece : children) {
+        const POINT at = piece->GetLogicalOrigin();
+        piece->SetLogicalOrigin(at.x + dx, at.y);
+    }
+    if (head == nullptr || std::abs(head->GetLogicalOrigin().x) < head->GetLineExtent().cx)
+        return;
+    // The head has left the box: it moves to the end of the band.
+    children.erase(children.begin());
+    AddObject(head);
+    ArrangeChildren();
+    head = children.empty() ? nullptr : Piece(0);
+}

@@ -1,0 +1,78 @@
+#pragma once
+// A single line of text in a fixed box. A text that fits stands still with
+// the fit alignment; a wider one waits for the start delay and then scrolls
+// left forever as an endless band of text, gap, text, gap, with no jump at
+// the wrap. The pieces of the band are CLCDText children that this object
+// creates, owns and moves by their logical origins; the box's clip hides
+// what lies outside.
+
+#include "lcd/objects/CLCDCollection.h"
+#include "lcd/objects/CLCDText.h"
+
+#include <string>
+
+class CLCDStreamingText : public CLCDCollection {
+public:
+    CLCDStreamingText();
+    ~CLCDStreamingText() override;
+
+    HRESULT Initialize() override;
+    // A move along one axis keeps the scroll position; a move in both
+    // coordinates restarts the scroll.
+    void SetOrigin(int x, int y) override;
+    void SetOrigin(POINT point) override;
+    // Only the first piece takes the new size; the others keep theirs.
+    void SetSize(const SIZE& newSize) override;
+    using CLCDCollection::SetSize;
+    // Restarts: the text from its beginning, still for the start delay.
+    void ResetUpdate() override;
+    // Colours and the background mode reach the pieces at the next draw,
+    // without a restart.
+    void SetBackgroundMode(int mode) override;
+    void SetForegroundColor(COLORREF color) override;
+    void SetBackgroundColor(COLORREF color) override;
+    void OnDraw(CLCDGfxBase& gfx) override;
+    void OnUpdate(DWORD tick) override;
+
+    // A different text restarts the scroll; null and the current text are ignored.
+    void SetText(const WCHAR* newText);
+    // The separator between repeats; a new one rebuilds the band at the next
+    // draw without restarting.
+    void SetGapText(const WCHAR* newGap);
+    // As CLCDText's, on the font the pieces are given when they are made.
+    void SetFontFaceName(const WCHAR* faceName);
+    void SetFontPointSize(int points);
+    void SetFontWeight(int weight);
+
+    // Scrolling settings, set by the factories after Initialize.
+    DWORD startDelay = 2000;  // milliseconds still after a restart
+    int speed = 7;            // pixels per second
+    int stepThreshold = 7;    // fewest whole pixels moved at once
+    UINT fitAlignment = DT_LEFT;
+
+protected:
+    int AddTextChild(const WCHAR* piece);
+    void RemoveAllChildren();
+    void RecalcLayout(CLCDGfxBase& gfx);
+    void ArrangeChildren();
+    void ScrollBy(int dx);
+
+    CLCDText* Piece(size_t index) { return static_cast<CLCDText*>(children[index]); }
+    LOGFONTW CurrentLogfont();
+    void ReplaceFont(const LOGFONTW& logfont);
+    void Advance();
+
+    static constexpr int Waiting = 0;
+    static constexpr int Scrolling = 1;
+
+    DWORD elapsed = 0;
+    DWORD referenceTick = 0;
+    int state = Waiting;
+    BOOL layoutDirty = FALSE;
+    CLCDText* head = nullptr;
+    BOOL coloursDirty = TRUE;
+    std::u16string text;
+    std::u16string gapText = u"   ";
+    HFONT font = nullptr;
+    float scrollRemainder = 0.0f;
+};

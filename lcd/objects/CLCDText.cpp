@@ -1,0 +1,231 @@
+#include "lcd/objects/CLCDText.h"
+
+#include "lcd/device/CLCDGfxBase.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr int kDefaultPoints = 8;
+constexpr COLORREF kDefaultColor = 0x00FFFFFF;
+
+}  // namespace
+
+CLCDText::CLCDText()
+{
+    TakeDefaultFont();
+    SetForegroundColor(kDefaultColor);
+}
+
+CLCDText::~CLCDText()
+{
+    DeleteObject(font);
+}
+
+HRESULT CLCDText::Initialize()
+{
+    DeleteObject(font);
+    TakeDefaultFont();
+    SetForegroundColor(kDefaultColor);
+    return font != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+void CLCDText::TakeDefaultFont()
+{
+    font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+    if (font != nullptr)
+        SetFontPointSize(kDefaultPoints);
+}
+
+LOGFONTW CLCDText::CurrentLogfont()
+{
+    LOGFONTW logfont{};
+    GetObjectW(font, sizeof(logfont), &logfont);
+    return logfont;
+}
+
+void CLCDText::SetFont(const LOGFONTW& logfont)
+{
+    // Deleting the stock default font has no effect, so the first change
+    // after Initialize leaves that shared font alone.
+    if (font != nullptr)
+        DeleteObject(font);
+    font = CreateFontIndirectW(&logfont);
+    extentsDirty = TRUE;
+}
+
+void CLCDText::SetFontFaceName(const WCHAR* faceName)
+{
+    if (faceName == nullptr)
+        return;
+    LOGFONTW logfont = CurrentLogfont();
+    const std::u16string_view name(faceName);
+    const size_t units = std::min<size_t>(name.size(), LF_FACESIZE - 1);
+    std::fill(std::begin(logfont.lfFaceName), std::end(logfont.lfFaceName), u'\0');
+    name.copy(logfont.lfFaceName, units);
+    SetFont(logfont);
+}
+
+void CLCDText::SetFontPointSize(int points)
+{
+    LOGFONTW logfont = CurrentLogfont();
+    logfont.lfHeight = -MulDiv(points, 96, 72);
+    SetFont(logfont);
+}
+
+void CLCDText::SetFontWeight(int weight)
+{
+    LOGFONTW logfont = CurrentLogfont();
+    logfont.lfWeight = weight;
+    SetFont(logfont);
+}
+
+void CLCDText::SetFontColor(COLORREF color)
+{
+    SetForegroundColor(color);
+}
+
+HFONT CLCDText::GetFont()
+{
+    return font;
+}
+
+void CLCDText::SetText(const WCHAR* newText)
+{
+    if (newText == nullptr || text == newText)
+        return;
+    text = newText;
+    drawLength = int(text.size());
+    drawParams.iLeftMargin = 0;
+    drawParams.iRightMargin = 0;
+    extentsDirty = TRUE;
+}
+
+const WCHAR* CLCDText::GetText()
+{
+    return text.c_str();
+}
+
+void CLCDText::SetWordWrap(BOOL enable)
+{
+    extentsDirty = TRUE;
+    format = enable ? (format | DT_WORDBREAK) : (format & ~DT_WORDBREAK);
+}
+
+SIZE& CLCDText::GetWrappedExtent()
+{
+    return wrappedExtent;
+}
+
+SIZE& CLCDText::GetLineExtent()
+{
+    return lineExtent;
+}
+
+void CLCDText::MeasureText(BOOL singleLine)
+{
+    const HDC hdc = CreateCompatibleDC(nullptr);
+    const int previousMapMode = SetMapMode(hdc, MM_TEXT);
+    const int previousBkMode = SetBkMode(hdc, GetBackgroundMode());
+    const HGDIOBJ previousFont = SelectObject(hdc, font);
+
+    RECT rect{0, 0, size.cx, size.cy};
+    if (singleLine) {
+        DrawTextExW(hdc, text.c_str(), drawLength, &rect, format | DT_CALCRECT | DT_SINGLELINE, &drawParams);
+        lineExtent = SIZE{rect.right, rect.bottom};
+    } else {
+        DrawTextExW(hdc, text.c_str(), drawLength, &rect, format | DT_CALCRECT | DT_WORDBREAK, &drawParams);
+        wrappedExtent = SIZE{rect.right, rect.bottom};
+    }
+
+    SetMapMode(hdc, previousMapMode);
+    SetBkMode(hdc, previousBkMode);
+    SelectObject(hdc, previousFont);
+    DeleteDC(hdc);
+}
+
+void CLCDText::MeasureExtents(HDC hdc)
+{
+    RECT rect{0, 0, GetWidth(), GetHeight()};
+    DrawTextExW(hdc, text.c_str(), drawLength, &rect, format | DT_CALCRECT | DT_WORDBREAK, &drawParams);
+    wrappedExtent = SIZE{rect.right, rect.bottom};
+    rect = RECT{0, 0, GetWidth(), GetHeight()};
+    DrawTextExW(hdc, text.c_str(), drawLength, &rect, format | DT_CALCRECT, &drawParams);
+    lineExtent = SIZE{rect.right, rect.bottom};
+    extentsDirty = FALSE;
+}
+
+void CLCDText::UpdateExtents()
+{
+    if (!extentsDirty || drawLength == 0)
+        return;
+    const HDC hdc = CreateCompatibleDC(nullptr);
+    const HGDIOBJ previousFont = SelectObject(hdc, font);
+    MeasureExtents(hdc);
+    SelectObject(hdc, previousFont);
+    DeleteDC(hdc);
+}
+
+void CLCDText::SetLeftMargin(int margin)
+{
+    drawParams.iLeftMargin = margin;
+}
+
+int CLCDText::GetLeftMargin()
+{
+    return drawParams.iLeftMargin;
+}
+
+void CLCDText::SetRightMargin(int margin)
+{
+    drawParams.iRightMargin = margin;
+}
+
+int CLCDText::GetRightMargin()
+{
+    return drawParams.iRightMargin;
+}
+
+void CLCDText::SetAlignment(UINT newAlignment)
+{
+    format = (format & ~alignment) | newAlignment;
+    alignment = newAlignment;
+}
+
+void CLCDText::OnDraw(CLCDGfxBase& gfx)
+{
+    const HDC hdc = gfx.GetHDC();
+    if (GetBackgroundMode() == OPAQUE) {
+        // Outside the logical size the box is black, not the background colour.
+        const HBRUSH brush = CreateSolidBrush(backgroundColor);
+        const RECT box{0, 0, size.cx, size.cy};
+        FillRect(hdc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+        const RECT logical{0, 0, logicalSize.cx, logicalSize.cy};
+        FillRect(hdc, &logical, brush);
+        DeleteObject(brush);
+    }
+    if (drawLength == 0)
+        return;
+
+    const int previousMapMode = SetMapMode(hdc, MM_TEXT);
+    const int previousBkMode = SetBkMode(hdc, GetBackgroundMode());
+    const COLORREF previousBkColor = SetBkColor(hdc, backgroundColor);
+    const HGDIOBJ previousFont = SelectObject(hdc, font);
+    const COLORREF previousTextColor = SetTextColor(hdc, foregroundColor);
+
+    if (extentsDirty)
+        MeasureExtents(hdc);
+    if (IsVisible()) {
+        RECT rect{0, 0, logicalSize.cx, logicalSize.cy};
+        DrawTextExW(hdc, text.c_str(), drawLength, &rect, format, &drawParams);
+        if (inverted)
+            InvertRect(hdc, &rect);
+    }
+
+    SetMapMode(hdc, previousMapMode);
+    SetTextColor(hdc, previousTextColor);
+    SetBkMode(hdc, previousBkMode);
+    SetBkColor(hdc, previousBkColor);
+    SelectObject(hdc, previousFont);
+}

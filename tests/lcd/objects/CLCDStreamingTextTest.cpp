@@ -1,0 +1,293 @@
+#include "lcd/objects/CLCDStreamingText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/kernel/VirtualClock.h"
+#include "tests/lcd/objects/TextFrames.h"
+
+namespace pistevo::test {
+namespace {
+
+constexpr const char16_t* kGap = u"    \u00A4    ";
+
+class TestStreaming : public CLCDStreamingText {
+public:
+    using CLCDStreamingText::children;
+    using CLCDStreamingText::elapsed;
+    using CLCDStreamingText::head;
+    using CLCDStreamingText::layoutDirty;
+    using CLCDStreamingText::scrollRemainder;
+    using CLCDStreamingText::state;
+
+    CLCDText& Piece(size_t i) { return *static_cast<CLCDText*>(children.at(i)); }
+    std::u16string PieceText(size_t i) { return Piece(i).GetText(); }
+    int PieceX(size_t i) { return Piece(i).GetLogicalOrigin().x; }
+};
+
+// A scrolling text built as the factories build one, on a virtual clock,
+// drawn frame by frame as the output draws a page.
+class StreamingTextTest : public testing::Test {
+protected:
+    // "12.Kutaisi" in 8-point Arial is 47 pixels wide.
+    void Build(int width, UINT alignment = DT_LEFT, int speed = 15, int threshold = 10)
+    {
+        text.Initialize();
+        text.SetOrigin(0, 0);
+        text.SetFontFaceName(u"Arial");
+        text.fitAlignment = alignment;
+        text.SetText(u" ");
+        text.SetGapText(kGap);
+        text.startDelay = 1500;
+        text.speed = speed;
+        text.stepThreshold = threshold;
+        text.SetSize(width, 14);
+        text.SetFontPointSize(8);
+        text.SetLogicalOrigin(0, 0);
+    }
+    void Frame(DWORD milliseconds = 30)
+    {
+        clock.Advance(milliseconds);
+        text.OnUpdate(GetTickCount());
+        frame.Clear();
+        DrawThroughWalk(frame.surface, text);
+    }
+    // Sets a text and runs frames until it scrolls: the rebuild frame, the
+    // start delay and the frame that starts the scroll.
+    void StartScrolling(const char16_t* content)
+    {
+        text.SetText(content);
+        Frame();
+        while (text.state == 0)
+            Frame();
+    }
+    // The band stays continuous: every piece starts where the one before it ends.
+    void ExpectContinuousBand()
+    {
+        for (size_t i = 1; i < text.children.size(); ++i)
+            ASSERT_EQ(text.PieceX(i), text.PieceX(i - 1) + text.Piece(i - 1).GetLineExtent().cx) << "piece " << i;
+        ASSERT_EQ(text.head, text.children.front());
+    }
+
+    VirtualClock clock;
+    ColourFrame frame;
+    TestStreaming text;
+};
+
+TEST_F(StreamingTextTest, ATextAsWideAsTheBoxStandsStillWithTheFitAlignment)
+{
+    Build(47, DT_RIGHT);
+    text.SetText(u"12.Kutaisi");
+    Frame();
+    ASSERT_EQ(text.children.size(), 1u);
+    EXPECT_EQ(text.Piece(0).GetLineExtent().cx, 47);
+    for (int i = 0; i < 200; ++i)
+        Frame();
+    EXPECT_EQ(text.state, 1) << "the state moves on although nothing scrolls";
+    EXPECT_EQ(text.PieceX(0), 0);
+    const RECT still = frame.Ink();
+    Frame();
+    EXPECT_EQ(frame.Ink(), still);
+}
+
+TEST_F(StreamingTextTest, AWiderTextBecomesABandOfTextAndGaps)
+{
+    Build(46);
+    text.SetText(u"12.Kutaisi");
+    Frame();
+    ASSERT_EQ(text.children.size(), 4u);
+    const std::vector<std::u16string> pieces = {text.PieceText(0), text.PieceText(1), text.PieceText(2),
+                                                text.PieceText(3)};
+    EXPECT_EQ(pieces, (std::vector<std::u16string>{u"12.Kutaisi", kGap, u"12.Kutaisi", kGap}));
+    EXPECT_EQ(text.PieceX(0), 0);
+    EXPECT_EQ(text.PieceX(1), 47);
+    ExpectContinuousBand();
+    EXPECT_EQ(text.Piece(0).GetLogicalSize().cx, 47);
+}
+
+TEST_F(StreamingTextTest, WaitsMoreThanTheStartDelayFromTheChange)
+{
+    Build(40);
+    text.SetText(u"12.Kutaisi");
+    clock.Advance(500);  // the rebuild comes later than the change
+    Frame();
+    int frames = 0;
+    while (text.state == 0) {
+        Frame();
+        EXPECT_EQ(text.PieceX(0), 0);
+        ++frames;
+        ASSERT_LT(frames, 1000);
+    }
+    // 500 + 30 ms at the rebuild, then 30 ms frames until more than 1500 ms passed.
+    EXPECT_GT(530 + 30 * frames, 1500);
+    EXPECT_LE(530 + 30 * (frames - 1), 1500);
+    Frame();
+    EXPECT_EQ(text.PieceX(0), 0) << "the first scrolling frame carries only a fraction";
+}
+
+TEST_F(StreamingTextTest, AtFifteenPixelsPerSecondTheTwentyThirdFrameMovesTenPixels)
+{
+    Build(40, DT_LEFT, 15, 10);
+    StartScrolling(u"12.Kutaisi");
+    for (int i = 1; i <= 22; ++i) {
+        Frame();
+        ASSERT_EQ(text.PieceX(0), 0) << "frame " << i;
+    }
+    Frame();
+    EXPECT_EQ(text.PieceX(0), -10);
+    EXPECT_NEAR(text.scrollRemainder, 0.35f, 1e-4f);
+    ExpectContinuousBand();
+}
+
+TEST_F(StreamingTextTest, AtFortyFivePixelsPerSecondTheMovesRunOneOneTwo)
+{
+    Build(40, DT_LEFT, 45, 1);
+    StartScrolling(u"12.Kutaisi Senaki");
+    std::vector<int> moves;
+    int previous = text.PieceX(0);
+    for (int i = 0; i < 12; ++i) {
+        Frame();
+        if (text.head != text.children.front() || text.PieceX(0) > previous)
+            break;  // a wrap; the text is long enough not to get there
+        moves.push_back(previous - text.PieceX(0));
+        previous = text.PieceX(0);
+    }
+    EXPECT_EQ(moves, (std::vector<int>{1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2}));
+}
+
+TEST_F(StreamingTextTest, TheHeadWrapsToTheEndWithoutAJump)
+{
+    Build(40, DT_LEFT, 45, 1);
+    StartScrolling(u"12.Kutaisi");
+    const std::u16string first = text.PieceText(0);
+    int wraps = 0;
+    for (int i = 0; i < 400 && wraps < 3; ++i) {
+        CLCDBase* headBefore = text.head;
+        Frame();
+        ExpectContinuousBand();
+        if (text.head != headBefore) {
+            ++wraps;
+            EXPECT_EQ(text.children.back(), headBefore) << "the old head goes to the end";
+            EXPECT_LE(text.PieceX(0), 0);
+            EXPECT_GT(text.PieceX(0) + text.Piece(0).GetLineExtent().cx, 0) << "the new head is in the box";
+        }
+        EXPECT_EQ(frame.Ink().right > 0, true) << "the box never runs empty, frame " << i;
+    }
+    EXPECT_EQ(wraps, 3);
+    EXPECT_EQ(text.PieceText(0), kGap) << "after an odd number of wraps a gap leads";
+}
+
+TEST_F(StreamingTextTest, TheSameTextKeepsScrollingAndANewOneRestarts)
+{
+    Build(40, DT_LEFT, 45, 1);
+    StartScrolling(u"12.Kutaisi");
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    const int position = text.PieceX(0);
+    ASSERT_LT(position, 0);
+    text.SetText(u"12.Kutaisi");
+    Frame();
+    EXPECT_EQ(text.state, 1);
+    EXPECT_LT(text.PieceX(0), position);
+
+    text.SetText(u"13.Senaki-Kolkhi");
+    EXPECT_EQ(text.state, 0);
+    EXPECT_EQ(text.elapsed, 0u);
+    ASSERT_EQ(text.children.size(), 1u);
+    Frame();
+    EXPECT_EQ(text.PieceX(0), 0);
+    EXPECT_EQ(text.PieceText(0), u"13.Senaki-Kolkhi");
+}
+
+TEST_F(StreamingTextTest, AMoveAlongOneAxisKeepsThePositionAndOneInBothRestarts)
+{
+    Build(40, DT_LEFT, 45, 1);
+    StartScrolling(u"12.Kutaisi");
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    const int position = text.PieceX(0);
+    text.SetOrigin(20, 0);
+    EXPECT_EQ(text.state, 1);
+    EXPECT_EQ(text.PieceX(0), position);
+    for (size_t i = 0; i < text.children.size(); ++i)
+        EXPECT_EQ(text.Piece(i).GetOrigin().x, 20);
+    text.SetOrigin(POINT{20, 30});
+    EXPECT_EQ(text.Piece(0).GetOrigin().y, 30);
+    EXPECT_EQ(text.state, 1);
+
+    text.SetOrigin(25, 35);
+    EXPECT_EQ(text.state, 0);
+    ASSERT_EQ(text.children.size(), 1u);
+    EXPECT_EQ(text.Piece(0).GetOrigin().x, 25);
+    EXPECT_EQ(text.Piece(0).GetOrigin().y, 35);
+}
+
+TEST_F(StreamingTextTest, RecolouringReachesEveryPieceWithoutARestart)
+{
+    Build(40, DT_LEFT, 45, 1);
+    StartScrolling(u"12.Kutaisi");
+    Frame();
+    const int position = text.PieceX(0);
+    text.SetForegroundColor(RGB(255, 0, 0));
+    Frame();
+    EXPECT_EQ(text.state, 1);
+    EXPECT_LT(text.PieceX(0), position);
+    bool red = false;
+    for (int x = 0; x < 40; ++x)
+        for (int y = 0; y < 14; ++y)
+            red = red || frame.At(x, y) == 0xFF0000u;
+    EXPECT_TRUE(red);
+    EXPECT_EQ(frame.Ink().right, 40) << "nothing drawn outside the box";
+}
+
+TEST_F(StreamingTextTest, AnEmptyTextIsOneEmptyPieceThatNeverMoves)
+{
+    Build(40, DT_LEFT, 45, 1);
+    text.SetText(u"");
+    for (int i = 0; i < 100; ++i)
+        Frame();
+    ASSERT_EQ(text.children.size(), 1u);
+    EXPECT_EQ(text.PieceX(0), 0);
+    EXPECT_EQ(frame.Ink(), (RECT{0, 0, 0, 0}));
+}
+
+struct RebuildCase {
+    int backgroundMode;
+    const char16_t* content;
+};
+
+class RebuildFrame : public StreamingTextTest, public testing::WithParamInterface<RebuildCase> {};
+
+// The frame that builds the band shows what the following still frames show:
+// the text from its beginning, with no piece drawn over it and the opaque
+// background as wide as the text.
+TEST_P(RebuildFrame, ShowsTheTextAsTheNextFrame)
+{
+    Build(60, DT_CENTER);
+    text.SetOrigin(10, 20);
+    text.SetBackgroundMode(GetParam().backgroundMode);
+    text.SetBackgroundColor(RGB(50, 50, 50));
+    text.SetText(GetParam().content);
+    Frame();
+    std::vector<uint32_t> rebuild;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            rebuild.push_back(frame.At(x, y));
+    Frame();
+    std::vector<uint32_t> next;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 100; ++x)
+            next.push_back(frame.At(x, y));
+    EXPECT_EQ(rebuild, next);
+    EXPECT_NE(frame.Ink(), (RECT{0, 0, 0, 0}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RebuildFrame,
+                         testing::Values(RebuildCase{TRANSPARENT, u"12.Kutaisi Senaki"},
+                                         RebuildCase{OPAQUE, u"12.Kutaisi Senaki"},
+                                         RebuildCase{OPAQUE, u"Ab"}));
+
+}  // namespace
+}  // namespace pistevo::test
