@@ -5,8 +5,8 @@
 
 namespace gdi {
 
-Icon::Icon(int width, int height, std::vector<uint32_t> colors, std::vector<uint8_t> mask, bool hasAlpha)
-    : GdiObject(ObjectKind::Icon),
+Icon::Icon(int width, int height, std::vector<uint32_t> colors, std::vector<uint8_t> mask, bool hasAlpha, bool shared)
+    : GdiObject(ObjectKind::Icon, shared),
       width(width),
       height(height),
       colors(std::move(colors)),

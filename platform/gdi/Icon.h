@@ -13,8 +13,10 @@ class Icon : public GdiObject {
 public:
     // `colors` are width x height pixels, top row first, 0xAARRGGBB with the
     // colours premultiplied by alpha; `mask` holds 1 where the destination shows
-    // through. `hasAlpha` says whether the alpha bytes mean anything.
-    Icon(int width, int height, std::vector<uint32_t> colors, std::vector<uint8_t> mask, bool hasAlpha);
+    // through. `hasAlpha` says whether the alpha bytes mean anything. A shared
+    // icon lives as long as the process: DestroyIcon leaves it.
+    Icon(int width, int height, std::vector<uint32_t> colors, std::vector<uint8_t> mask, bool hasAlpha,
+         bool shared = false);
 
     int Width() const { return width; }
     int Height() const { return height; }

@@ -20,12 +20,6 @@ const DibSection* Bitmap(HBITMAP handle)
         gdi::GdiObject::FromHandle(static_cast<void*>(handle), gdi::ObjectKind::Bitmap));
 }
 
-uint32_t Premultiply(uint32_t argb)
-{
-    const uint32_t alpha = argb >> 24;
-    return (gdi::ScalePixel(argb, alpha) & 0x00FFFFFF) | (alpha << 24);
-}
-
 int Sample(int i, int iconSize, int drawnSize)
 {
     return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * iconSize / (2 * static_cast<int64_t>(drawnSize)));
@@ -70,7 +64,7 @@ HICON CreateIconIndirect(PICONINFO info)
         }
     if (hasAlpha)
         for (uint32_t& c : colors)
-            c = Premultiply(c);
+            c = gdi::Premultiply(c);
     auto* icon = new (std::nothrow) Icon(w, h, std::move(colors), std::move(masked), hasAlpha);
     return icon != nullptr ? icon->Handle() : nullptr;
 }

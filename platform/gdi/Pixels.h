@@ -81,4 +81,11 @@ inline uint32_t ScalePixel(uint32_t argb, uint32_t alpha)
     return out;
 }
 
+// Colours multiplied by their own alpha, as the blends expect them.
+inline uint32_t Premultiply(uint32_t argb)
+{
+    const uint32_t alpha = argb >> 24;
+    return (ScalePixel(argb, alpha) & 0x00FFFFFF) | (alpha << 24);
+}
+
 }  // namespace gdi
