@@ -28,9 +28,11 @@ public:
         TestConnection::OnNotification(code, param1);
     }
 
+    // Only the monochrome device's words are numbered.
     void OnSoftButtons(int device, DWORD buttons) override
     {
-        received.push_back(buttons);
+        if (GetMonoOutput()->device == device)
+            received.push_back(buttons);
         TestConnection::OnSoftButtons(device, buttons);
     }
 
@@ -70,6 +72,51 @@ TEST_F(CLCDConnectionStressTest, StormArrivesWholeAndInOrderWhileUpdateRuns)
     EXPECT_EQ(connection.received, expected);
     EXPECT_EQ(fake->Dropped(), 0u);
     EXPECT_EQ(connection.GetMonoOutput()->buttonState, stormEvents - 1) << "the last word is the one kept";
+    connection.Shutdown();
+}
+
+// The colour keyboard comes and goes during the storm, so that its device is
+// closed and opened on this thread while the service's thread delivers: the
+// numbered stream is still whole, and the colour device ends where the last
+// notification left it.
+TEST_F(CLCDConnectionStressTest, DevicesComeAndGoDuringTheStorm)
+{
+    SequenceConnection connection(log, *fake);
+    fake->SetPresentDevices({DeviceTypeMono, DeviceTypeColor});
+    ASSERT_TRUE(connection.Initialize(ContextFor(CapabilityMono | CapabilityColor), nullptr));
+    ASSERT_NE(connection.GetColorOutput()->device, -1);
+
+    std::vector<uint32_t> expected;
+    bool colorPresent = true;
+    for (uint32_t sequence = 0; sequence < stormEvents; ++sequence) {
+        switch (sequence % 4) {
+        case 0:
+            fake->QueueNotification(stormCode, sequence, 0);
+            expected.push_back(sequence);
+            break;
+        case 1:
+            fake->QueueSoftButtons(DeviceTypeMono, sequence);
+            expected.push_back(sequence);
+            break;
+        case 2:
+            fake->QueueSoftButtons(DeviceTypeColor, SoftButtonColor0);
+            break;
+        case 3:
+            colorPresent = !colorPresent;
+            fake->QueueNotification(colorPresent ? NotifyDeviceArrival : NotifyDeviceRemoval, DeviceTypeColor, 0);
+            break;
+        }
+        if (sequence % stormBatch == stormBatch - 1)
+            connection.Update();
+    }
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (connection.received.size() < expected.size() && std::chrono::steady_clock::now() < deadline)
+        connection.Update();
+    ASSERT_TRUE(fake->WaitDelivered(5000));
+    connection.Update();
+
+    EXPECT_EQ(connection.received, expected);
+    EXPECT_EQ(connection.GetColorOutput()->device != -1, colorPresent);
     connection.Shutdown();
 }
 
