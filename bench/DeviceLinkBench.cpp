@@ -8,6 +8,7 @@
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
 #include "lcd/objects/CLCDPage.h"
+#include "lcd/objects/CLCDText.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,36 +46,6 @@ const ServiceFunctionTable nothingService = NothingService();
 
 // ---- pages like the applet's: lines of text, and a background picture ----
 
-// One line of text, drawn the way the page's labels and values are.
-class TextLine : public CLCDBase {
-public:
-    TextLine(HFONT font, std::u16string text) : font(font), text(std::move(text)) {}
-    void OnDraw(CLCDGfxBase& gfx) override
-    {
-        HDC dc = gfx.GetHDC();
-        HGDIOBJ previous = SelectObject(dc, font);
-        SetBkMode(dc, TRANSPARENT);
-        SetTextColor(dc, foregroundColor);
-        RECT box{0, 0, size.cx, size.cy};
-        DrawTextExW(dc, text.c_str(), -1, &box, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, nullptr);
-        SelectObject(dc, previous);
-    }
-
-private:
-    HFONT font;
-    std::u16string text;
-};
-
-HFONT ArialOfHeight(LONG pixels)
-{
-    LOGFONTW logfont{};
-    logfont.lfHeight = -pixels;
-    logfont.lfWeight = FW_NORMAL;
-    const char16_t face[] = u"Arial";
-    std::copy(std::begin(face), std::end(face), logfont.lfFaceName);
-    return CreateFontIndirectW(&logfont);
-}
-
 // A 320 x 240 top-down 32-bit picture with a gradient, standing in for the
 // colour page's background.
 HBITMAP Background(HDC dc)
@@ -95,7 +66,7 @@ HBITMAP Background(HDC dc)
     return bitmap;
 }
 
-const char16_t* const lines[] = {u"12 Nellis AFB", u"TWR 327.000", u"TCN 12X", u"ILS 21L 109.10",
+const char16_t* const lines[] = {u"12 Kestrel Field", u"TWR 327.000", u"TCN 12X", u"ILS 21L 109.10",
                                  u"ADF 0", u"RWY 03L/21R 03R/21L", u"ELEV 1868 ft", u"N 36°14'10\"",
                                  u"W 115°02'03\"", u"Notes: busy range traffic"};
 
@@ -112,10 +83,8 @@ public:
         connection.Initialize(context, nullptr);
         connection.OpenByType(DeviceTypeMono);
         connection.OpenByType(DeviceTypeColor);
-        monoFont = ArialOfHeight(9);
-        colorFont = ArialOfHeight(16);
-        Fill(monoPage, monoFont, 160, 8, 5);
-        Fill(colorPage, colorFont, 320, 20, 10);
+        Fill(monoPage, 7, 160, 8, 5);
+        Fill(colorPage, 12, 320, 20, 10);
         scratch = CreateCompatibleDC(nullptr);
         background = Background(scratch);
         colorPage.SetBackgroundBitmap(background);
@@ -128,8 +97,6 @@ public:
         connection.Shutdown();
         DeleteObject(background);
         DeleteDC(scratch);
-        DeleteObject(monoFont);
-        DeleteObject(colorFont);
     }
 
     // What Present does before it takes the bitmap and sends it.
@@ -157,10 +124,14 @@ public:
     CLCDConnection connection;
 
 private:
-    void Fill(CLCDPage& page, HFONT font, int width, int lineHeight, size_t count)
+    void Fill(CLCDPage& page, int points, int width, int lineHeight, size_t count)
     {
         for (size_t i = 0; i < count; ++i) {
-            auto line = std::make_unique<TextLine>(font, lines[i]);
+            auto line = std::make_unique<CLCDText>();
+            line->Initialize();
+            line->SetFontFaceName(u"Arial");
+            line->SetFontPointSize(points);
+            line->SetText(lines[i]);
             line->SetOrigin(0, int(i) * lineHeight);
             line->SetSize(width, lineHeight);
             page.AddObject(line.get());
@@ -170,9 +141,7 @@ private:
 
     CLCDPage monoPage;
     CLCDPage colorPage;
-    std::vector<std::unique_ptr<TextLine>> texts;
-    HFONT monoFont = nullptr;
-    HFONT colorFont = nullptr;
+    std::vector<std::unique_ptr<CLCDText>> texts;
     HDC scratch = nullptr;
     HBITMAP background = nullptr;
 };
