@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -166,6 +167,33 @@ TEST(AirfieldsLoader, CarriageReturnsBecomeLineFeeds)
     AirfieldsLoader::LoadAirfieldsFrom(document, list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].notes, "one\ntwo\nthree\n") << "CDATA keeps its white space";
+}
+
+}  // namespace
+
+namespace {
+
+// The sample file is there to show every kind of page; it must keep doing so.
+TEST(SampleAirfields, LoadAndCoverThePagesCases)
+{
+    std::vector<AirbaseInfo> list;
+    ASSERT_EQ(LoadError("../../examples/Airfields.xml", list), "");
+    EXPECT_GE(list.size(), 12u);
+    const auto any = [&](auto predicate) { return std::any_of(list.begin(), list.end(), predicate); };
+    EXPECT_TRUE(any([](const AirbaseInfo& a) { return a.tower.empty(); })) << "an airfield with no tower";
+    EXPECT_TRUE(any([](const AirbaseInfo& a) { return a.tacan.empty(); })) << "one with no TACAN";
+    EXPECT_TRUE(any([](const AirbaseInfo& a) { return a.ils.empty() && !a.ils2.empty(); })) << "ils2 but no ils";
+    EXPECT_TRUE(any([](const AirbaseInfo& a) { return a.ils.empty() && a.ils2.empty(); })) << "neither ILS";
+    EXPECT_TRUE(any([](const AirbaseInfo& a) { return !a.runway2.empty() && a.runway.size() > 24; }))
+        << "runways long enough to scroll";
+    EXPECT_TRUE(any([](const AirbaseInfo& a) { return a.notes.size() > 80; })) << "notes long enough to scroll";
+    EXPECT_TRUE(any([](const AirbaseInfo& a) {
+        return std::any_of(a.name.begin(), a.name.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+    })) << "a name with a non-ASCII letter";
+    for (const AirbaseInfo& airbase : list) {
+        EXPECT_EQ(airbase.lati.size(), 7u) << airbase.name;
+        EXPECT_EQ(airbase.longi.size(), 8u) << airbase.name;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// The pistevo command line: which airfields file, and which mode.
+
+#include <optional>
+#include <string>
+
+class CommandLine {
+public:
+    enum class Mode {
+        Applet,  // the tray applet
+        Check,   // load the file, print each airfield as JSON, exit
+    };
+
+    struct Options {
+        Mode mode = Mode::Applet;
+        std::string airfieldsFile;
+    };
+
+    // Exit statuses of this platform's convention.
+    static constexpr int kExitSuccess = 0;
+    static constexpr int kExitFailure = 1;  // a load error, a service that cannot start
+    static constexpr int kExitUsage = 2;
+
+    // The options, or nothing when the run ends here: after --help or
+    // --version (status 0), or a usage message on stderr (status 2).
+    std::optional<Options> Parse(int argc, const char* const argv[]);
+
+    int ExitStatus() const { return exitStatus; }
+
+private:
+    int exitStatus = kExitSuccess;
+};
