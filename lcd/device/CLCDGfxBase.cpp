@@ -131,6 +131,11 @@ DeviceBitmap* CLCDGfxBase::GetDeviceBitmap()
     return deviceBitmap;
 }
 
+DWORD CLCDGfxBase::GetDeviceBitmapFormat() const
+{
+    return deviceBitmap != nullptr ? deviceBitmap->format : 0;
+}
+
 void CLCDGfxBase::CopyPixels(int bytesPerPixel)
 {
     // A surface whose initialisation failed has no pixel memory; its record

@@ -33,6 +33,10 @@ public:
     virtual int GetWidth();
     virtual int GetHeight();
 
+    // The format word of the device record (BitmapFormatMono or BitmapFormatColor;
+    // 0 without a record), read without copying the picture into the record.
+    DWORD GetDeviceBitmapFormat() const;
+
     // Size of the bitmapInfo block: header, 256 palette entries and 4 spare bytes.
     static constexpr size_t BitmapInfoBytes = 1068;
 

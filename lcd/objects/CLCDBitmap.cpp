@@ -1,6 +1,5 @@
 #include "lcd/objects/CLCDBitmap.h"
 
-#include <cassert>
 #include <cmath>
 
 #include "lcd/device/CLCDGfxBase.h"
@@ -20,9 +19,9 @@ void CLCDBitmap::OnDraw(CLCDGfxBase& gfx)
         return;
     const HGDIOBJ previous = SelectObject(source, bitmap);
 
-    const DeviceBitmap* record = gfx.GetDeviceBitmap();
-    assert(record != nullptr && "every device surface has its record");
-    if (record->format == BitmapFormatMono)
+    // Only the format word matters here: taking the whole record would copy the
+    // picture once more per frame, and the frame's last copy overwrites it anyway.
+    if (gfx.GetDeviceBitmapFormat() == BitmapFormatMono)
         BitBlt(target, 0, 0, logicalSize.cx, logicalSize.cy, source, 0, 0, rasterOperation);
     else
         Transfer(target, source);

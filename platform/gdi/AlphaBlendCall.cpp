@@ -31,13 +31,28 @@ struct Mapping {
 
 bool RowOpaque(const uint8_t* row, int count)
 {
-    uint32_t all = 0xFFFFFFFF;
-    for (int i = 0; i < count; ++i) {
+    // Two pixels a word and four independent words a step: the opaque
+    // background is scanned on every colour frame, so this runs near memory speed.
+    constexpr uint64_t alphas = 0xFF000000FF000000ull;
+    uint64_t a = alphas, b = alphas, c = alphas, d = alphas;
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t words[4];
+        std::memcpy(words, row + 4 * i, sizeof words);
+        a &= words[0];
+        b &= words[1];
+        c &= words[2];
+        d &= words[3];
+    }
+    if ((a & b & c & d & alphas) != alphas)
+        return false;
+    for (; i < count; ++i) {
         uint32_t p;
         std::memcpy(&p, row + 4 * i, 4);
-        all &= p;
+        if ((p >> 24) != 0xFF)
+            return false;
     }
-    return (all >> 24) == 0xFF;
+    return true;
 }
 
 // The source pixel as it enters the blend: every channel scaled by the constant alpha.

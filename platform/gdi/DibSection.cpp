@@ -55,6 +55,7 @@ DibSection* DibSection::Create(const BITMAPINFO& info)
         const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(&info) + header.biSize);
         dib->paletteSize = header.biClrUsed == 0 || header.biClrUsed > 256 ? 256 : static_cast<int>(header.biClrUsed);
         std::memcpy(dib->palette.data(), table, sizeof(RGBQUAD) * dib->paletteSize);
+        dib->IndexPalette();
     }
     return dib;
 }
@@ -66,6 +67,7 @@ std::unique_ptr<DibSection> DibSection::MakeDefault()
     dib->pixels = dib->storage.get();
     dib->paletteSize = 2;
     dib->palette[1] = RGBQUAD{255, 255, 255, 0};
+    dib->IndexPalette();
     return dib;
 }
 
@@ -82,6 +84,8 @@ std::unique_ptr<DibSection> DibSection::Clone() const
     std::memcpy(copy->pixels, pixels, bytes);
     copy->paletteSize = paletteSize;
     copy->palette = palette;
+    copy->distinctIndices = distinctIndices;
+    copy->distinctCount = distinctCount;
     return copy;
 }
 
@@ -112,9 +116,12 @@ uint32_t DibSection::MapColor(COLORREF color) const
     const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
     if (bitCount == 32)
         return static_cast<uint32_t>(b) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(r) << 16);
+    // Distinct colours in order of their first index: the first of equally near
+    // ones is the lowest index, as a search of the whole palette would find.
     int best = 0;
     int bestDistance = std::numeric_limits<int>::max();
-    for (int i = 0; i < paletteSize; ++i) {
+    for (int k = 0; k < distinctCount; ++k) {
+        const int i = distinctIndices[k];
         const int dr = r - palette[i].rgbRed, dg = g - palette[i].rgbGreen, db = b - palette[i].rgbBlue;
         const int distance = dr * dr + dg * dg + db * db;
         if (distance < bestDistance) {
@@ -123,6 +130,21 @@ uint32_t DibSection::MapColor(COLORREF color) const
         }
     }
     return static_cast<uint32_t>(best);
+}
+
+void DibSection::IndexPalette()
+{
+    distinctCount = 0;
+    for (int i = 0; i < paletteSize; ++i) {
+        const RGBQUAD& entry = palette[i];
+        bool seen = false;
+        for (int k = 0; k < distinctCount && !seen; ++k) {
+            const RGBQUAD& other = palette[distinctIndices[k]];
+            seen = other.rgbRed == entry.rgbRed && other.rgbGreen == entry.rgbGreen && other.rgbBlue == entry.rgbBlue;
+        }
+        if (!seen)
+            distinctIndices[distinctCount++] = static_cast<uint8_t>(i);
+    }
 }
 
 COLORREF DibSection::IndexColor(uint8_t index) const

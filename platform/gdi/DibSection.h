@@ -46,6 +46,9 @@ public:
 private:
     DibSection(int width, int height, int bitCount, bool topDown, bool stock);
     ptrdiff_t RowOffset(int y) const;
+    // Collects the first index of each distinct palette colour, so that MapColor
+    // searches the few colours a palette really has (two on the surfaces).
+    void IndexPalette();
 
     int width;
     int height;
@@ -54,6 +57,8 @@ private:
     int stride;
     int paletteSize = 0;
     std::array<RGBQUAD, 256> palette{};
+    std::array<uint8_t, 256> distinctIndices{};
+    int distinctCount = 0;
     std::unique_ptr<uint8_t[]> storage;
     uint8_t* pixels = nullptr;
 };

@@ -23,6 +23,8 @@ void Fill(DibSection& dib, const RECT& r, uint32_t value)
         uint8_t* row = dib.Row(y);
         if (dib.BitCount() == 8)
             std::memset(row + r.left, static_cast<int>(value), count);
+        else if (value == 0)
+            std::memset(row + 4 * r.left, 0, 4 * static_cast<size_t>(count)); // the clear of every colour frame
         else
             std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, count, value);
     }

@@ -130,4 +130,23 @@ TEST(AlphaBlend, RefusesWhatItCannotDoAndLeavesThePixels)
     EXPECT_EQ(dst.Get(0, 0), 0u);
 }
 
+// Opaque rows are copied whole; one translucent pixel anywhere in a row, inside
+// the scanned blocks or in their tail, must still be blended.
+TEST(AlphaBlend, OneTranslucentPixelAnywhereInARowIsBlended)
+{
+    for (int width = 1; width <= 19; ++width) {
+        for (int at = 0; at < width; ++at) {
+            TestDib src(width, 1, 32);
+            TestDib dst(width, 1, 32);
+            src.SetAll(0xFF112233);
+            src.Set(at, 0, 0x00000000);
+            dst.SetAll(0xFF445566);
+            ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, width, 1, src.dc, 0, 0, width, 1, perPixel));
+            for (int x = 0; x < width; ++x)
+                EXPECT_EQ(Hex(dst.Get(x, 0)), Hex(x == at ? 0xFF445566 : 0xFF112233))
+                    << "width " << width << ", translucent at " << at << ", pixel " << x;
+        }
+    }
+}
+
 }  // namespace
