@@ -1,0 +1,271 @@
+#include "lcd/facade/CEzLcd.h"
+
+#include <array>
+#include <cassert>
+
+#include "lcd/device/CLCDOutput.h"
+#include "lcd/facade/CEzLcdPage.h"
+#include "lcd/facade/CEzTextFactory.h"
+#include "lcd/objects/CLCDIcon.h"
+#include "lcd/objects/CLCDStreamingText.h"
+#include "lcd/objects/CLCDText.h"
+
+namespace {
+
+constexpr const WCHAR* kAppletName = u"Orvane Kestro Airfields Info";
+constexpr int kBothDeviceTypes = 2;
+constexpr int kColorWidth = 320;
+constexpr int kColorHeight = 240;
+
+// The soft-button bit of each button index. The colour keyboard's indices 6
+// and 7 are its fifth and sixth buttons, 8 and 9 its third and fourth.
+constexpr std::array<DWORD, 11> kButtonBits{
+    SoftButtonMono0,   SoftButtonMono1,   SoftButtonMono2,   SoftButtonMono3,
+    SoftButtonColor0,  SoftButtonColor1,  SoftButtonColor4,  SoftButtonColor5,
+    SoftButtonColor2,  SoftButtonColor3,  SoftButtonColor6,
+};
+
+void CopyBounded(WCHAR* destination, size_t capacity, const WCHAR* source)
+{
+    size_t i = 0;
+    for (; i + 1 < capacity && source[i] != 0; ++i) {
+        destination[i] = source[i];
+    }
+    destination[i] = 0;
+}
+
+int DeviceOf(CLCDOutput* output)
+{
+    return output != nullptr ? output->device : -1;
+}
+
+}  // namespace
+
+CEzLcd::CEzLcd() : appName{}
+{
+    InitializeCriticalSection(&buttonLock);
+}
+
+CEzLcd::~CEzLcd()
+{
+    for (CEzLcdPage* page : monoPages) {
+        delete page;
+    }
+    for (CEzLcdPage* page : colorPages) {
+        delete page;
+    }
+    if (connection != nullptr) {
+        connection->Shutdown();
+    }
+    DeleteCriticalSection(&buttonLock);
+    delete connection;
+    connection = nullptr;
+}
+
+void CEzLcd::OnSoftButtons(int device, DWORD buttons)
+{
+    EnterCriticalSection(&buttonLock);
+    latestButtons.Store(device, buttons);
+    LeaveCriticalSection(&buttonLock);
+}
+
+CLCDConnection* CEzLcd::CreateConnection()
+{
+    return new CLCDConnection();
+}
+
+HRESULT CEzLcd::Initialize()
+{
+    assert(connection == nullptr && "the facade is initialised once");
+    CopyBounded(appName, kAppNameCapacity, kAppletName);
+    connected = FALSE;
+    currentMonoPage = nullptr;
+    currentColorPage = nullptr;
+    deviceTypesToOpen = kBothDeviceTypes;
+
+    // The connection keeps its own copy, and installs its own notification
+    // callback because none is given here.
+    ConnectContext context{};
+    context.name = appName;
+    context.options1 = 1;
+    context.options2 = 0;
+    context.capabilities = CapabilityMono | CapabilityColor;
+
+    softButtonContext = {&CEzLcd::EzLcdSoftButtonCallback, this};
+    connection = CreateConnection();
+    if (!connection->Initialize(context, &softButtonContext)) {
+        connected = FALSE;
+        return E_FAIL;
+    }
+    connected = TRUE;
+
+    if (deviceTypesToOpen == 1 || deviceTypesToOpen == 2) {
+        currentDevice = connection->GetColorOutput();
+        AddNewPage();
+        SelectFirstPage();
+        ShowFirstPage();
+    }
+    if (deviceTypesToOpen == 0 || deviceTypesToOpen == 2) {
+        currentDevice = connection->GetMonoOutput();
+        AddNewPage();
+        SelectFirstPage();
+        ShowFirstPage();
+    }
+    return S_OK;
+}
+
+void CEzLcd::SelectDevice(int deviceType)
+{
+    if (connection == nullptr) {
+        return;
+    }
+    if (deviceType == DeviceTypeMono) {
+        currentDevice = connection->GetMonoOutput();
+    } else if (deviceType == DeviceTypeColor) {
+        currentDevice = connection->GetColorOutput();
+    }
+}
+
+CEzLcdPage* CEzLcd::GetCurrentPage()
+{
+    return IsMonoSelected() ? currentMonoPage : currentColorPage;
+}
+
+CLCDBase* CEzLcd::AddText(int objectType, int sizeCode, int alignment, int width, int fontWeight)
+{
+    CEzLcdPage* page = GetCurrentPage();
+    if (page == nullptr) {
+        return nullptr;
+    }
+    if (IsMonoSelected()) {
+        return CEzTextFactory::AddMonoText(*page, objectType, sizeCode, alignment, width);
+    }
+    if (IsColorSelected()) {
+        return CEzTextFactory::AddColorText(*page, objectType, sizeCode, alignment, width, fontWeight);
+    }
+    return nullptr;
+}
+
+CLCDBase* CEzLcd::AddIcon(HICON icon)
+{
+    CEzLcdPage* page = GetCurrentPage();
+    if (page == nullptr) {
+        return nullptr;
+    }
+    return CEzTextFactory::AddIcon(*page, icon);
+}
+
+HRESULT CEzLcd::SetText(CLCDBase* object, LPCWSTR text)
+{
+    assert(object != nullptr);
+    switch (object->GetObjectType()) {
+    case EZ_STATIC_TEXT:
+        static_cast<CLCDText*>(object)->SetText(text);
+        return S_OK;
+    case EZ_STREAMING_TEXT:
+        static_cast<CLCDStreamingText*>(object)->SetText(text);
+        return S_OK;
+    case EZ_FITTED_TEXT: {
+        // A text that does not fit is right-aligned, so that its end shows.
+        auto* fitted = static_cast<CLCDText*>(object);
+        fitted->SetText(text);
+        fitted->MeasureText(TRUE);
+        bool fits = fitted->GetLineExtent().cx < fitted->GetSize().cx;
+        fitted->SetAlignment(fits ? DT_LEFT : DT_RIGHT);
+        return S_OK;
+    }
+    default:
+        return E_FAIL;
+    }
+}
+
+BOOL CEzLcd::ButtonTriggered(int index)
+{
+    assert(index >= 0 && index < static_cast<int>(kButtonBits.size()));
+    DWORD bit = kButtonBits[static_cast<size_t>(index)];
+    return (previousButtons & bit) == 0 && (currentButtons & bit) != 0 ? TRUE : FALSE;
+}
+
+void CEzLcd::Update()
+{
+    if (!connected) {
+        return;
+    }
+    connection->Update();
+    LatchButtons();
+}
+
+uint32_t CEzLcd::EzLcdSoftButtonCallback(int32_t device, uint32_t buttons, void* context)
+{
+    static_cast<CEzLcd*>(context)->OnSoftButtons(device, buttons);
+    return 0;
+}
+
+void CEzLcd::LatchButtons()
+{
+    // The connection's update has just opened or closed devices; words of a
+    // device that is no longer open no longer count as held.
+    int monoDevice = DeviceOf(connection->GetMonoOutput());
+    int colorDevice = DeviceOf(connection->GetColorOutput());
+    previousButtons = currentButtons;
+    EnterCriticalSection(&buttonLock);
+    latestButtons.RetainOnly(monoDevice, colorDevice);
+    currentButtons = latestButtons.Union();
+    LeaveCriticalSection(&buttonLock);
+}
+
+int CEzLcd::AddNewPage()
+{
+    auto* page = new CEzLcdPage(this);
+    page->Initialize();
+    page->SetExpiration(CLCDPage::NeverExpires);
+    // A monochrome page keeps its constructed size: drawing does not depend on it.
+    if (IsColorSelected()) {
+        page->SetSize(kColorWidth, kColorHeight);
+    }
+    std::vector<CEzLcdPage*>& pages = SelectedPages();
+    pages.push_back(page);
+    return static_cast<int>(pages.size());
+}
+
+HRESULT CEzLcd::SelectFirstPage()
+{
+    std::vector<CEzLcdPage*>& pages = SelectedPages();
+    if (pages.empty()) {
+        return E_FAIL;
+    }
+    SelectedCurrentPage() = pages.front();
+    return S_OK;
+}
+
+HRESULT CEzLcd::ShowFirstPage()
+{
+    if (FAILED(SelectFirstPage())) {
+        return E_FAIL;
+    }
+    assert(currentDevice != nullptr && "a connection with both capabilities has both outputs");
+    CEzLcdPage* page = SelectedCurrentPage();
+    currentDevice->currentPage = page;
+    currentDevice->OnPageActivated(page);
+    return S_OK;
+}
+
+bool CEzLcd::IsMonoSelected() const
+{
+    return connection != nullptr && currentDevice != nullptr && currentDevice == connection->GetMonoOutput();
+}
+
+bool CEzLcd::IsColorSelected() const
+{
+    return connection != nullptr && currentDevice != nullptr && currentDevice == connection->GetColorOutput();
+}
+
+std::vector<CEzLcdPage*>& CEzLcd::SelectedPages()
+{
+    return IsMonoSelected() ? monoPages : colorPages;
+}
+
+CEzLcdPage*& CEzLcd::SelectedCurrentPage()
+{
+    return IsMonoSelected() ? currentMonoPage : currentColorPage;
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The one object through which the applet reaches the keyboard LCDs. It owns
+// the connection (and through it both outputs), one page per device type, and
+// a device selector that says which device the page operations and factories
+// address. It sets texts according to their kind, and turns the soft-button
+// words that the LCD service reports on its own thread into a previous/current
+// pair, latched once per tick, from which the applet reads presses.
+
+#include <vector>
+
+#include "lcd/device/CLCDConnection.h"
+#include "lcd/facade/EzLcdCodes.h"
+#include "lcd/facade/SoftButtonWords.h"
+#include "platform/win32.h"
+
+class CLCDBase;
+class CLCDOutput;
+class CEzLcdPage;
+
+class CEzLcd {
+public:
+    CEzLcd();
+    CEzLcd(const CEzLcd&) = delete;
+    CEzLcd& operator=(const CEzLcd&) = delete;
+    // Deletes the pages (and their objects), shuts the connection down, then
+    // deletes it.
+    ~CEzLcd();
+
+    // Stores the newest soft-button word of one device; runs on the LCD
+    // service's thread.
+    virtual void OnSoftButtons(int device, DWORD buttons);
+    // The connection Initialize uses.
+    virtual CLCDConnection* CreateConnection();
+
+    // Starts the device link and creates the colour page, then the monochrome
+    // page, leaving the monochrome device selected. E_FAIL when the LCD
+    // service cannot be started; a missing keyboard is not a failure.
+    HRESULT Initialize();
+    // DeviceTypeMono or DeviceTypeColor.
+    void SelectDevice(int deviceType);
+    // The selected device's page; the colour page unless the monochrome
+    // device is selected.
+    CEzLcdPage* GetCurrentPage();
+
+    // Builds a text (EZ_STREAMING_TEXT, EZ_STATIC_TEXT, EZ_FITTED_TEXT) on the
+    // selected device's page; null for another type or without a page. The
+    // weight counts on the colour device only.
+    CLCDBase* AddText(int objectType, int sizeCode, int alignment, int width, int fontWeight);
+    // A 16 x 16 icon on the current page; the handle stays the caller's.
+    CLCDBase* AddIcon(HICON icon);
+    // E_FAIL, with the object unchanged, for an object that is not a text kind.
+    HRESULT SetText(CLCDBase* object, LPCWSTR text);
+
+    // Button index 0 to 10: TRUE on the one tick after the button went down.
+    BOOL ButtonTriggered(int index);
+    // The buttons held at the last latch, for buttons that act while held.
+    DWORD GetCurrentButtons() const { return currentButtons; }
+    // Once per tick, after the button handlers: drives the connection, then
+    // latches the soft buttons.
+    void Update();
+
+    // The SoftButtonCallback registered for every device the connection opens.
+    static uint32_t EzLcdSoftButtonCallback(int32_t device, uint32_t buttons, void* context);
+
+    CLCDConnection* GetConnection() { return connection; }
+    // The output that SelectDevice chose; null before.
+    CLCDOutput* GetCurrentDevice() { return currentDevice; }
+
+private:
+    int AddNewPage();
+    HRESULT SelectFirstPage();
+    HRESULT ShowFirstPage();
+    bool IsMonoSelected() const;
+    bool IsColorSelected() const;
+    std::vector<CEzLcdPage*>& SelectedPages();
+    CEzLcdPage*& SelectedCurrentPage();
+    void LatchButtons();
+
+    // Room for a Windows path (MAX_PATH): 259 characters and a terminator.
+    static constexpr size_t kAppNameCapacity = 260;
+    WCHAR appName[kAppNameCapacity];
+    CLCDConnection* connection = nullptr;
+    int deviceTypesToOpen = 3;
+    std::vector<CEzLcdPage*> monoPages;
+    std::vector<CEzLcdPage*> colorPages;
+    CEzLcdPage* currentMonoPage = nullptr;
+    CEzLcdPage* currentColorPage = nullptr;
+    BOOL connected = FALSE;
+    CRITICAL_SECTION buttonLock;
+    // Guarded by buttonLock: written on the service's thread.
+    SoftButtonWords latestButtons;
+    DWORD previousButtons = 0;
+    DWORD currentButtons = 0;
+    SoftButtonContext softButtonContext{};
+    CLCDOutput* currentDevice = nullptr;
+};

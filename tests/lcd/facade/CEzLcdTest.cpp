@@ -1,0 +1,276 @@
+// The facade on the fake LCD service: start-up with and without keyboards, the
+// soft-button latch, and the order in which it takes itself down.
+
+#include "lcd/facade/CEzLcd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lcd/device/CLCDOutput.h"
+#include "lcd/facade/CEzLcdPage.h"
+#include "tests/lcd/facade/FacadeFixture.h"
+
+namespace {
+
+class CEzLcdTest : public FacadeFixture {};
+
+TEST_F(CEzLcdTest, InitializesWithOnePagePerDeviceEachShownByItsOutput)
+{
+    ASSERT_EQ(lcd.Initialize(), S_OK);
+    EXPECT_EQ(service.ConnectedName(), u"Orvane Kestro Airfields Info");
+
+    CLCDConnection* connection = lcd.GetConnection();
+    // The monochrome device is left selected.
+    CEzLcdPage* monoPage = lcd.GetCurrentPage();
+    ASSERT_NE(monoPage, nullptr);
+    EXPECT_EQ(connection->GetMonoOutput()->currentPage, monoPage);
+    EXPECT_EQ(monoPage->facade, &lcd);
+
+    lcd.SelectDevice(DeviceTypeColor);
+    CEzLcdPage* colorPage = lcd.GetCurrentPage();
+    ASSERT_NE(colorPage, nullptr);
+    EXPECT_NE(colorPage, monoPage);
+    EXPECT_EQ(connection->GetColorOutput()->currentPage, colorPage);
+    EXPECT_EQ(colorPage->GetSize().cx, 320);
+    EXPECT_EQ(colorPage->GetSize().cy, 240);
+
+    lcd.SelectDevice(DeviceTypeMono);
+    EXPECT_EQ(lcd.GetCurrentPage(), monoPage);
+}
+
+TEST_F(CEzLcdTest, WithBothKeyboardsPluggedInEveryUpdateSendsAFrameToEach)
+{
+    service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
+    ASSERT_EQ(lcd.Initialize(), S_OK);
+    service.WaitDelivered();
+    for (int tick = 1; tick <= 3; ++tick) {
+        lcd.Update();
+        EXPECT_EQ(service.FramesSent(DeviceTypeMono), tick);
+        EXPECT_EQ(service.FramesSent(DeviceTypeColor), tick);
+    }
+}
+
+TEST_F(CEzLcdTest, InitializesWithoutKeyboardAndShowsThePageOnceOneArrives)
+{
+    ASSERT_EQ(lcd.Initialize(), S_OK);
+    EXPECT_NE(lcd.GetCurrentPage(), nullptr);
+    lcd.Update();
+    EXPECT_EQ(service.DeviceOf(DeviceTypeMono), -1);
+
+    service.Plug(DeviceTypeMono);
+    lcd.Update();
+    EXPECT_EQ(service.FramesSent(DeviceTypeMono), 1);
+    EXPECT_EQ(service.DeviceOf(DeviceTypeColor), -1);
+}
+
+TEST_F(CEzLcdTest, ServiceThatCannotStartFailsAndLeavesNoPages)
+{
+    service.FailStart();
+    EXPECT_EQ(lcd.Initialize(), E_FAIL);
+    EXPECT_EQ(lcd.GetCurrentPage(), nullptr);
+    lcd.SelectDevice(DeviceTypeColor);
+    EXPECT_EQ(lcd.GetCurrentPage(), nullptr);
+    EXPECT_EQ(lcd.AddText(EZ_STATIC_TEXT, EZ_SIZE_SMALL, DT_LEFT, 50, 0), nullptr);
+
+    int calls = static_cast<int>(service.Calls().size());
+    lcd.Update();
+    EXPECT_EQ(static_cast<int>(service.Calls().size()), calls) << "Update must not reach the service";
+}
+
+// --- the soft-button latch ----------------------------------------------
+
+class ButtonLatchTest : public FacadeFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(lcd.Initialize(), S_OK);
+        service.Plug(DeviceTypeMono);
+        service.Plug(DeviceTypeColor);
+        lcd.Update();
+    }
+
+    // The indices that report a press now.
+    std::vector<int> Triggered()
+    {
+        std::vector<int> indices;
+        for (int index = 0; index <= 10; ++index) {
+            if (lcd.ButtonTriggered(index)) {
+                indices.push_back(index);
+            }
+        }
+        return indices;
+    }
+};
+
+using Indices = std::vector<int>;
+
+TEST_F(ButtonLatchTest, NothingIsTriggeredBeforeTheFirstUpdate)
+{
+    service.Press(DeviceTypeMono, 0xF);
+    service.Press(DeviceTypeColor, 0x7F00);
+    EXPECT_EQ(Triggered(), Indices{});
+    EXPECT_EQ(lcd.GetCurrentButtons(), 0u);
+}
+
+TEST_F(ButtonLatchTest, HeldButtonIsTriggeredOnExactlyOneTick)
+{
+    service.Press(DeviceTypeMono, SoftButtonMono2);
+    lcd.Update();
+    EXPECT_EQ(Triggered(), Indices{2});
+    for (int tick = 0; tick < 3; ++tick) {
+        lcd.Update();
+        EXPECT_EQ(Triggered(), Indices{}) << "tick " << tick << " while held";
+        EXPECT_EQ(lcd.GetCurrentButtons(), static_cast<DWORD>(SoftButtonMono2));
+    }
+
+    service.Press(DeviceTypeMono, 0);
+    lcd.Update();
+    EXPECT_EQ(Triggered(), Indices{});
+    service.Press(DeviceTypeMono, SoftButtonMono2);
+    lcd.Update();
+    EXPECT_EQ(Triggered(), Indices{2}) << "a new press after a release";
+}
+
+TEST_F(ButtonLatchTest, PressAndReleaseBetweenTwoUpdatesIsLost)
+{
+    lcd.Update();
+    service.Press(DeviceTypeColor, SoftButtonColor1);
+    service.Press(DeviceTypeColor, 0);
+    lcd.Update();
+    EXPECT_EQ(Triggered(), Indices{});
+    EXPECT_EQ(lcd.GetCurrentButtons(), 0u);
+}
+
+TEST_F(ButtonLatchTest, EachIndexReadsItsOwnBit)
+{
+    struct Case {
+        int index;
+        int deviceType;
+        DWORD bit;
+    };
+    const Case cases[] = {
+        {0, DeviceTypeMono, 0x0001},   {1, DeviceTypeMono, 0x0002},   {2, DeviceTypeMono, 0x0004},
+        {3, DeviceTypeMono, 0x0008},   {4, DeviceTypeColor, 0x0100},  {5, DeviceTypeColor, 0x0200},
+        {6, DeviceTypeColor, 0x1000},  {7, DeviceTypeColor, 0x2000},  {8, DeviceTypeColor, 0x0400},
+        {9, DeviceTypeColor, 0x0800},  {10, DeviceTypeColor, 0x4000},
+    };
+    for (const Case& c : cases) {
+        service.Press(c.deviceType, c.bit);
+        lcd.Update();
+        EXPECT_EQ(Triggered(), Indices{c.index}) << "bit 0x" << std::hex << c.bit;
+        service.Press(c.deviceType, 0);
+        lcd.Update();
+    }
+}
+
+TEST_F(ButtonLatchTest, ChangeOnOneKeyboardKeepsTheButtonsHeldOnTheOther)
+{
+    service.Press(DeviceTypeColor, SoftButtonColor5);
+    lcd.Update();
+    EXPECT_EQ(Triggered(), Indices{7});
+
+    service.Press(DeviceTypeMono, SoftButtonMono3);
+    lcd.Update();
+    EXPECT_EQ(Triggered(), Indices{3});
+    EXPECT_EQ(lcd.GetCurrentButtons(), static_cast<DWORD>(SoftButtonColor5 | SoftButtonMono3));
+
+    service.Press(DeviceTypeMono, 0);
+    lcd.Update();
+    EXPECT_EQ(lcd.GetCurrentButtons(), static_cast<DWORD>(SoftButtonColor5)) << "colour button still held";
+
+    // The colour keyboard adds a button: only the new one is a press.
+    service.Press(DeviceTypeColor, SoftButtonColor5 | SoftButtonColor0);
+    lcd.Update();
+    EXPECT_EQ(Triggered(), Indices{4});
+}
+
+TEST_F(ButtonLatchTest, UnpluggedKeyboardHoldsNoButtons)
+{
+    service.Press(DeviceTypeColor, SoftButtonColor4);
+    lcd.Update();
+    ASSERT_EQ(lcd.GetCurrentButtons(), static_cast<DWORD>(SoftButtonColor4));
+
+    service.Unplug(DeviceTypeColor);
+    lcd.Update();
+    EXPECT_EQ(lcd.GetCurrentButtons(), 0u);
+}
+
+// --- taking down ---------------------------------------------------------
+
+// Records when it is deleted, into the same log as the service's calls.
+class LoggedObject : public CLCDBase {
+public:
+    explicit LoggedObject(FakeKeyboards& log) : log(log) {}
+    ~LoggedObject() override { log.Log("object deleted"); }
+
+private:
+    FakeKeyboards& log;
+};
+
+class LoggedConnection : public CLCDConnection {
+public:
+    explicit LoggedConnection(FakeKeyboards& log) : log(log) {}
+    ~LoggedConnection() override { log.Log("connection deleted"); }
+
+private:
+    FakeKeyboards& log;
+};
+
+class LoggedFacade : public CEzLcd {
+public:
+    explicit LoggedFacade(FakeKeyboards& log) : log(log) {}
+    CLCDConnection* CreateConnection() override { return new LoggedConnection(log); }
+
+private:
+    FakeKeyboards& log;
+};
+
+std::vector<std::string> Without(const std::vector<std::string>& calls, const std::string& name)
+{
+    std::vector<std::string> kept;
+    for (const std::string& call : calls) {
+        if (call != name) {
+            kept.push_back(call);
+        }
+    }
+    return kept;
+}
+
+TEST_F(CEzLcdTest, DestructionDeletesPagesThenShutsTheConnectionDownThenDeletesIt)
+{
+    std::string monoDevice;
+    std::string colorDevice;
+    {
+        LoggedFacade facade(service);
+        ASSERT_EQ(facade.Initialize(), S_OK);
+        service.Plug(DeviceTypeMono);
+        service.Plug(DeviceTypeColor);
+        facade.Update();
+        monoDevice = std::to_string(service.DeviceOf(DeviceTypeMono));
+        colorDevice = std::to_string(service.DeviceOf(DeviceTypeColor));
+        facade.GetCurrentPage()->AddObject(new LoggedObject(service));
+        facade.SelectDevice(DeviceTypeColor);
+        facade.GetCurrentPage()->AddObject(new LoggedObject(service));
+        service.ClearCalls();
+    }
+    const std::vector<std::string> expected{
+        "object deleted", "object deleted", "Close " + colorDevice, "Close " + monoDevice,
+        "Disconnect 10",  "Stop",           "connection deleted",
+    };
+    EXPECT_EQ(service.Calls(), expected);
+}
+
+TEST_F(CEzLcdTest, DestructionAfterAFailedStartDeletesTheConnection)
+{
+    service.FailStart();
+    {
+        LoggedFacade facade(service);
+        ASSERT_EQ(facade.Initialize(), E_FAIL);
+        service.ClearCalls();
+    }
+    EXPECT_EQ(Without(service.Calls(), "ServiceStop"), std::vector<std::string>{"connection deleted"});
+}
+
+}  // namespace
