@@ -53,16 +53,16 @@ std::string XmlNestingScan::Normalise(std::string_view bytes)
     bytes = bytes.substr(0, bytes.find('\0'));
     std::string text;
     text.reserve(bytes.size());
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r') {
-            text.push_back('\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-                ++i;
-            }
-        } else {
-            text.push_back(bytes[i]);
+    size_t start = 0;
+    for (size_t cr = bytes.find('\r'); cr != std::string_view::npos; cr = bytes.find('\r', start)) {
+        text.append(bytes.substr(start, cr - start));
+        text.push_back('\n');
+        start = cr + 1;
+        if (start < bytes.size() && bytes[start] == '\n') {
+            ++start;
         }
     }
+    text.append(bytes.substr(start));
     return text;
 }
 
@@ -267,7 +267,10 @@ bool XmlNestingScan::HasHiddenMarkup() const
     // as one character, whatever they are.
     for (size_t at = 0; at < text.size(); ++at) {
         const uint8_t lead = Byte(text[at]);
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (lead < 0xC0) {
+            continue;
+        }
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
         for (size_t i = 1; i < length; ++i) {
             if (at + i >= text.size() || Byte(text[at + i]) < 0x80) {
                 return true;
