@@ -167,6 +167,11 @@ TEST_F(CLCDConnectionTest, RemovedDeviceStaysClosedUntilItArrivesAgain)
     EXPECT_THAT(fake->Calls(), ElementsAre("Close 100"));
     EXPECT_THAT(log, ElementsAre("closing 100"));
 
+    RecordingPage page(log, "A");
+    connection->GetMonoOutput()->currentPage = &page;
+    connection->OnSoftButtons(-1, SoftButtonMono0);
+    EXPECT_THAT(log, ElementsAre("closing 100")) << "a word for the closed device is dropped";
+
     fake->QueueNotification(NotifyDeviceArrival, DeviceTypeMono, 0);
     Deliver();
     connection->Update();
