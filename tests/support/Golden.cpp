@@ -29,13 +29,13 @@ std::string OutputPath(const std::string& golden, const char* suffix)
     return TestOutputDirectory() + "/" + std::filesystem::path(golden).stem().string() + suffix;
 }
 
-// Writes the picture for review; returns the text to append to a failure.
-std::string Keep(const RgbImage& image, const std::string& path)
+// Writes the picture for review; says where, or why it could not.
+std::string Keep(const char* what, const RgbImage& image, const std::string& path)
 {
     std::filesystem::create_directories(TestOutputDirectory());
     if (auto error = WritePng(path, image))
-        return "; could not keep it: " + *error;
-    return "; written to " + path;
+        return std::string(what) + " not written: " + *error;
+    return std::string(what) + " written to " + path;
 }
 
 struct Difference {
@@ -75,14 +75,14 @@ std::string TestOutputDirectory()
     std::string error;
     const auto expected = ReadPng(goldenPath, error);
     if (!expected) {
-        return ::testing::AssertionFailure() << "no golden picture (" << error << "); the actual picture is"
-                                             << Keep(actual, actualPath) << "; review it and copy it to "
-                                             << goldenPath;
+        return ::testing::AssertionFailure() << "no golden picture (" << error << "); "
+                                             << Keep("actual picture", actual, actualPath)
+                                             << "; review it and copy it to " << goldenPath;
     }
     if (expected->width != actual.width || expected->height != actual.height) {
         return ::testing::AssertionFailure() << golden << " is " << expected->width << "x" << expected->height
-                                             << ", the actual picture " << actual.width << "x" << actual.height
-                                             << Keep(actual, actualPath);
+                                             << ", the actual picture " << actual.width << "x" << actual.height << "; "
+                                             << Keep("actual picture", actual, actualPath);
     }
     const Difference diff = Compare(*expected, actual);
     if (diff.count == 0)
@@ -90,8 +90,8 @@ std::string TestOutputDirectory()
     return ::testing::AssertionFailure()
            << diff.count << " pixels differ from " << golden << ", the first at (" << diff.firstX << ", "
            << diff.firstY << "): expected " << Hex(expected->At(diff.firstX, diff.firstY)) << ", actual "
-           << Hex(actual.At(diff.firstX, diff.firstY)) << "; actual" << Keep(actual, actualPath) << "; difference"
-           << Keep(diff.picture, OutputPath(golden, ".diff.png"));
+           << Hex(actual.At(diff.firstX, diff.firstY)) << "; " << Keep("actual picture", actual, actualPath) << "; "
+           << Keep("difference", diff.picture, OutputPath(golden, ".diff.png"));
 }
 
 } // namespace pistevo::test
