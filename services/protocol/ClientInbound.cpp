@@ -1,0 +1,72 @@
+#include "services/protocol/ClientInbound.h"
+
+#include "services/protocol/MessageCodec.h"
+
+namespace lcd_protocol {
+namespace {
+
+template <typename T>
+std::optional<EmulatorMessage> wrap(std::optional<T> m) {
+  if (!m) return std::nullopt;
+  return EmulatorMessage{std::move(*m)};
+}
+
+bool allowed(Role role, MessageType type) {
+  if (role == Role::Control) return type == MessageType::CommandReply;
+  return type == MessageType::OpenReply || type == MessageType::Arrival ||
+         type == MessageType::Removal || type == MessageType::Buttons;
+}
+
+}  // namespace
+
+std::optional<EmulatorMessage> ClientInbound::fail(std::string why) {
+  error_ = std::move(why);
+  return std::nullopt;
+}
+
+std::optional<EmulatorMessage> ClientInbound::next() {
+  if (failed()) return std::nullopt;
+  auto m = reader_.next();
+  if (!m) return std::nullopt;
+  if (!welcomed_) {
+    if (m->type != MessageType::Welcome) return fail("the first message is not a welcome");
+    auto welcome = decodeWelcome(m->body);
+    if (!welcome) return fail("malformed welcome");
+    if (welcome->version != kVersion)
+      return fail("unsupported protocol version " + std::to_string(welcome->version));
+    welcomed_ = true;
+    return EmulatorMessage{*welcome};
+  }
+  if (!allowed(role_, m->type))
+    return fail("message type " + std::to_string(static_cast<int>(m->type)) + " is not allowed here");
+  auto decoded = decode(*m);
+  if (!decoded && error_.empty())
+    return fail("malformed message of type " + std::to_string(static_cast<int>(m->type)));
+  return decoded;
+}
+
+std::optional<EmulatorMessage> ClientInbound::decode(const MessageReader::Message& m) {
+  switch (m.type) {
+    case MessageType::OpenReply: {
+      auto reply = decodeOpenReply(m.body);
+      if (!reply) return std::nullopt;
+      unsigned& pending = pendingOpens_[deviceIndex(reply->device)];
+      if (pending == 0) return fail("a reply to an open that was never asked for");
+      --pending;
+      return EmulatorMessage{*reply};
+    }
+    case MessageType::CommandReply: {
+      auto reply = decodeCommandReply(m.body);
+      if (!reply) return std::nullopt;
+      if (pendingCommands_ == 0) return fail("a reply to a command that was never sent");
+      --pendingCommands_;
+      return EmulatorMessage{std::move(*reply)};
+    }
+    case MessageType::Arrival: return wrap(decodeArrival(m.body));
+    case MessageType::Removal: return wrap(decodeRemoval(m.body));
+    case MessageType::Buttons: return wrap(decodeButtons(m.body));
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace lcd_protocol

@@ -1,0 +1,218 @@
+#include "services/protocol/MessageCodec.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "services/protocol/ByteReader.h"
+#include "services/protocol/ByteWriter.h"
+
+namespace lcd_protocol {
+namespace {
+
+// Appends a header with a placeholder length; finish() writes the real length
+// once the body is in place.
+class Builder {
+public:
+  Builder(Bytes& out, MessageType type) : out_(out), start_(out.size()), writer_(out) {
+    writer_.u32(0);
+    writer_.u16(static_cast<std::uint16_t>(type));
+    writer_.u16(0);
+  }
+  ~Builder() {
+    const std::size_t length = out_.size() - start_ - kHeaderSize;
+    assert(length <= kMaxBody);
+    for (int i = 0; i < 4; ++i) out_[start_ + i] = static_cast<std::uint8_t>(length >> (8 * i));
+  }
+  ByteWriter& operator*() { return writer_; }
+  ByteWriter* operator->() { return &writer_; }
+
+private:
+  Bytes& out_;
+  std::size_t start_;
+  ByteWriter writer_;
+};
+
+std::optional<Device> readDevice(ByteReader& r) {
+  const std::uint32_t value = r.u32();
+  if (!isDevice(value)) return std::nullopt;
+  return static_cast<Device>(value);
+}
+
+template <typename T>
+std::optional<T> decodeDeviceOnly(Body body) {
+  ByteReader r(body);
+  auto device = readDevice(r);
+  if (!device || !r.complete()) return std::nullopt;
+  return T{*device};
+}
+
+void encodeDeviceOnly(Bytes& out, MessageType type, Device device) {
+  Builder b(out, type);
+  b->u32(static_cast<std::uint32_t>(device));
+}
+
+}  // namespace
+
+void appendHeader(Bytes& out, MessageType type, std::size_t bodyLength) {
+  assert(bodyLength <= kMaxBody);
+  ByteWriter w(out);
+  w.u32(static_cast<std::uint32_t>(bodyLength));
+  w.u16(static_cast<std::uint16_t>(type));
+  w.u16(0);
+}
+
+void encode(Bytes& out, const Hello& m) {
+  assert(m.name.size() <= kMaxNameBytes);
+  Builder b(out, MessageType::Hello);
+  b->u32(kMagic);
+  b->u16(m.version);
+  b->u16(static_cast<std::uint16_t>(m.role));
+  b->u32(m.capabilities);
+  b->u16(static_cast<std::uint16_t>(m.name.size()));
+  b->text(m.name);
+}
+
+void encode(Bytes& out, const Welcome& m) {
+  Builder b(out, MessageType::Welcome);
+  b->u16(m.version);
+  b->u16(0);
+  b->u32(m.clientId);
+}
+
+void encode(Bytes& out, const Open& m) { encodeDeviceOnly(out, MessageType::Open, m.device); }
+void encode(Bytes& out, const Close& m) { encodeDeviceOnly(out, MessageType::Close, m.device); }
+void encode(Bytes& out, const Arrival& m) { encodeDeviceOnly(out, MessageType::Arrival, m.device); }
+void encode(Bytes& out, const Removal& m) { encodeDeviceOnly(out, MessageType::Removal, m.device); }
+
+void encode(Bytes& out, const OpenReply& m) {
+  Builder b(out, MessageType::OpenReply);
+  b->u32(static_cast<std::uint32_t>(m.device));
+  b->u32(m.status);
+}
+
+void encode(Bytes& out, const Buttons& m) {
+  Builder b(out, MessageType::Buttons);
+  b->u32(static_cast<std::uint32_t>(m.device));
+  b->u32(m.word);
+}
+
+void encode(Bytes& out, const Command& m) {
+  assert(m.args.size() <= kMaxCommandArgs);
+  Builder b(out, MessageType::Command);
+  b->u16(static_cast<std::uint16_t>(m.args.size()));
+  for (const auto& arg : m.args) {
+    assert(arg.size() <= kMaxArgBytes);
+    b->u16(static_cast<std::uint16_t>(arg.size()));
+    b->text(arg);
+  }
+}
+
+void encode(Bytes& out, const CommandReply& m) {
+  Builder b(out, MessageType::CommandReply);
+  b->u32(m.status);
+  b->u32(static_cast<std::uint32_t>(m.text.size()));
+  b->text(m.text);
+}
+
+void encodeFrame(Bytes& out, Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap) {
+  assert(bitmap.size() == bitmapBytes(device));
+  const std::size_t body = kFrameFixedBytes + bitmap.size();
+  out.resize(kHeaderSize + body);
+  std::uint8_t* p = out.data();
+  auto put32 = [&p](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
+  };
+  put32(static_cast<std::uint32_t>(body));
+  put32(static_cast<std::uint32_t>(MessageType::Frame));  // type, then the zero word
+  put32(static_cast<std::uint32_t>(device));
+  put32(priority);
+  std::memcpy(p, bitmap.data(), bitmap.size());
+}
+
+std::optional<Hello> decodeHello(Body body) {
+  ByteReader r(body);
+  Hello m;
+  const std::uint32_t magic = r.u32();
+  m.version = r.u16();
+  const std::uint16_t role = r.u16();
+  m.capabilities = r.u32();
+  const std::uint16_t nameLength = r.u16();
+  if (nameLength > kMaxNameBytes) return std::nullopt;
+  m.name = r.string(nameLength);
+  if (!r.complete() || magic != kMagic) return std::nullopt;
+  if (role != static_cast<std::uint16_t>(Role::Applet) && role != static_cast<std::uint16_t>(Role::Control))
+    return std::nullopt;
+  m.role = static_cast<Role>(role);
+  return m;
+}
+
+std::optional<Welcome> decodeWelcome(Body body) {
+  ByteReader r(body);
+  Welcome m;
+  m.version = r.u16();
+  const std::uint16_t reserved = r.u16();
+  m.clientId = r.u32();
+  if (!r.complete() || reserved != 0) return std::nullopt;
+  return m;
+}
+
+std::optional<Open> decodeOpen(Body body) { return decodeDeviceOnly<Open>(body); }
+std::optional<Close> decodeClose(Body body) { return decodeDeviceOnly<Close>(body); }
+std::optional<Arrival> decodeArrival(Body body) { return decodeDeviceOnly<Arrival>(body); }
+std::optional<Removal> decodeRemoval(Body body) { return decodeDeviceOnly<Removal>(body); }
+
+std::optional<OpenReply> decodeOpenReply(Body body) {
+  ByteReader r(body);
+  auto device = readDevice(r);
+  const std::uint32_t status = r.u32();
+  if (!device || !r.complete()) return std::nullopt;
+  return OpenReply{*device, status};
+}
+
+std::optional<Buttons> decodeButtons(Body body) {
+  ByteReader r(body);
+  auto device = readDevice(r);
+  const std::uint32_t word = r.u32();
+  if (!device || !r.complete()) return std::nullopt;
+  return Buttons{*device, word};
+}
+
+std::optional<Frame> decodeFrame(Body body) {
+  ByteReader r(body);
+  auto device = readDevice(r);
+  if (!device) return std::nullopt;
+  Frame m;
+  m.device = *device;
+  m.priority = r.u32();
+  const std::uint32_t format = r.u32();
+  m.pixels = r.bytes(pixelBytes(*device));
+  if (!r.complete() || format != bitmapFormat(*device)) return std::nullopt;
+  return m;
+}
+
+std::optional<Command> decodeCommand(Body body) {
+  ByteReader r(body);
+  const std::uint16_t count = r.u16();
+  if (count == 0 || count > kMaxCommandArgs) return std::nullopt;
+  Command m;
+  for (std::uint16_t i = 0; i < count; ++i) {
+    const std::uint16_t length = r.u16();
+    if (length > kMaxArgBytes) return std::nullopt;
+    m.args.push_back(r.string(length));
+  }
+  if (!r.complete()) return std::nullopt;
+  return m;
+}
+
+std::optional<CommandReply> decodeCommandReply(Body body) {
+  ByteReader r(body);
+  CommandReply m;
+  m.status = r.u32();
+  const std::uint32_t length = r.u32();
+  if (length > kMaxBody) return std::nullopt;
+  m.text = r.string(length);
+  if (!r.complete()) return std::nullopt;
+  return m;
+}
+
+}  // namespace lcd_protocol

@@ -1,0 +1,50 @@
+#pragma once
+// Encoding and decoding of each message body. Encoders append one whole
+// message (header included) to a buffer; decoders take the body of a message
+// whose header named that type and return nothing when the body's shape is
+// wrong in any way (length, device, format word, limits).
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "services/protocol/Messages.h"
+
+namespace lcd_protocol {
+
+using Bytes = std::vector<std::uint8_t>;
+using Body = std::span<const std::uint8_t>;
+
+void encode(Bytes& out, const Hello& m);
+void encode(Bytes& out, const Welcome& m);
+void encode(Bytes& out, const Open& m);
+void encode(Bytes& out, const OpenReply& m);
+void encode(Bytes& out, const Close& m);
+void encode(Bytes& out, const Arrival& m);
+void encode(Bytes& out, const Removal& m);
+void encode(Bytes& out, const Buttons& m);
+void encode(Bytes& out, const Command& m);
+void encode(Bytes& out, const CommandReply& m);
+
+// Writes a whole frame message into out, replacing its contents. `bitmap` is a
+// DeviceBitmap record (format word, then pixels) of exactly bitmapBytes(device)
+// bytes. A buffer reused from frame to frame keeps its capacity, so a steady
+// stream of frames allocates nothing.
+void encodeFrame(Bytes& out, Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap);
+
+void appendHeader(Bytes& out, MessageType type, std::size_t bodyLength);
+
+std::optional<Hello> decodeHello(Body body);
+std::optional<Welcome> decodeWelcome(Body body);
+std::optional<Open> decodeOpen(Body body);
+std::optional<OpenReply> decodeOpenReply(Body body);
+std::optional<Close> decodeClose(Body body);
+std::optional<Arrival> decodeArrival(Body body);
+std::optional<Removal> decodeRemoval(Body body);
+std::optional<Buttons> decodeButtons(Body body);
+std::optional<Frame> decodeFrame(Body body);
+std::optional<Command> decodeCommand(Body body);
+std::optional<CommandReply> decodeCommandReply(Body body);
+
+}  // namespace lcd_protocol

@@ -1,0 +1,43 @@
+#pragma once
+// The decoded messages of the emulator protocol, one plain struct per type.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "services/protocol/ProtocolConstants.h"
+
+namespace lcd_protocol {
+
+struct Hello {
+  std::uint16_t version = kVersion;
+  Role role = Role::Applet;
+  std::uint32_t capabilities = 0;
+  std::string name;  // UTF-8
+};
+
+struct Welcome {
+  std::uint16_t version = kVersion;
+  std::uint32_t clientId = 0;
+};
+
+struct Open { Device device = Device::Mono; };
+struct OpenReply { Device device = Device::Mono; std::uint32_t status = 0; };
+struct Close { Device device = Device::Mono; };
+struct Arrival { Device device = Device::Mono; };
+struct Removal { Device device = Device::Mono; };
+struct Buttons { Device device = Device::Mono; std::uint32_t word = 0; };
+
+// A frame's bitmap stays in the receive buffer: the view is valid until the
+// next call into the parser that produced it.
+struct Frame {
+  Device device = Device::Mono;
+  std::uint32_t priority = 0;
+  std::span<const std::uint8_t> pixels;  // without the format word
+};
+
+struct Command { std::vector<std::string> args; };
+struct CommandReply { std::uint32_t status = 0; std::string text; };
+
+}  // namespace lcd_protocol
