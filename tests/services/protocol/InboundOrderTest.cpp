@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "services/protocol/ByteWriter.h"
 #include "services/protocol/ClientInbound.h"
 #include "services/protocol/EmulatorInbound.h"
 #include "services/protocol/MessageCodec.h"
@@ -19,12 +20,13 @@ Bytes hello(Role role = Role::Applet) {
   return out;
 }
 
-Bytes raw(std::uint32_t length, std::uint16_t type, std::uint16_t reserved, Bytes body) {
-  Bytes out{static_cast<std::uint8_t>(length), static_cast<std::uint8_t>(length >> 8),
-            static_cast<std::uint8_t>(length >> 16), static_cast<std::uint8_t>(length >> 24),
-            static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(type >> 8),
-            static_cast<std::uint8_t>(reserved), static_cast<std::uint8_t>(reserved >> 8)};
-  out.insert(out.end(), body.begin(), body.end());
+Bytes raw(std::uint32_t length, std::uint16_t type, std::uint16_t reserved, const Bytes& body) {
+  Bytes out;
+  ByteWriter w(out);
+  w.u32(length);
+  w.u16(type);
+  w.u16(reserved);
+  w.bytes(body);
   return out;
 }
 
@@ -56,6 +58,8 @@ struct BadStream {
   std::function<Bytes()> bytes;
   const char* reason;  // a fragment of the error text
 };
+
+void PrintTo(const BadStream& c, std::ostream* os) { *os << c.what; }
 
 }  // namespace
 
@@ -101,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
   BadStream{"mono frame one pixel short",
             [] { Bytes b = frameBody(1, 1, kMonoPixelBytes - 1); return cat({hello(), raw(b.size(), 6, 0, b)}); },
             "malformed"},
-  BadStream{"colour frame with a byte too many",
-            [] { Bytes b = frameBody(2, 3, kColorPixelBytes + 1); return cat({hello(), raw(b.size(), 6, 0, b)}); },
+  BadStream{"colour frame a byte short",
+            [] { Bytes b = frameBody(2, 3, kColorPixelBytes - 1); return cat({hello(), raw(b.size(), 6, 0, b)}); },
             "malformed"},
   BadStream{"open with trailing bytes",
             [] { Bytes b = cat({le32(1), le32(0)}); return cat({hello(), raw(b.size(), 3, 0, b)}); }, "malformed"},

@@ -1,0 +1,257 @@
+#include "services/virtual/EmulatorLink.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+
+#include <cassert>
+#include <cerrno>
+#include <cstring>
+
+#include "services/protocol/MessageCodec.h"
+#include "services/virtual/ServiceStatus.h"
+
+namespace lcd_virtual {
+
+using lcd_protocol::Device;
+namespace proto = lcd_protocol;
+
+namespace {
+
+int index(Device d) { return proto::deviceIndex(d); }
+
+}  // namespace
+
+EmulatorLink::EmulatorLink(proto::UniqueFd socket, std::unique_ptr<proto::ClientInbound> inbound,
+                           Notifications notifications)
+    : socket_(std::move(socket)),
+      wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      inbound_(std::move(inbound)),
+      notifications_(notifications) {
+  writing_.reserve(proto::kHeaderSize + proto::kMaxBody);
+  thread_ = std::thread([this] { run(); });
+}
+
+EmulatorLink::~EmulatorLink() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake();
+  thread_.join();
+}
+
+bool EmulatorLink::alive() const {
+  std::lock_guard lock(mutex_);
+  return !dead_;
+}
+
+void EmulatorLink::wake() {
+  const std::uint64_t one = 1;
+  [[maybe_unused]] ssize_t n = ::write(wakeFd_.get(), &one, sizeof one);
+}
+
+std::optional<Device> EmulatorLink::deviceOf(int32_t handle) const {
+  for (int i = 0; i < 2; ++i)
+    if (devices_[i] && devices_[i]->handle == handle) return static_cast<Device>(i + 1);
+  return std::nullopt;
+}
+
+bool EmulatorLink::knows(int32_t handle) const {
+  std::lock_guard lock(mutex_);
+  return deviceOf(handle).has_value();
+}
+
+std::uint32_t EmulatorLink::open(Device device, int32_t handle, SoftButtonCallback callback, void* context,
+                                 std::chrono::milliseconds timeout) {
+  lastFrame_[index(device)].clear();
+  auto pending = std::make_shared<PendingOpen>();
+  pending->device = OpenDevice{handle, callback, context};
+  std::unique_lock lock(mutex_);
+  if (dead_) return ERROR_DEVICE_NOT_CONNECTED;
+  // One unanswered request is enough to know the emulator has stopped
+  // answering; later ones fail at once until it speaks again.
+  if (unresponsive_) return kTimeout;
+  proto::Bytes message;
+  proto::encode(message, proto::Open{device});
+  outbound_.pushControl(std::move(message));
+  inbound_->expectOpenReply(device);
+  pendingOpens_[index(device)].push_back(pending);
+  wake();
+  if (!answered_.wait_for(lock, timeout, [&] { return pending->answered || dead_; })) {
+    pending->abandoned = true;
+    unresponsive_ = true;
+    return kTimeout;
+  }
+  if (!pending->answered) return ERROR_DEVICE_NOT_CONNECTED;
+  return pending->status;
+}
+
+std::uint32_t EmulatorLink::close(int32_t handle) {
+  // Taking callbackMutex_ first waits for a callback in progress, so none
+  // for this device runs once close has returned.
+  std::lock_guard callbacks(callbackMutex_);
+  std::lock_guard lock(mutex_);
+  auto device = deviceOf(handle);
+  if (!device) return kInvalidHandle;
+  devices_[index(*device)].reset();
+  outbound_.dropFrame(*device);
+  if (!dead_) {
+    proto::Bytes message;
+    proto::encode(message, proto::Close{*device});
+    outbound_.pushControl(std::move(message));
+    wake();
+  }
+  return kOk;
+}
+
+std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std::uint32_t priority) {
+  std::unique_lock lock(mutex_);
+  auto device = deviceOf(handle);
+  if (dead_ || !device) return ERROR_DEVICE_NOT_CONNECTED;
+  lock.unlock();
+  if (!bitmap || bitmap->format != proto::bitmapFormat(*device)) return kInvalidParameter;
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(bitmap);
+  std::span<const std::uint8_t> record(bytes, proto::bitmapBytes(*device));
+  auto& last = lastFrame_[index(*device)];
+  // The applet sends every tick whether its page changed or not; an
+  // unchanged frame costs the emulator nothing if it is not sent at all.
+  if (last.size() == record.size() && lastPriority_[index(*device)] == priority &&
+      std::memcmp(last.data(), record.data(), record.size()) == 0)
+    return kOk;
+  last.assign(record.begin(), record.end());
+  lastPriority_[index(*device)] = priority;
+  lock.lock();
+  outbound_.setFrame(*device, priority, record);
+  wake();
+  return kOk;
+}
+
+void EmulatorLink::run() {
+  std::vector<Delivery> deliveries;
+  for (;;) {
+    bool wantWrite;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_) return;
+      wantWrite = !outbound_.empty() || written_ < writing_.size();
+    }
+    pollfd fds[2] = {{socket_.get(), static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
+                     {wakeFd_.get(), POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
+    if (fds[1].revents & POLLIN) {
+      std::uint64_t count;
+      [[maybe_unused]] ssize_t n = ::read(wakeFd_.get(), &count, sizeof count);
+    }
+    deliveries.clear();
+    bool ok = true;
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ok = readAvailable(deliveries);
+    deliver(deliveries);
+    if (ok && (fds[0].revents & POLLOUT)) ok = writeAvailable();
+    if (!ok) break;
+  }
+  // The emulator went away or broke the protocol: fail whoever waits, and
+  // tell the applet once, unless it is the one closing the link.
+  bool tell;
+  {
+    std::lock_guard lock(mutex_);
+    dead_ = true;
+    tell = !stopping_;
+    answered_.notify_all();
+  }
+  std::lock_guard callbacks(callbackMutex_);
+  {
+    std::lock_guard lock(mutex_);
+    tell = tell && !stopping_;
+  }
+  if (tell && notifications_.callback)
+    notifications_.callback(notifications_.connection, notifications_.context, NotifyCloseConnection, 0, 0, 0, 0);
+}
+
+bool EmulatorLink::readAvailable(std::vector<Delivery>& deliveries) {
+  for (;;) {
+    auto room = inbound_->reader().prepare(64 * 1024);
+    const ssize_t n = ::recv(socket_.get(), room.data(), room.size(), 0);
+    if (n == 0) return false;
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    inbound_->reader().commit(static_cast<std::size_t>(n));
+    std::lock_guard lock(mutex_);
+    unresponsive_ = false;
+    while (auto m = inbound_->next()) handle(*m, deliveries);
+    if (inbound_->failed()) return false;
+  }
+}
+
+void EmulatorLink::handle(const proto::EmulatorMessage& m, std::vector<Delivery>& deliveries) {
+  if (auto* reply = std::get_if<proto::OpenReply>(&m)) {
+    answerOpen(*reply);
+  } else if (auto* arrival = std::get_if<proto::Arrival>(&m)) {
+    deliveries.push_back({NotifyDeviceArrival, arrival->device, 0});
+  } else if (auto* removal = std::get_if<proto::Removal>(&m)) {
+    // The emulator forgets the open of an unplugged device; so do we, and
+    // the applet's next frame for it reports the device gone.
+    devices_[index(removal->device)].reset();
+    outbound_.dropFrame(removal->device);
+    deliveries.push_back({NotifyDeviceRemoval, removal->device, 0});
+  } else if (auto* buttons = std::get_if<proto::Buttons>(&m)) {
+    deliveries.push_back({0, buttons->device, buttons->word});
+  }
+}
+
+void EmulatorLink::answerOpen(const proto::OpenReply& reply) {
+  auto& queue = pendingOpens_[index(reply.device)];
+  assert(!queue.empty());  // the parser lets only awaited replies through
+  auto pending = queue.front();
+  queue.pop_front();
+  if (pending->abandoned) {
+    // The applet gave up waiting; an open it does not know of must not stay.
+    if (reply.status == kOk) {
+      proto::Bytes message;
+      proto::encode(message, proto::Close{reply.device});
+      outbound_.pushControl(std::move(message));
+    }
+    return;
+  }
+  // Registered here rather than by the waiting caller, so that a button
+  // word right behind the reply already finds its device.
+  if (reply.status == kOk) devices_[index(reply.device)] = pending->device;
+  pending->status = reply.status;
+  pending->answered = true;
+  answered_.notify_all();
+}
+
+bool EmulatorLink::writeAvailable() {
+  for (;;) {
+    if (written_ == writing_.size()) {
+      std::lock_guard lock(mutex_);
+      written_ = 0;
+      writing_.clear();
+      if (!outbound_.popInto(writing_)) return true;
+    }
+    const ssize_t n = ::send(socket_.get(), writing_.data() + written_, writing_.size() - written_,
+                             MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    written_ += static_cast<std::size_t>(n);
+  }
+}
+
+void EmulatorLink::deliver(const std::vector<Delivery>& deliveries) {
+  if (deliveries.empty()) return;
+  std::lock_guard callbacks(callbackMutex_);
+  for (const Delivery& d : deliveries) {
+    if (d.code != 0) {
+      if (notifications_.callback)
+        notifications_.callback(notifications_.connection, notifications_.context, d.code,
+                                static_cast<std::uint32_t>(d.device), 0, 0, 0);
+      continue;
+    }
+    std::optional<OpenDevice> target;
+    {
+      std::lock_guard lock(mutex_);
+      target = devices_[index(d.device)];
+    }
+    if (target && target->callback) target->callback(target->handle, d.word, target->context);
+  }
+}
+
+}  // namespace lcd_virtual

@@ -1,0 +1,109 @@
+#pragma once
+// One live connection of this process to the emulator, and the reader thread
+// that serves it. The thread reads the emulator's messages and delivers
+// arrivals, removals and soft-button words through the registered callbacks,
+// and writes what the applet's thread queued (opens, closes, frames), so that
+// no table function ever waits on the socket.
+//
+// Callbacks run on the reader thread with callbackMutex_ held, and a device or
+// the link is taken off the books under that mutex: once close() or the
+// destructor has returned, no callback for that device or link runs again.
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "lcd/device/service_abi.h"
+#include "services/protocol/ClientInbound.h"
+#include "services/protocol/UniqueFd.h"
+#include "services/virtual/OutboundQueue.h"
+
+namespace lcd_virtual {
+
+class EmulatorLink {
+public:
+  struct Notifications {
+    int32_t connection = LCD_INVALID_HANDLE;
+    NotificationCallback callback = nullptr;
+    void* context = nullptr;
+  };
+
+  EmulatorLink(lcd_protocol::UniqueFd socket, std::unique_ptr<lcd_protocol::ClientInbound> inbound,
+               Notifications notifications);
+  // Stops the reader thread and waits for it.
+  ~EmulatorLink();
+  EmulatorLink(const EmulatorLink&) = delete;
+  EmulatorLink& operator=(const EmulatorLink&) = delete;
+
+  bool alive() const;
+
+  // Asks the emulator to open a device and waits for its answer at most
+  // `timeout`. On success `handle` is registered for that device type.
+  std::uint32_t open(lcd_protocol::Device device, int32_t handle, SoftButtonCallback callback, void* context,
+                     std::chrono::milliseconds timeout);
+  std::uint32_t close(int32_t handle);
+  std::uint32_t send(int32_t handle, const DeviceBitmap* bitmap, std::uint32_t priority);
+  bool knows(int32_t handle) const;
+
+private:
+  struct OpenDevice {
+    int32_t handle = LCD_INVALID_HANDLE;
+    SoftButtonCallback callback = nullptr;
+    void* context = nullptr;
+  };
+  struct PendingOpen {
+    OpenDevice device;
+    bool answered = false;
+    bool abandoned = false;
+    std::uint32_t status = 0;
+  };
+  struct Delivery {
+    std::uint32_t code = 0;  // a notification code, or 0 for a button word
+    lcd_protocol::Device device = lcd_protocol::Device::Mono;
+    std::uint32_t word = 0;
+  };
+
+  void run();
+  bool readAvailable(std::vector<Delivery>& deliveries);
+  void handle(const lcd_protocol::EmulatorMessage& m, std::vector<Delivery>& deliveries);
+  void answerOpen(const lcd_protocol::OpenReply& reply);
+  bool writeAvailable();
+  void deliver(const std::vector<Delivery>& deliveries);
+  void wake();
+  std::optional<lcd_protocol::Device> deviceOf(int32_t handle) const;
+
+  lcd_protocol::UniqueFd socket_;
+  lcd_protocol::UniqueFd wakeFd_;
+  std::unique_ptr<lcd_protocol::ClientInbound> inbound_;
+  const Notifications notifications_;
+
+  mutable std::mutex mutex_;  // everything below up to the thread
+  std::condition_variable answered_;
+  std::array<std::optional<OpenDevice>, 2> devices_;
+  std::array<std::deque<std::shared_ptr<PendingOpen>>, 2> pendingOpens_;
+  OutboundQueue outbound_;
+  bool dead_ = false;
+  bool stopping_ = false;
+  bool unresponsive_ = false;
+
+  std::mutex callbackMutex_;
+
+  // Touched by the applet's thread only: the last frame sent per device.
+  std::array<std::vector<std::uint8_t>, 2> lastFrame_;
+  std::array<std::uint32_t, 2> lastPriority_{};
+
+  // Touched by the reader thread only: the message being written.
+  lcd_protocol::Bytes writing_;
+  std::size_t written_ = 0;
+
+  std::thread thread_;
+};
+
+}  // namespace lcd_virtual

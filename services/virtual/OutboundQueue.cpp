@@ -1,0 +1,38 @@
+#include "services/virtual/OutboundQueue.h"
+
+namespace lcd_virtual {
+
+using lcd_protocol::Bytes;
+
+OutboundQueue::OutboundQueue() {
+  // Frame buffers circulate between the slots and the writer; each is large
+  // enough for a colour frame, so none of them ever grows again.
+  for (auto& f : frames_) f.reserve(lcd_protocol::kHeaderSize + lcd_protocol::kMaxBody);
+}
+
+void OutboundQueue::setFrame(lcd_protocol::Device device, std::uint32_t priority,
+                             std::span<const std::uint8_t> bitmap) {
+  const int i = index(device);
+  if (framePending_[i]) ++dropped_;
+  lcd_protocol::encodeFrame(frames_[i], device, priority, bitmap);
+  framePending_[i] = true;
+}
+
+bool OutboundQueue::popInto(Bytes& out) {
+  if (!control_.empty()) {
+    out.assign(control_.front().begin(), control_.front().end());
+    control_.pop_front();
+    return true;
+  }
+  for (int turn = 0; turn < 2; ++turn) {
+    const int i = (nextFrame_ + turn) % 2;
+    if (!framePending_[i]) continue;
+    out.swap(frames_[i]);
+    framePending_[i] = false;
+    nextFrame_ = (i + 1) % 2;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace lcd_virtual
