@@ -1,0 +1,91 @@
+#include "ClientSession.h"
+
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The emulator only ever sends small messages; a client with this much
+// unread has stopped reading and is let go rather than buffered forever.
+constexpr std::size_t kMaxOutgoing = 1 << 20;
+// Reads per wake-up are bounded so that one busy client cannot starve the
+// others or the window.
+constexpr std::size_t kMaxReadPerWake = 1 << 20;
+constexpr std::size_t kReadChunk = 128 * 1024;
+
+}  // namespace
+
+ClientSession::ClientSession(lcd_protocol::UniqueFd socket, lcd_protocol::Peer peer, std::uint64_t sequence,
+                             MessageHandler onMessage, QObject* parent)
+    : QObject(parent),
+      socket_(std::move(socket)),
+      peer_(peer),
+      sequence_(sequence),
+      onMessage_(std::move(onMessage)),
+      readNotifier_(new QSocketNotifier(socket_.get(), QSocketNotifier::Read, this)),
+      writeNotifier_(new QSocketNotifier(socket_.get(), QSocketNotifier::Write, this)) {
+  writeNotifier_->setEnabled(false);
+  connect(readNotifier_, &QSocketNotifier::activated, this, &ClientSession::readAvailable);
+  connect(writeNotifier_, &QSocketNotifier::activated, this, &ClientSession::writeAvailable);
+}
+
+void ClientSession::end(const std::string& reason) {
+  if (ended()) return;
+  if (!reason.empty())
+    std::fprintf(stderr, "lcd-emulator: closing the connection of pid %d: %s\n", static_cast<int>(peer_.pid),
+                 reason.c_str());
+  readNotifier_->setEnabled(false);
+  writeNotifier_->setEnabled(false);
+  socket_.reset();
+  emit closed(this);
+  deleteLater();
+}
+
+void ClientSession::readAvailable() {
+  std::size_t total = 0;
+  while (!ended() && total < kMaxReadPerWake) {
+    auto room = inbound_.reader().prepare(kReadChunk);
+    const ssize_t n = ::recv(socket_.get(), room.data(), room.size(), MSG_DONTWAIT);
+    if (n == 0) return end("");
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) return;
+      return end(std::string("read failed: ") + std::strerror(errno));
+    }
+    inbound_.reader().commit(static_cast<std::size_t>(n));
+    total += static_cast<std::size_t>(n);
+    while (!ended()) {
+      auto m = inbound_.next();
+      if (!m) break;
+      onMessage_(*this, *m);
+    }
+    if (!ended() && inbound_.failed()) return end(inbound_.error());
+  }
+}
+
+void ClientSession::queue(const lcd_protocol::Bytes& bytes) {
+  if (ended()) return;
+  if (outgoing_.size() - outgoingSent_ + bytes.size() > kMaxOutgoing) return end("the client does not read");
+  outgoing_.insert(outgoing_.end(), bytes.begin(), bytes.end());
+  writeAvailable();
+}
+
+void ClientSession::writeAvailable() {
+  while (!ended() && outgoingSent_ < outgoing_.size()) {
+    const ssize_t n = ::send(socket_.get(), outgoing_.data() + outgoingSent_, outgoing_.size() - outgoingSent_,
+                             MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EINTR) break;
+      return end(std::string("write failed: ") + std::strerror(errno));
+    }
+    outgoingSent_ += static_cast<std::size_t>(n);
+  }
+  if (ended()) return;
+  if (outgoingSent_ == outgoing_.size()) {
+    outgoing_.clear();
+    outgoingSent_ = 0;
+  }
+  writeNotifier_->setEnabled(!outgoing_.empty());
+}

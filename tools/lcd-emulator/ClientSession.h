@@ -1,0 +1,79 @@
+#pragma once
+// One connection to the emulator, an applet or a control client. It reads
+// and checks the client's messages and hands each to its owner, and queues
+// what the emulator sends back. Any fault of the client (a broken message,
+// one out of order, a client that stops reading) ends this session alone.
+
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "services/protocol/EmulatorInbound.h"
+#include "services/protocol/MessageCodec.h"
+#include "services/protocol/PeerCredentials.h"
+#include "services/protocol/UniqueFd.h"
+
+class ClientSession : public QObject {
+  Q_OBJECT
+public:
+  struct DeviceSlot {
+    bool open = false;
+    bool hasFrame = false;
+    std::uint32_t priority = 0;
+    std::vector<std::uint8_t> pixels;
+  };
+
+  using MessageHandler = std::function<void(ClientSession&, const lcd_protocol::ClientMessage&)>;
+
+  ClientSession(lcd_protocol::UniqueFd socket, lcd_protocol::Peer peer, std::uint64_t sequence,
+                MessageHandler onMessage, QObject* parent);
+
+  std::uint64_t sequence() const { return sequence_; }
+  const lcd_protocol::Peer& peer() const { return peer_; }
+  bool isApplet() const { return inbound_.role() == lcd_protocol::Role::Applet; }
+  bool isControl() const { return inbound_.role() == lcd_protocol::Role::Control; }
+  const std::string& name() const { return name_; }
+  void setName(std::string name) { name_ = std::move(name); }
+  DeviceSlot& slot(lcd_protocol::Device d) { return slots_[lcd_protocol::deviceIndex(d)]; }
+  const DeviceSlot& slot(lcd_protocol::Device d) const { return slots_[lcd_protocol::deviceIndex(d)]; }
+  // The priority of the client's latest frame on any device, or -1 before one.
+  std::int64_t latestPriority() const { return latestPriority_; }
+  void setLatestPriority(std::uint32_t p) { latestPriority_ = p; }
+
+  template <typename M>
+  void send(const M& message) {
+    lcd_protocol::Bytes bytes;
+    lcd_protocol::encode(bytes, message);
+    queue(bytes);
+  }
+
+  // Ends the session: the socket is closed now, the object deleted later.
+  void end(const std::string& reason);
+  bool ended() const { return !socket_; }
+
+signals:
+  void closed(ClientSession* session);
+
+private:
+  void readAvailable();
+  void writeAvailable();
+  void queue(const lcd_protocol::Bytes& bytes);
+
+  lcd_protocol::UniqueFd socket_;
+  lcd_protocol::Peer peer_;
+  std::uint64_t sequence_;
+  MessageHandler onMessage_;
+  lcd_protocol::EmulatorInbound inbound_;
+  std::string name_;
+  std::array<DeviceSlot, 2> slots_;
+  std::int64_t latestPriority_ = -1;
+  lcd_protocol::Bytes outgoing_;
+  std::size_t outgoingSent_ = 0;
+  QSocketNotifier* readNotifier_;
+  QSocketNotifier* writeNotifier_;
+};

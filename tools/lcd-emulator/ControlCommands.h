@@ -1,0 +1,37 @@
+#pragma once
+// The commands of `lcd-emulator ctl`, run inside the emulator against its
+// server: press, release, tap, plug, unplug, snapshot, status, quit. Each
+// gets exactly one reply; a bad command gets an error reply and changes
+// nothing.
+
+#include <QJsonObject>
+#include <QObject>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ClientSession.h"
+#include "EmulatorServer.h"
+
+class ControlCommands : public QObject {
+  Q_OBJECT
+public:
+  static constexpr int kTapMilliseconds = 100;
+
+  explicit ControlCommands(EmulatorServer& server, QObject* parent = nullptr);
+
+  // Adds a "window" member to the status (where the window shows what).
+  void setWindowStatus(std::function<QJsonObject()> provider) { windowStatus_ = std::move(provider); }
+
+  void run(ClientSession& client, const std::vector<std::string>& args);
+  QJsonObject status() const;
+
+private:
+  void button(ClientSession& client, const std::vector<std::string>& args);
+  void plug(ClientSession& client, const std::vector<std::string>& args);
+  void snapshot(ClientSession& client, const std::vector<std::string>& args);
+
+  EmulatorServer& server_;
+  std::function<QJsonObject()> windowStatus_;
+};

@@ -1,0 +1,73 @@
+#include "DevicePanel.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "SoftButtons.h"
+
+using lcd_protocol::Device;
+
+namespace {
+
+QJsonObject rectOf(const QWidget* w) {
+  const QPoint topLeft = w->mapToGlobal(QPoint(0, 0));
+  QJsonObject o;
+  o["x"] = topLeft.x();
+  o["y"] = topLeft.y();
+  o["width"] = w->width();
+  o["height"] = w->height();
+  return o;
+}
+
+}  // namespace
+
+DevicePanel::DevicePanel(EmulatorServer& server, Device device, int scale, QWidget* parent)
+    : QGroupBox(device == Device::Mono ? tr("Monochrome 160 x 43") : tr("Colour 320 x 240"), parent),
+      server_(server),
+      device_(device),
+      screen_(new ScreenView(server.device(device), scale, this)),
+      attached_(new QCheckBox(tr("attached"), this)) {
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(screen_, 0, Qt::AlignHCenter);
+  auto* row = new QHBoxLayout;
+  for (const auto& b : soft_buttons::of(device)) {
+    auto* button = new QPushButton(QString::fromStdString(b.name), this);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setObjectName(QString::fromStdString(b.name));
+    const std::uint32_t bit = b.bit;
+    connect(button, &QPushButton::pressed, this, [this, bit] { server_.press(device_, bit); });
+    connect(button, &QPushButton::released, this, [this, bit] { server_.release(device_, bit); });
+    row->addWidget(button);
+    buttons_.emplace_back(button, bit);
+  }
+  layout->addLayout(row);
+  attached_->setFocusPolicy(Qt::NoFocus);
+  attached_->setChecked(server.device(device).attached);
+  layout->addWidget(attached_);
+  layout->addStretch();
+
+  connect(attached_, &QCheckBox::toggled, this, [this](bool on) { server_.setAttached(device_, on); });
+  connect(&server_, &EmulatorServer::attachedChanged, this, [this](Device d, bool on) {
+    if (d == device_) attached_->setChecked(on);
+  });
+  connect(&server_, &EmulatorServer::screenChanged, this, [this](Device d) {
+    if (d == device_) screen_->refresh();
+  });
+  connect(&server_, &EmulatorServer::buttonsChanged, this, [this](Device d, std::uint32_t word) {
+    if (d == device_) showButtons(word);
+  });
+}
+
+void DevicePanel::showButtons(std::uint32_t word) {
+  for (auto& [button, bit] : buttons_) button->setDown((word & bit) != 0);
+}
+
+QJsonObject DevicePanel::geometry() const {
+  QJsonObject buttons;
+  for (const auto& [button, bit] : buttons_) buttons[button->objectName()] = rectOf(button);
+  QJsonObject o;
+  o["screen"] = rectOf(screen_);
+  o["scale"] = screen_->physicalScale();
+  o["buttons"] = buttons;
+  return o;
+}

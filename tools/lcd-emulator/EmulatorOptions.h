@@ -1,0 +1,21 @@
+#pragma once
+// The emulator's command line (all but `ctl`, which is handled before Qt
+// starts).
+
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <string>
+
+struct EmulatorOptions {
+  bool headless = false;
+  std::array<bool, 2> attached{true, true};  // mono, color
+  std::string snapshotDir;
+  int monoScale = 3;
+  int colorScale = 2;
+
+  // Nothing, with `error` set, when the arguments are wrong; `exitNow` is set
+  // when --help or --version was answered.
+  static std::optional<EmulatorOptions> parse(const QStringList& arguments, std::string& error, bool& exitNow);
+};

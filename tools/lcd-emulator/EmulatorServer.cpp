@@ -1,0 +1,188 @@
+#include "EmulatorServer.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <tuple>
+
+#include "lcd/device/service_abi.h"
+
+using lcd_protocol::Device;
+namespace proto = lcd_protocol;
+
+namespace {
+
+constexpr Device kDevices[] = {Device::Mono, Device::Color};
+
+}  // namespace
+
+EmulatorServer::EmulatorServer(std::unique_ptr<ListeningSocket> socket, QObject* parent)
+    : QObject(parent),
+      socket_(std::move(socket)),
+      acceptNotifier_(new QSocketNotifier(socket_->fd(), QSocketNotifier::Read, this)) {
+  connect(acceptNotifier_, &QSocketNotifier::activated, this, &EmulatorServer::accept);
+}
+
+std::vector<const ClientSession*> EmulatorServer::applets() const {
+  std::vector<const ClientSession*> out;
+  for (const ClientSession* s : sessions_)
+    if (s->isApplet() && !s->ended()) out.push_back(s);
+  return out;
+}
+
+const ClientSession* EmulatorServer::owner(Device d) const { return owners_[proto::deviceIndex(d)]; }
+
+void EmulatorServer::accept() {
+  for (;;) {
+    proto::UniqueFd fd(::accept4(socket_->fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd) return;
+    auto peer = proto::peerOf(fd.get());
+    // The socket's mode keeps other users out, except root; the credential
+    // check keeps out everyone who is not this user.
+    if (!peer || peer->uid != ::getuid()) {
+      std::fprintf(stderr, "lcd-emulator: refused a connection from uid %d (pid %d): not this user\n",
+                   peer ? static_cast<int>(peer->uid) : -1, peer ? static_cast<int>(peer->pid) : -1);
+      continue;
+    }
+    auto* session = new ClientSession(
+        std::move(fd), *peer, nextSequence_++,
+        [this](ClientSession& s, const proto::ClientMessage& m) { onMessage(s, m); }, this);
+    connect(session, &ClientSession::closed, this, &EmulatorServer::onClosed);
+    sessions_.push_back(session);
+  }
+}
+
+void EmulatorServer::onMessage(ClientSession& s, const proto::ClientMessage& m) {
+  if (auto* hello = std::get_if<proto::Hello>(&m)) {
+    onHello(s, *hello);
+  } else if (auto* open = std::get_if<proto::Open>(&m)) {
+    onOpen(s, open->device);
+  } else if (auto* close = std::get_if<proto::Close>(&m)) {
+    onClose(s, close->device);
+  } else if (auto* frame = std::get_if<proto::Frame>(&m)) {
+    onFrame(s, *frame);
+  } else if (auto* command = std::get_if<proto::Command>(&m)) {
+    if (commandHandler_) commandHandler_(s, command->args);
+    else s.send(proto::CommandReply{1, "this emulator takes no commands"});
+  }
+}
+
+void EmulatorServer::onHello(ClientSession& s, const proto::Hello& hello) {
+  s.setName(hello.name);
+  s.send(proto::Welcome{proto::kVersion, static_cast<std::uint32_t>(s.sequence())});
+  if (!s.isApplet()) return;
+  // Every new connection hears of every attached device, so that an applet
+  // that reconnects opens its devices again.
+  for (Device d : kDevices)
+    if (device(d).attached) s.send(proto::Arrival{d});
+  emit clientsChanged();
+}
+
+void EmulatorServer::onOpen(ClientSession& s, Device d) {
+  if (!device(d).attached) {
+    s.send(proto::OpenReply{d, ERROR_DEVICE_NOT_CONNECTED});
+    return;
+  }
+  auto& slot = s.slot(d);
+  slot.open = true;
+  slot.hasFrame = false;
+  s.send(proto::OpenReply{d, 0});
+  refresh(d);
+}
+
+void EmulatorServer::onClose(ClientSession& s, Device d) {
+  auto& slot = s.slot(d);
+  slot.open = false;
+  slot.hasFrame = false;
+  refresh(d);
+}
+
+void EmulatorServer::onFrame(ClientSession& s, const proto::Frame& frame) {
+  auto& slot = s.slot(frame.device);
+  // A frame that crossed an unplug or a close on the way is not an error.
+  if (!slot.open) return;
+  slot.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  slot.priority = frame.priority;
+  slot.hasFrame = true;
+  s.setLatestPriority(frame.priority);
+  device(frame.device).countFrame();
+  refresh(frame.device);
+}
+
+void EmulatorServer::onClosed(ClientSession* s) {
+  std::erase(sessions_, s);
+  for (Device d : kDevices) {
+    auto& owner = owners_[proto::deviceIndex(d)];
+    if (owner == s) {
+      owner = nullptr;
+      refresh(d);
+    }
+  }
+  if (s->isApplet()) emit clientsChanged();
+}
+
+ClientSession* EmulatorServer::findOwner(Device d) const {
+  ClientSession* best = nullptr;
+  auto rank = [d](const ClientSession* s) {
+    const auto& slot = s->slot(d);
+    return std::make_tuple(slot.hasFrame ? slot.priority : 0u, s->sequence());
+  };
+  for (ClientSession* s : sessions_) {
+    if (s->ended() || !s->isApplet() || !s->slot(d).open) continue;
+    if (!best || rank(s) > rank(best)) best = s;
+  }
+  return best;
+}
+
+void EmulatorServer::refresh(Device d) {
+  ClientSession* next = findOwner(d);
+  auto& owner = owners_[proto::deviceIndex(d)];
+  VirtualDevice& dev = device(d);
+  if (next != owner) {
+    // Buttons held while the owner changes are released for the old owner
+    // and pressed for the new one.
+    if (dev.buttons != 0 && owner && !owner->ended()) owner->send(proto::Buttons{d, 0});
+    owner = next;
+    if (dev.buttons != 0 && owner) owner->send(proto::Buttons{d, dev.buttons});
+    emit clientsChanged();
+  }
+  const bool shows = owner && owner->slot(d).hasFrame && owner->slot(d).priority > 0;
+  if (shows ? dev.show(owner->slot(d).pixels) : dev.showNothing()) emit screenChanged(d);
+}
+
+void EmulatorServer::setButtons(Device d, std::uint32_t word) {
+  VirtualDevice& dev = device(d);
+  if (word == dev.buttons) return;
+  dev.buttons = word;
+  if (ClientSession* o = owners_[proto::deviceIndex(d)]) o->send(proto::Buttons{d, word});
+  emit buttonsChanged(d, word);
+}
+
+void EmulatorServer::press(Device d, std::uint32_t bit) {
+  if (device(d).attached) setButtons(d, device(d).buttons | bit);
+}
+
+void EmulatorServer::release(Device d, std::uint32_t bit) { setButtons(d, device(d).buttons & ~bit); }
+
+void EmulatorServer::setAttached(Device d, bool attached) {
+  VirtualDevice& dev = device(d);
+  if (dev.attached == attached) return;
+  if (!attached) setButtons(d, 0);
+  dev.attached = attached;
+  // Sending may end a session that stopped reading, which edits sessions_.
+  const std::vector<ClientSession*> sessions = sessions_;
+  for (ClientSession* s : sessions) {
+    if (s->ended() || !s->isApplet()) continue;
+    if (attached) {
+      s->send(proto::Arrival{d});
+    } else {
+      s->slot(d).open = false;
+      s->slot(d).hasFrame = false;
+      s->send(proto::Removal{d});
+    }
+  }
+  refresh(d);
+  emit attachedChanged(d, attached);
+}

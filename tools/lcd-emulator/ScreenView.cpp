@@ -1,0 +1,65 @@
+#include "ScreenView.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+ScreenView::ScreenView(const VirtualDevice& device, int scale, QWidget* parent)
+    : QWidget(parent), device_(device), scale_(scale) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  resizeForScale();
+  refresh();
+}
+
+int ScreenView::physicalScale() const {
+  return std::max(1, static_cast<int>(std::lround(scale_ * devicePixelRatioF())));
+}
+
+QSize ScreenView::sizeHint() const {
+  const double f = physicalScale() / devicePixelRatioF();
+  return {static_cast<int>(std::ceil(device_.width() * f)), static_cast<int>(std::ceil(device_.height() * f))};
+}
+
+void ScreenView::resizeForScale() { setFixedSize(sizeHint()); }
+
+QImage ScreenView::screenImage() const {
+  const auto& px = device_.shown();
+  const int w = device_.width();
+  const int h = device_.height();
+  if (device_.kind() == lcd_protocol::Device::Mono) {
+    QImage image(w, h, QImage::Format_Grayscale8);
+    for (int y = 0; y < h; ++y) {
+      uchar* row = image.scanLine(y);
+      for (int x = 0; x < w; ++x) row[x] = px[y * w + x] > 128 ? 255 : 0;
+    }
+    return image;
+  }
+  QImage image(w, h, QImage::Format_RGB32);
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    const std::uint8_t* src = px.data() + static_cast<std::size_t>(y) * w * 4;
+    for (int x = 0; x < w; ++x, src += 4) row[x] = qRgb(src[2], src[1], src[0]);
+  }
+  return image;
+}
+
+void ScreenView::refresh() {
+  const int f = physicalScale();
+  scaled_ = screenImage().scaled(device_.width() * f, device_.height() * f, Qt::IgnoreAspectRatio,
+                                 Qt::FastTransformation);
+  scaled_.setDevicePixelRatio(devicePixelRatioF());
+  update();
+}
+
+void ScreenView::paintEvent(QPaintEvent*) {
+  // A move to a screen of another scale changes the physical factor.
+  if (scaled_.devicePixelRatio() != devicePixelRatioF()) {
+    resizeForScale();
+    refresh();
+  }
+  QPainter painter(this);
+  painter.fillRect(rect(), Qt::black);
+  painter.drawImage(QPoint(0, 0), scaled_);
+}
+

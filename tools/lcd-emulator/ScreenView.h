@@ -1,0 +1,31 @@
+#pragma once
+// One screen in the window, scaled by a whole factor with no smoothing. The
+// factor is applied in physical pixels (the requested one, rounded to the
+// desktop's scale), so the picture stays crisp on scaled desktops too.
+
+#include <QImage>
+#include <QWidget>
+
+#include "VirtualDevice.h"
+
+class ScreenView : public QWidget {
+  Q_OBJECT
+public:
+  ScreenView(const VirtualDevice& device, int scale, QWidget* parent = nullptr);
+
+  // Rebuilds the picture from the device's pixels.
+  void refresh();
+  QSize sizeHint() const override;
+  int physicalScale() const;
+
+protected:
+  void paintEvent(QPaintEvent* event) override;
+
+private:
+  QImage screenImage() const;
+  void resizeForScale();
+
+  const VirtualDevice& device_;
+  int scale_;
+  QImage scaled_;
+};

@@ -1,0 +1,42 @@
+#include "VirtualDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+using lcd_protocol::Device;
+
+VirtualDevice::VirtualDevice(Device kind) : kind_(kind), shown_(lcd_protocol::pixelBytes(kind), 0) {}
+
+int VirtualDevice::width() const {
+  return kind_ == Device::Mono ? lcd_protocol::kMonoWidth : lcd_protocol::kColorWidth;
+}
+
+int VirtualDevice::height() const {
+  return kind_ == Device::Mono ? lcd_protocol::kMonoHeight : lcd_protocol::kColorHeight;
+}
+
+bool VirtualDevice::show(std::span<const std::uint8_t> pixels) {
+  if (pixels.size() != shown_.size() || std::memcmp(pixels.data(), shown_.data(), shown_.size()) == 0)
+    return false;
+  std::memcpy(shown_.data(), pixels.data(), shown_.size());
+  return true;
+}
+
+bool VirtualDevice::showNothing() {
+  if (std::all_of(shown_.begin(), shown_.end(), [](std::uint8_t b) { return b == 0; })) return false;
+  std::fill(shown_.begin(), shown_.end(), 0);
+  return true;
+}
+
+void VirtualDevice::countFrame() {
+  ++frames_;
+  lastFrame_ = QDateTime::currentDateTimeUtc();
+  recent_.push_back(lastFrame_.toMSecsSinceEpoch());
+  framesPerSecond();
+}
+
+int VirtualDevice::framesPerSecond() {
+  const qint64 now = QDateTime::currentMSecsSinceEpoch();
+  while (!recent_.empty() && recent_.front() <= now - 1000) recent_.pop_front();
+  return static_cast<int>(recent_.size());
+}

@@ -1,0 +1,75 @@
+// lcd-emulator: the process that owns the virtual keyboard LCDs, with a window
+// or headless, and `lcd-emulator ctl ...` to drive a running one.
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "ControlClient.h"
+#include "ControlCommands.h"
+#include "EmulatorOptions.h"
+#include "EmulatorServer.h"
+#include "EmulatorWindow.h"
+#include "SnapshotDirectory.h"
+#include "TerminationSignals.h"
+#include "services/protocol/SocketPath.h"
+
+namespace {
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "lcd-emulator: %s\n", message.c_str());
+  return 1;
+}
+
+bool wantsHeadless(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--headless") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc >= 2 && std::strcmp(argv[1], "ctl") == 0) return control_client::run({argv + 2, argv + argc});
+
+  // The headless emulator must start without a display, so it never makes
+  // a QApplication.
+  std::unique_ptr<QCoreApplication> app;
+  if (wantsHeadless(argc, argv)) app = std::make_unique<QCoreApplication>(argc, argv);
+  else app = std::make_unique<QApplication>(argc, argv);
+  QCoreApplication::setApplicationName("lcd-emulator");
+  QCoreApplication::setApplicationVersion("0.1.0");
+
+  std::string error;
+  bool exitNow = false;
+  auto options = EmulatorOptions::parse(QCoreApplication::arguments(), error, exitNow);
+  if (exitNow) return 0;
+  if (!options) return fail(error);
+
+  auto socket = ListeningSocket::open(lcd_protocol::socketPath(), error);
+  if (!socket) return fail(error);
+  EmulatorServer server(std::move(socket));
+  server.device(lcd_protocol::Device::Mono).attached = options->attached[0];
+  server.device(lcd_protocol::Device::Color).attached = options->attached[1];
+  ControlCommands commands(server);
+  server.setCommandHandler([&commands](ClientSession& s, const std::vector<std::string>& args) {
+    commands.run(s, args);
+  });
+  std::unique_ptr<SnapshotDirectory> snapshots;
+  if (!options->snapshotDir.empty()) snapshots = std::make_unique<SnapshotDirectory>(server, options->snapshotDir);
+  TerminationSignals termination;
+
+  std::unique_ptr<EmulatorWindow> window;
+  if (!options->headless) {
+    window = std::make_unique<EmulatorWindow>(server, options->monoScale, options->colorScale);
+    commands.setWindowStatus([&window] { return window->geometry(); });
+    window->show();
+  }
+  std::fprintf(stderr, "lcd-emulator: listening on %s\n", server.socketPath().c_str());
+  const int status = app->exec();
+  commands.setWindowStatus(nullptr);
+  return status;
+}
