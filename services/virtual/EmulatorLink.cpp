@@ -129,6 +129,9 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
 
 void EmulatorLink::run() {
   std::vector<Delivery> deliveries;
+  // The handshake may have read the first announcements with the welcome.
+  if (!parseBuffered(deliveries)) return finish();
+  deliver(deliveries);
   for (;;) {
     bool wantWrite;
     {
@@ -150,6 +153,10 @@ void EmulatorLink::run() {
     if (ok && (fds[0].revents & POLLOUT)) ok = writeAvailable();
     if (!ok) break;
   }
+  finish();
+}
+
+void EmulatorLink::finish() {
   // The emulator went away or broke the protocol: fail whoever waits, and
   // tell the applet once, unless it is the one closing the link.
   bool tell;
@@ -175,11 +182,15 @@ bool EmulatorLink::readAvailable(std::vector<Delivery>& deliveries) {
     if (n == 0) return false;
     if (n < 0) return errno == EAGAIN || errno == EINTR;
     inbound_->reader().commit(static_cast<std::size_t>(n));
-    std::lock_guard lock(mutex_);
-    unresponsive_ = false;
-    while (auto m = inbound_->next()) handle(*m, deliveries);
-    if (inbound_->failed()) return false;
+    if (!parseBuffered(deliveries)) return false;
   }
+}
+
+bool EmulatorLink::parseBuffered(std::vector<Delivery>& deliveries) {
+  std::lock_guard lock(mutex_);
+  unresponsive_ = false;
+  while (auto m = inbound_->next()) handle(*m, deliveries);
+  return !inbound_->failed();
 }
 
 void EmulatorLink::handle(const proto::EmulatorMessage& m, std::vector<Delivery>& deliveries) {

@@ -71,6 +71,8 @@ private:
   };
 
   void run();
+  void finish();
+  bool parseBuffered(std::vector<Delivery>& deliveries);
   bool readAvailable(std::vector<Delivery>& deliveries);
   void handle(const lcd_protocol::EmulatorMessage& m, std::vector<Delivery>& deliveries);
   void answerOpen(const lcd_protocol::OpenReply& reply);

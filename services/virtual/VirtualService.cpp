@@ -33,6 +33,7 @@ VirtualService& VirtualService::instance() {
 std::uint32_t VirtualService::start() {
   if (started_) return ERROR_ALREADY_INITIALIZED;
   started_ = true;
+  quietUntil_ = {};
   return kOk;
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// A headless (or windowed) lcd-emulator started by a test on a socket of its
+// own, and `lcd-emulator ctl` against it. Cross-process tests wait for
+// conditions with generous deadlines and never assert on time.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace emulator_test {
+
+inline constexpr std::chrono::seconds kDeadline{20};
+
+// Polls `condition` until it holds or the deadline passes; returns the last
+// answer.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);
+
+struct CommandResult {
+  int exitStatus = -1;
+  std::string out;
+  std::string err;
+};
+
+// Runs a program with arguments and extra environment, and collects its output.
+CommandResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {});
+
+// A private directory for one test's socket and files, removed afterwards.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+class EmulatorProcess {
+public:
+  // The emulator's socket lives in `dir`; LCD_EMULATOR_SOCKET is set for
+  // this process too, so that the library under test finds it.
+  explicit EmulatorProcess(std::string socketPath);
+  ~EmulatorProcess();
+
+  // Starts the emulator and waits until it answers `ctl status`.
+  void start(std::vector<std::string> args = {"--headless"}, std::map<std::string, std::string> env = {});
+  // Starts the emulator as another user (root only).
+  void startAs(uid_t uid, gid_t gid, std::vector<std::string> args = {"--headless"});
+  void kill(int signal);
+  // Waits for the process to end; returns its exit status, or -1.
+  int wait();
+  pid_t pid() const { return pid_; }
+  bool running() const { return pid_ > 0; }
+  const std::string& socketPath() const { return socketPath_; }
+
+  CommandResult ctl(const std::vector<std::string>& args) const;
+  nlohmann::json status() const;
+
+private:
+  pid_t spawn(std::vector<std::string> args, std::map<std::string, std::string> env, std::optional<uid_t> uid,
+              gid_t gid);
+
+  std::string socketPath_;
+  pid_t pid_ = -1;
+};
+
+std::string emulatorBinary();
+std::string serviceLibrary();
+
+}  // namespace emulator_test

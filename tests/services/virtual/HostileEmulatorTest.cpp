@@ -1,0 +1,133 @@
+// The library against a peer that breaks the protocol or stops answering:
+// every such fault ends that connection cleanly and no call waits long.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "EmulatorProcess.h"
+#include "FakeEmulator.h"
+#include "ServiceUnderTest.h"
+#include "services/protocol/ByteWriter.h"
+#include "services/protocol/MessageCodec.h"
+
+using namespace emulator_test;
+namespace proto = lcd_protocol;
+
+namespace {
+
+constexpr uint32_t kTimeout = 1460;
+
+proto::Bytes welcome(uint16_t version = proto::kVersion) {
+  proto::Bytes out;
+  proto::encode(out, proto::Welcome{version, 1});
+  return out;
+}
+
+class HostileEmulator : public testing::Test {
+protected:
+  TempDir dir;
+  std::string path = dir.path() + "/socket";
+  EmulatorProcess env{path};  // only sets LCD_EMULATOR_SOCKET; never started
+  ServiceUnderTest service;
+
+  // A fake that reads the hello, then sends `bytes` and keeps the line open.
+  std::unique_ptr<FakeEmulator> answering(proto::Bytes bytes) {
+    return std::make_unique<FakeEmulator>(path, [bytes](int socket, FakeEmulator& self) {
+      proto::EmulatorInbound inbound;
+      if (self.readMessage(socket, inbound)) self.sendBytes(socket, bytes);
+      return true;
+    });
+  }
+};
+
+}  // namespace
+
+TEST_F(HostileEmulator, SilentEmulatorCostsOneAttemptPerSecond) {
+  FakeEmulator fake(path, [](int, FakeEmulator&) { return true; });
+  int32_t connection;
+  EXPECT_EQ(service.connect(connection), kTimeout);
+  EXPECT_EQ(service.connect(connection), kTimeout);
+  EXPECT_EQ(service.connect(connection), kTimeout);
+  // Any real attempt would be accepted by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(fake.accepted(), 1);
+  ASSERT_TRUE(waitUntil([&] { return service.connect(connection) == kTimeout && fake.accepted() == 2; }));
+}
+
+TEST_F(HostileEmulator, GarbageInsteadOfAWelcomeFailsTheConnect) {
+  auto fake = answering({0xFF, 0xFF, 0xFF, 0xFF, 0x02, 0x00, 0x00, 0x00});
+  int32_t connection = LCD_INVALID_HANDLE;
+  EXPECT_NE(service.connect(connection), 0u);
+  EXPECT_EQ(connection, LCD_INVALID_HANDLE);
+  EXPECT_TRUE(service.recorder().notifications().empty());
+}
+
+TEST_F(HostileEmulator, WelcomeOfAnotherVersionFailsTheConnect) {
+  auto fake = answering(welcome(proto::kVersion + 1));
+  int32_t connection;
+  EXPECT_NE(service.connect(connection), 0u);
+}
+
+TEST_F(HostileEmulator, BrokenMessageAfterTheWelcomeClosesTheConnection) {
+  struct Case {
+    const char* what;
+    proto::Bytes after;
+  };
+  auto header = [](uint32_t length, uint16_t type) {
+    proto::Bytes out;
+    proto::ByteWriter w(out);
+    w.u32(length);
+    w.u16(type);
+    w.u16(0);
+    return out;
+  };
+  proto::Bytes unasked;
+  proto::encode(unasked, proto::OpenReply{proto::Device::Mono, 0});
+  proto::Bytes badDevice = header(4, static_cast<uint16_t>(proto::MessageType::Arrival));
+  badDevice.insert(badDevice.end(), {7, 0, 0, 0});
+  for (const Case& c : {Case{"an oversized message", header(proto::kMaxBody + 1, 9)},
+                        Case{"an unknown type", header(0, 200)},
+                        Case{"a reply nobody asked for", unasked},
+                        Case{"an arrival of device 7", badDevice},
+                        Case{"a second welcome", welcome()}}) {
+    proto::Bytes bytes = welcome();
+    bytes.insert(bytes.end(), c.after.begin(), c.after.end());
+    auto fake = answering(bytes);
+    service.recorder().clear();
+    int32_t connection;
+    ASSERT_EQ(service.connect(connection), 0u) << c.what;
+    EXPECT_TRUE(service.recorder().waitForNotification(NotifyCloseConnection)) << c.what;
+    int32_t device;
+    EXPECT_EQ(service.open(connection, DeviceTypeMono, device), static_cast<uint32_t>(ERROR_DEVICE_NOT_CONNECTED))
+        << c.what;
+    EXPECT_EQ(service.table().ServiceDisconnect(connection), 0u);
+  }
+}
+
+TEST_F(HostileEmulator, UnansweredOpenFailsFastAfterTheFirstAndALateAnswerIsUndone) {
+  std::atomic<bool> answer{false};
+  FakeEmulator fake(path, [&answer](int socket, FakeEmulator& self) {
+    proto::EmulatorInbound inbound;
+    if (!self.readMessage(socket, inbound)) return false;  // hello
+    self.sendBytes(socket, welcome());
+    if (!self.readMessage(socket, inbound)) return false;  // the open
+    waitUntil([&] { return answer.load(); });
+    proto::Bytes reply;
+    proto::encode(reply, proto::OpenReply{proto::Device::Mono, 0});
+    self.sendBytes(socket, reply);
+    self.readMessage(socket, inbound);  // what the library does with it
+    return true;
+  });
+  int32_t connection, device;
+  ASSERT_EQ(service.connect(connection), 0u);
+  EXPECT_EQ(service.open(connection, DeviceTypeMono, device), kTimeout);
+  EXPECT_EQ(service.open(connection, DeviceTypeMono, device), kTimeout);
+  answer = true;
+  // hello, open, then the close of the open the library gave up on; the
+  // second open never went out.
+  ASSERT_TRUE(waitUntil([&] { return fake.received().size() == 3; }));
+  EXPECT_EQ(fake.received(), (std::vector<std::size_t>{0, 1, 2}));
+  // The emulator spoke again: opens are tried for real once more.
+  EXPECT_EQ(service.open(connection, DeviceTypeMono, device), kTimeout);
+}

@@ -1,0 +1,266 @@
+// liblcd-virtual.so against a headless lcd-emulator started by each test:
+// connecting, arrivals, opening, frames that arrive pixel for pixel, soft
+// buttons on the library's thread, unplugging, and the emulator dying,
+// coming back and stopping.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <memory>
+
+#include "EmulatorProcess.h"
+#include "PngReader.h"
+#include "ServiceUnderTest.h"
+
+using namespace emulator_test;
+
+namespace {
+
+constexpr uint32_t kDeviceGone = ERROR_DEVICE_NOT_CONNECTED;
+
+class VirtualService : public testing::Test {
+protected:
+  TempDir dir;
+  EmulatorProcess emulator{dir.path() + "/socket"};
+  std::unique_ptr<ServiceUnderTest> service = std::make_unique<ServiceUnderTest>();
+
+  const ServiceFunctionTable& table() { return service->table(); }
+  Recorder& recorder() { return service->recorder(); }
+
+  uint64_t frames(const char* device) {
+    auto s = emulator.status();
+    return s.is_object() ? s["devices"][device]["frames"].get<uint64_t>() : 0;
+  }
+
+  // Whether the emulator shows exactly this frame now.
+  bool shows(const DeviceBitmapMono& sent) {
+    const std::string file = dir.path() + "/m.png";
+    if (emulator.ctl({"snapshot", "mono", file}).exitStatus != 0) return false;
+    const Picture p = readPng(file);
+    if (p.width != 160 || p.height != 43 || p.channels != 1) return false;
+    for (int i = 0; i < LCD_MONO_PIXEL_BYTES; ++i)
+      if (p.pixels[i] != (sent.pixels[i] > 128 ? 255 : 0)) return false;
+    return true;
+  }
+
+  bool shows(const DeviceBitmapColor& sent) {
+    const std::string file = dir.path() + "/c.png";
+    if (emulator.ctl({"snapshot", "color", file}).exitStatus != 0) return false;
+    const Picture p = readPng(file);
+    if (p.width != 320 || p.height != 240 || p.channels != 3) return false;
+    for (int i = 0; i < 320 * 240; ++i)
+      if (p.pixels[i * 3] != sent.pixels[i * 4 + 2] || p.pixels[i * 3 + 1] != sent.pixels[i * 4 + 1] ||
+          p.pixels[i * 3 + 2] != sent.pixels[i * 4])
+        return false;
+    return true;
+  }
+
+  // Connects and opens both devices once they are announced.
+  void connectAndOpen(int32_t& connection, int32_t& mono, int32_t& color) {
+    ASSERT_EQ(service->connect(connection), 0u);
+    ASSERT_TRUE(recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeMono));
+    ASSERT_TRUE(recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
+    ASSERT_EQ(service->open(connection, DeviceTypeMono, mono), 0u);
+    ASSERT_EQ(service->open(connection, DeviceTypeColor, color), 0u);
+  }
+};
+
+}  // namespace
+
+TEST_F(VirtualService, StartsWithoutEmulatorAndConnectFailsAtOnce) {
+  int32_t connection = 42;
+  EXPECT_NE(service->connect(connection), 0u);
+  EXPECT_EQ(connection, LCD_INVALID_HANDLE) << "a failed connect leaves the record as it was";
+  EXPECT_NE(service->connect(connection), 0u);
+  EXPECT_EQ(table().ServiceStart(), static_cast<uint32_t>(ERROR_ALREADY_INITIALIZED));
+}
+
+TEST_F(VirtualService, CallsBeforeStartAreRefused) {
+  service.reset();
+  ServiceUnderTest again;
+  again.table().ServiceStop();
+  int32_t connection;
+  EXPECT_EQ(again.connect(connection), static_cast<uint32_t>(ERROR_SERVICE_NOT_ACTIVE));
+  auto frame = monoFrame(0);
+  EXPECT_EQ(again.send(1, &frame.header), static_cast<uint32_t>(ERROR_SERVICE_NOT_ACTIVE));
+  EXPECT_EQ(again.table().ServiceStart(), 0u);
+}
+
+TEST_F(VirtualService, FramesArriveExactlyAsSent) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  const auto monoSent = monoFrame(3);
+  const auto colorSent = colorFrame(5);
+  EXPECT_EQ(service->send(mono, &monoSent.header), 0u);
+  EXPECT_EQ(service->send(color, &colorSent.header), 0u);
+  ASSERT_TRUE(waitUntil([&] { return frames("mono") >= 1 && frames("color") >= 1; }));
+
+  EXPECT_TRUE(shows(monoSent));
+  EXPECT_TRUE(shows(colorSent));
+  EXPECT_FALSE(shows(monoFrame(4))) << "the comparison sees a different frame";
+  auto status = emulator.status();
+  ASSERT_EQ(status["clients"].size(), 1u);
+  EXPECT_EQ(status["clients"][0]["name"], "Test applet \u00e9");
+  EXPECT_EQ(status["clients"][0]["priority"], PriorityDefault);
+  EXPECT_FALSE(status["devices"]["mono"]["lastFrame"].is_null());
+}
+
+TEST_F(VirtualService, IdenticalFrameIsSkippedUntilTheDeviceIsOpenedAgain) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  const auto a = monoFrame(1);
+  const auto b = monoFrame(2);
+  ASSERT_EQ(service->send(mono, &a.header), 0u);
+  ASSERT_TRUE(waitUntil([&] { return frames("mono") == 1; }));
+  ASSERT_EQ(service->send(mono, &a.header), 0u);
+  ASSERT_EQ(service->send(mono, &a.header, 200), 0u);  // another priority is another frame
+  ASSERT_TRUE(waitUntil([&] { return frames("mono") == 2; }));
+  ASSERT_EQ(service->send(mono, &b.header, 200), 0u);
+  ASSERT_TRUE(waitUntil([&] { return frames("mono") == 3; }));
+
+  ASSERT_EQ(table().ServiceCloseDevice(mono), 0u);
+  ASSERT_EQ(service->open(connection, DeviceTypeMono, mono), 0u);
+  ASSERT_EQ(service->send(mono, &b.header, 200), 0u);
+  EXPECT_TRUE(waitUntil([&] { return frames("mono") == 4; })) << frames("mono");
+}
+
+TEST_F(VirtualService, ButtonWordsReachTheCallbackOnTheLibrarysThread) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  ASSERT_EQ(emulator.ctl({"press", "color", "ok"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"press", "color", "menu"}).exitStatus, 0);
+  ASSERT_TRUE(recorder().waitForButtons(SoftButtonColor2 | SoftButtonColor6));
+  ASSERT_EQ(emulator.ctl({"release", "color", "ok"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"tap", "mono", "3"}).exitStatus, 0);
+  ASSERT_TRUE(recorder().waitForButtons(0));
+
+  std::vector<uint32_t> colorWords, monoWords;
+  for (const auto& b : recorder().buttons()) {
+    EXPECT_NE(b.thread, std::this_thread::get_id());
+    (b.device == color ? colorWords : monoWords).push_back(b.word);
+  }
+  EXPECT_EQ(colorWords, (std::vector<uint32_t>{SoftButtonColor2, SoftButtonColor2 | SoftButtonColor6,
+                                                SoftButtonColor6}));
+  EXPECT_EQ(monoWords, (std::vector<uint32_t>{SoftButtonMono3, 0}));
+  for (const auto& n : recorder().notifications()) {
+    EXPECT_NE(n.thread, std::this_thread::get_id());
+    EXPECT_EQ(n.connection, connection);
+  }
+}
+
+TEST_F(VirtualService, NoButtonWordAfterTheDeviceIsClosed) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  ASSERT_EQ(table().ServiceCloseDevice(color), 0u);
+  ASSERT_EQ(emulator.ctl({"press", "color", "up"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"tap", "mono", "0"}).exitStatus, 0);
+  ASSERT_TRUE(recorder().waitForButtons(0));
+  for (const auto& b : recorder().buttons()) EXPECT_EQ(b.device, mono);
+  auto frame = colorFrame(0);
+  EXPECT_EQ(service->send(color, &frame.header), kDeviceGone);
+}
+
+TEST_F(VirtualService, UnplugRemovesTheDeviceAndReplugAnnouncesItAgain) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  recorder().clear();
+  ASSERT_EQ(emulator.ctl({"unplug", "mono"}).exitStatus, 0);
+  ASSERT_TRUE(recorder().waitForNotification(NotifyDeviceRemoval, DeviceTypeMono));
+  auto frame = monoFrame(0);
+  EXPECT_EQ(service->send(mono, &frame.header), kDeviceGone);
+  int32_t again;
+  EXPECT_EQ(service->open(connection, DeviceTypeMono, again), kDeviceGone);
+  EXPECT_EQ(emulator.status()["devices"]["mono"]["attached"], false);
+
+  ASSERT_EQ(emulator.ctl({"plug", "mono"}).exitStatus, 0);
+  ASSERT_TRUE(recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeMono));
+  ASSERT_EQ(service->open(connection, DeviceTypeMono, again), 0u);
+  EXPECT_NE(again, mono);
+  EXPECT_EQ(service->send(again, &frame.header), 0u);
+  EXPECT_TRUE(waitUntil([&] { return frames("mono") == 1; }));
+}
+
+TEST_F(VirtualService, EveryConnectGetsANewHandleAndOldHandlesFail) {
+  emulator.start();
+  int32_t first, mono, color;
+  connectAndOpen(first, mono, color);
+  ASSERT_EQ(table().ServiceDisconnect(first), 0u);
+  int32_t second;
+  ASSERT_EQ(service->connect(second), 0u);
+  EXPECT_NE(second, first);
+  int32_t device;
+  EXPECT_NE(service->open(first, DeviceTypeMono, device), 0u) << "an open on a stale connection";
+  auto frame = monoFrame(0);
+  EXPECT_EQ(service->send(mono, &frame.header), kDeviceGone);
+  EXPECT_NE(table().ServiceDisconnect(first), 0u);
+  EXPECT_EQ(service->open(second, DeviceTypeMono, device), 0u);
+}
+
+TEST_F(VirtualService, EmulatorKilledThenRestarted) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  recorder().clear();
+  emulator.kill(SIGKILL);
+  emulator.wait();
+  ASSERT_TRUE(recorder().waitForNotification(NotifyCloseConnection));
+  auto frame = monoFrame(0);
+  EXPECT_EQ(service->send(mono, &frame.header), kDeviceGone);
+  int32_t device;
+  EXPECT_NE(service->open(connection, DeviceTypeMono, device), 0u);
+  int32_t none;
+  EXPECT_NE(service->connect(none), 0u) << "the socket left behind answers nobody";
+
+  // The restarted emulator replaces the stale socket.
+  emulator.start();
+  recorder().clear();
+  int32_t next;
+  ASSERT_TRUE(service->connectEventually(next));
+  EXPECT_NE(next, connection);
+  EXPECT_TRUE(recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeMono));
+  EXPECT_TRUE(recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
+  EXPECT_EQ(service->open(next, DeviceTypeColor, device), 0u);
+}
+
+TEST_F(VirtualService, StoppedEmulatorNeverBlocksTheCaller) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  emulator.kill(SIGSTOP);
+  // Sends queue and replace each other; none waits for the stopped reader.
+  for (int i = 0; i < 100; ++i) {
+    auto m = monoFrame(i);
+    auto c = colorFrame(i);
+    EXPECT_EQ(service->send(mono, &m.header), 0u);
+    EXPECT_EQ(service->send(color, &c.header), 0u);
+  }
+  int32_t other;
+  EXPECT_NE(service->connect(other), 0u);
+  EXPECT_NE(service->connect(other), 0u);
+  // Still stopped: every call above returned while it was.
+  emulator.kill(SIGCONT);
+  auto last = monoFrame(1000);
+  EXPECT_EQ(service->send(mono, &last.header), 0u);
+  EXPECT_TRUE(waitUntil([&] { return shows(last); })) << "the newest frame reaches the emulator once it runs again";
+}
+
+TEST_F(VirtualService, BadArgumentsAreRefused) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  int32_t device;
+  EXPECT_NE(service->open(connection, 3, device), 0u);
+  EXPECT_NE(table().ServiceConnect(nullptr), 0u);
+  EXPECT_NE(table().ServiceOpenDevice(nullptr), 0u);
+  EXPECT_NE(service->send(mono, nullptr), 0u);
+  auto colour = colorFrame(0);
+  EXPECT_NE(service->send(mono, &colour.header), 0u) << "a colour frame for the monochrome device";
+  EXPECT_NE(table().ServiceCloseDevice(12345), 0u);
+  EXPECT_EQ(table().ServiceSetDeviceFlag(mono, 1), 0u);
+  EXPECT_NE(table().ServiceSetDeviceFlag(12345, 1), 0u);
+}
