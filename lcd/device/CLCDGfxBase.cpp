@@ -74,16 +74,14 @@ void CLCDGfxBase::FillBitmapInfo(int bitCount)
 
 void CLCDGfxBase::Shutdown()
 {
-    // A bitmap cannot be deleted while a DC still has it selected: close an
-    // open bracket first, so that the DIB is really released.
-    if (hPrevBitmap != nullptr && hdc != nullptr)
-        SelectObject(hdc, hPrevBitmap);
-    hPrevBitmap = nullptr;
+    // Inside an open bracket the DIB is still selected; GDI completes its
+    // deletion when DeleteDC below lets it go.
     if (hBitmap != nullptr) {
         DeleteObject(hBitmap);
         hBitmap = nullptr;
         bits = nullptr;
     }
+    hPrevBitmap = nullptr;
     delete[] reinterpret_cast<BYTE*>(bitmapInfo);
     bitmapInfo = nullptr;
     if (hdc != nullptr) {
