@@ -11,9 +11,9 @@
 #include "lcd/device/CLCDConnection.h"
 #include "lcd/facade/EzLcdCodes.h"
 #include "lcd/facade/SoftButtonWords.h"
+#include "lcd/objects/CLCDBase.h"
 #include "platform/win32.h"
 
-class CLCDBase;
 class CLCDOutput;
 class CEzLcdPage;
 
