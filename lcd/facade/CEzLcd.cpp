@@ -181,7 +181,13 @@ HRESULT CEzLcd::SetText(CLCDBase* object, LPCWSTR text)
 
 BOOL CEzLcd::ButtonTriggered(int index)
 {
-    assert(index >= 0 && index < static_cast<int>(kButtonBits.size()));
+    // Callers pass constants; an index off the table is a programmer error,
+    // and in a release build it reads as a button that never goes down.
+    bool known = index >= 0 && index < static_cast<int>(kButtonBits.size());
+    assert(known && "button index 0 to 10");
+    if (!known) {
+        return FALSE;
+    }
     DWORD bit = kButtonBits[static_cast<size_t>(index)];
     return (previousButtons & bit) == 0 && (currentButtons & bit) != 0 ? TRUE : FALSE;
 }
