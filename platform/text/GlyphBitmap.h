@@ -3,6 +3,7 @@
 // the baseline.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace pistevo::text {
@@ -17,6 +18,10 @@ struct GlyphBitmap {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> coverage;  // width x height, row by row
+    // Per row, the columns from the first to past the last covered pixel, so
+    // that drawing skips the empty sides of the mask.
+    std::vector<std::pair<uint16_t, uint16_t>> rowSpans;
+    bool solid = true;  // every pixel fully covered or not at all
 };
 
 }  // namespace pistevo::text

@@ -4,6 +4,7 @@
 #include FT_GASP_H
 #include <hb-ft.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pistevo::text {
@@ -94,13 +95,23 @@ GlyphBitmap SizedFont::rasterise(uint32_t glyphId, GlyphMode mode)
     result.width = int(bitmap.width);
     result.height = int(bitmap.rows);
     result.coverage.resize(size_t(result.width) * size_t(result.height));
+    result.rowSpans.resize(size_t(result.height));
     for (int row = 0; row < result.height; ++row) {
         const unsigned char* source = bitmap.buffer + row * bitmap.pitch;
         uint8_t* target = result.coverage.data() + size_t(row) * size_t(result.width);
+        int first = result.width;
+        int last = 0;
         for (int column = 0; column < result.width; ++column) {
             target[column] = twoLevel ? ((source[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0)
                                       : source[column];
+            if (target[column] != 0) {
+                first = std::min(first, column);
+                last = column + 1;
+                result.solid = result.solid && target[column] == 255;
+            }
         }
+        result.rowSpans[size_t(row)] = first < last ? std::pair<uint16_t, uint16_t>(uint16_t(first), uint16_t(last))
+                                                    : std::pair<uint16_t, uint16_t>(0, 0);
     }
     return result;
 }

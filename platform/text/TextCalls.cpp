@@ -4,6 +4,7 @@
 #include "platform/gdi/StockObjects.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontLibrary.h"
+#include "platform/text/PaletteColourCache.h"
 #include "platform/text/TextDrawing.h"
 #include "platform/win32/text.h"
 
@@ -12,6 +13,7 @@
 
 using pistevo::text::Font;
 using pistevo::text::FontLibrary;
+using pistevo::text::PaletteColourCache;
 using pistevo::text::TextDrawing;
 using pistevo::text::TextTarget;
 
@@ -25,7 +27,7 @@ const bool stockFontsRegistered = [] {
     return true;
 }();
 
-TextTarget targetOf(gdi::DeviceContext& dc)
+TextTarget targetOf(gdi::DeviceContext& dc, PaletteColourCache& colours)
 {
     gdi::DibSection& bitmap = dc.Target();
     const gdi::DeviceContextState& state = dc.State();
@@ -36,9 +38,10 @@ TextTarget targetOf(gdi::DeviceContext& dc)
     target.bitCount = bitmap.BitCount();
     target.clip = dc.EffectiveClip();
     target.viewport = state.viewportOrigin;
-    target.textPixel = dc.MapColor(state.textColor);
-    target.backgroundPixel = dc.MapColor(state.backgroundColor);
     target.opaque = state.backgroundMode == OPAQUE;
+    target.textPixel = colours.Map(bitmap, state.textColor);
+    if (target.opaque)
+        target.backgroundPixel = colours.Map(bitmap, state.backgroundColor);
     return target;
 }
 
@@ -68,6 +71,8 @@ int DrawTextExW(HDC hdc, LPCWSTR text, int cchText, LPRECT rect, UINT format, LP
     const FontLibrary::Lock lock = FontLibrary::instance().lock();
     if (format & DT_CALCRECT)
         return TextDrawing::run(lock, font->Sized(), view, *rect, format, params, nullptr);
-    const TextTarget target = targetOf(*dc);
+    // Guarded by the library's lock like the other text caches.
+    static PaletteColourCache colours;
+    const TextTarget target = targetOf(*dc, colours);
     return TextDrawing::run(lock, font->Sized(), view, *rect, format, params, &target);
 }

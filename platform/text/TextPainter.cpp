@@ -17,19 +17,59 @@ RECT intersection(const RECT& a, const RECT& b)
 
 bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-// One channel moved from `below` towards `over` by coverage/255, rounded.
-uint32_t blendChannel(uint32_t below, uint32_t over, uint32_t coverage)
+// Two pixels at a time, in 16-bit lanes: the compiler's vector types keep
+// this portable, and on x86-64 it becomes SSE2.
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+// Every byte of a pixel moved from `below` towards `over` by coverage/255,
+// rounded to nearest: (x + 128 + ((x + 128) >> 8)) >> 8 divides by 255
+// exactly for every weighted sum of two bytes, and no lane passes 16 bits.
+Lanes8 blend(Lanes8 below, Lanes8 over, Lanes8 coverage)
 {
-    const uint32_t mixed = over * coverage + below * (255 - coverage) + 128;
+    const Lanes8 mixed = over * coverage + below * (255 - coverage) + 128;
     return (mixed + (mixed >> 8)) >> 8;
 }
 
-uint32_t blendPixel(uint32_t below, uint32_t over, uint32_t coverage)
+uint8_t blendByte(uint32_t below, uint32_t over, uint32_t coverage)
 {
-    uint32_t result = 0;
-    for (int shift = 0; shift < 24; shift += 8)
-        result |= blendChannel((below >> shift) & 0xFF, (over >> shift) & 0xFF, coverage) << shift;
-    return result | (over & 0xFF000000u);
+    const uint32_t mixed = over * coverage + below * (255 - coverage) + 128;
+    return uint8_t((mixed + (mixed >> 8)) >> 8);
+}
+
+void plotTwoLevel(uint8_t* pixels, const uint8_t* coverage, int count, uint8_t index)
+{
+    for (int i = 0; i < count; ++i)
+        if (coverage[i])
+            pixels[i] = index;
+}
+
+void plotSolid(uint8_t* pixels, const uint8_t* coverage, int count, uint32_t value)
+{
+    for (int i = 0; i < count; ++i, pixels += 4)
+        if (coverage[i])
+            std::memcpy(pixels, &value, 4);
+}
+
+void plotSmoothed(uint8_t* pixels, const uint8_t* coverage, int count, uint32_t value)
+{
+    Bytes8 colour;
+    std::memcpy(reinterpret_cast<uint8_t*>(&colour), &value, 4);
+    std::memcpy(reinterpret_cast<uint8_t*>(&colour) + 4, &value, 4);
+    const Lanes8 over = __builtin_convertvector(colour, Lanes8);
+    int i = 0;
+    for (; i + 2 <= count; i += 2, pixels += 8) {
+        Bytes8 below;
+        std::memcpy(&below, pixels, 8);
+        const Lanes8 amounts = {coverage[i], coverage[i], coverage[i], coverage[i],
+                                coverage[i + 1], coverage[i + 1], coverage[i + 1], coverage[i + 1]};
+        const Bytes8 result = __builtin_convertvector(blend(__builtin_convertvector(below, Lanes8), over, amounts), Bytes8);
+        std::memcpy(pixels, &result, 8);
+    }
+    const auto* colourBytes = reinterpret_cast<const uint8_t*>(&value);
+    for (; i < count; ++i, pixels += 4)
+        for (int channel = 0; channel < 4; ++channel)
+            pixels[channel] = blendByte(pixels[channel], colourBytes[channel], coverage[i]);
 }
 
 }  // namespace
@@ -47,18 +87,27 @@ void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextP
     const GlyphMode mode = target.bitCount == 8 ? GlyphMode::TwoLevel : font.trueColourMode();
     const auto& bitmaps = layout.bitmaps(mode);
     const auto& glyphs = layout.glyphs();
+    // No glyph reaches further left of its pen than an em, so once the pen
+    // is that far past the clip the rest of the line is cut away.
+    const int reach = font.pixelsPerEm();
     int top = deviceRect.top;
     for (const LayoutLine& line : layout.lines()) {
         if (top >= clip.bottom)
             break;
+        const int bottom = top + font.lineHeight();
         const int left = lineStart(placement, line.width) + target.viewport.x;
-        if (target.opaque)
-            fill(target, intersection({left, top, left + line.width, top + font.lineHeight()}, clip),
-                 target.backgroundPixel);
-        const int baseline = top + font.ascent();
-        for (size_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i)
-            drawGlyph(target, clip, *bitmaps[i], left + glyphs[i].x, baseline - glyphs[i].y);
-        top += font.lineHeight();
+        if (bottom > clip.top) {
+            if (target.opaque)
+                fill(target, intersection({left, top, left + line.width, bottom}, clip), target.backgroundPixel);
+            const int baseline = top + font.ascent();
+            for (size_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
+                const int pen = left + glyphs[i].x;
+                if (pen - reach >= clip.right)
+                    break;
+                drawGlyph(target, clip, *bitmaps[i], pen, baseline - glyphs[i].y);
+            }
+        }
+        top = bottom;
     }
 }
 
@@ -93,30 +142,20 @@ void TextPainter::drawGlyph(const TextTarget& target, const RECT& clip, const Gl
     const RECT area = intersection({left, top, left + glyph.width, top + glyph.height}, clip);
     if (isEmpty(area))
         return;
-    const int columns = area.right - area.left;
     for (int row = area.top; row < area.bottom; ++row) {
-        const uint8_t* coverage =
-            glyph.coverage.data() + size_t(row - top) * size_t(glyph.width) + size_t(area.left - left);
-        uint8_t* pixels = target.bits + ptrdiff_t(row) * target.stride;
-        if (target.bitCount == 8) {
-            uint8_t* bytes = pixels + area.left;
-            for (int i = 0; i < columns; ++i)
-                if (coverage[i])
-                    bytes[i] = uint8_t(target.textPixel);
+        const auto [spanBegin, spanEnd] = glyph.rowSpans[size_t(row - top)];
+        const int from = std::max<int>(area.left, left + spanBegin);
+        const int to = std::min<int>(area.right, left + spanEnd);
+        if (from >= to)
             continue;
-        }
-        uint8_t* wide = pixels + 4 * area.left;
-        for (int i = 0; i < columns; ++i, wide += 4) {
-            const uint32_t amount = coverage[i];
-            if (amount == 255) {
-                std::memcpy(wide, &target.textPixel, 4);
-            } else if (amount) {
-                uint32_t below;
-                std::memcpy(&below, wide, 4);
-                const uint32_t blended = blendPixel(below, target.textPixel, amount);
-                std::memcpy(wide, &blended, 4);
-            }
-        }
+        const uint8_t* coverage = glyph.coverage.data() + size_t(row - top) * size_t(glyph.width) + size_t(from - left);
+        uint8_t* pixels = target.bits + ptrdiff_t(row) * target.stride;
+        if (target.bitCount == 8)
+            plotTwoLevel(pixels + from, coverage, to - from, uint8_t(target.textPixel));
+        else if (glyph.solid)
+            plotSolid(pixels + 4 * from, coverage, to - from, target.textPixel);
+        else
+            plotSmoothed(pixels + 4 * from, coverage, to - from, target.textPixel);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 #include <set>
 #include <string>
@@ -237,6 +238,40 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, GlyphModes,
                                          ModeCase{8, -32, 700, false}, ModeCase{32, -11, 0, false},
                                          ModeCase{32, -16, 0, false}, ModeCase{32, -16, 700, true},
                                          ModeCase{32, -21, 0, true}, ModeCase{32, -32, 0, true}));
+
+// White on black shows each pixel's coverage; any colour over any background
+// must then be that coverage's mix of the two, rounded to nearest.
+TEST(SmoothedText, BlendsEachChannelByItsCoverage)
+{
+    TextSurface surface(120, 30, 32);
+    HFONT font = arial(-21);
+    HGDIOBJ previous = SelectObject(surface.dc, font);
+    const auto draw = [&](uint32_t background, COLORREF colour) {
+        surface.Fill(background);
+        SetTextColor(surface.dc, colour);
+        RECT rect{0, 0, 120, 30};
+        DrawTextExW(surface.dc, u"Kutaisi 42\u00B0", -1, &rect, kFlags, nullptr);
+        return surface.Pixels();
+    };
+    const std::vector<uint32_t> coverage = draw(0x00000000, RGB(255, 255, 255));
+    const std::vector<uint32_t> tinted = draw(0x000A141E, RGB(200, 100, 50));
+    SelectObject(surface.dc, previous);
+    DeleteObject(font);
+
+    int partial = 0;
+    for (size_t i = 0; i < coverage.size(); ++i) {
+        const uint32_t amount = coverage[i] & 0xFF;
+        partial += amount != 0 && amount != 255;
+        const uint32_t over[] = {50, 100, 200};  // blue, green, red as stored
+        const uint32_t below[] = {0x1E, 0x14, 0x0A};
+        for (int channel = 0; channel < 3; ++channel) {
+            const uint32_t expected =
+                uint32_t(std::floor((over[channel] * amount + below[channel] * (255 - amount)) / 255.0 + 0.5));
+            ASSERT_EQ((tinted[i] >> (8 * channel)) & 0xFF, expected) << "pixel " << i << " channel " << channel;
+        }
+    }
+    EXPECT_GT(partial, 50) << "the text should be smoothed at this size";
+}
 
 TEST(DrawTextExWInput, BadArgumentsFailWithoutDrawing)
 {
