@@ -106,14 +106,19 @@ private:
 
 struct GdiplusStartupInput {
     UINT32 GdiplusVersion = 1;
+    void* DebugEventCallback = nullptr;  // never called: nothing here reports debug events
+    BOOL SuppressBackgroundThread = FALSE;
+    BOOL SuppressExternalCodecs = FALSE;
 };
 
 // Decoding needs a started library, as it does elsewhere; starts and shutdowns nest.
 Status GdiplusStartup(ULONG_PTR* token, const GdiplusStartupInput* input, void* output);
 void GdiplusShutdown(ULONG_PTR token);
 
-// A decoded picture. A stream that is not a readable PNG leaves an empty bitmap
-// whose last status says why; every later call then fails with that status.
+// A decoded picture. The stream is read to its end while the bitmap is made and
+// never again, so its memory may go as soon as the constructor returns. A stream
+// that is not a readable PNG leaves an empty bitmap whose last status says why;
+// every later call then fails with that status.
 class Bitmap {
 public:
     Bitmap(IStream* stream, BOOL useEmbeddedColorManagement = FALSE);
