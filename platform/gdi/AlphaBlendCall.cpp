@@ -81,8 +81,29 @@ bool CopyRow(DibSection& dst, const DibSection& src, const Mapping& m, const REC
     return true;
 }
 
+// Per-pixel alpha between 32-bit rows, unscaled and at full constant alpha: the
+// blend alone, without the format conversions of the general path.
+bool BlendRow32(DibSection& dst, const DibSection& src, const Mapping& m, const RECT& r, int y, const BLENDFUNCTION& blend)
+{
+    if (!m.Unscaled() || dst.BitCount() != 32 || src.BitCount() != 32 || blend.SourceConstantAlpha != 255 ||
+        (blend.AlphaFormat & AC_SRC_ALPHA) == 0)
+        return false;
+    const uint8_t* from = src.Row(m.SourceY(y)) + 4 * m.SourceX(r.left);
+    uint8_t* to = dst.Row(y) + 4 * r.left;
+    for (int i = 0; i < r.right - r.left; ++i) {
+        uint32_t s, d;
+        std::memcpy(&s, from + 4 * i, 4);
+        std::memcpy(&d, to + 4 * i, 4);
+        const uint32_t out = (s >> 24) == 255 ? s : gdi::BlendOver(s, d);
+        std::memcpy(to + 4 * i, &out, 4);
+    }
+    return true;
+}
+
 void BlendRow(DibSection& dst, const DibSection& src, const Mapping& m, const RECT& r, int y, const BLENDFUNCTION& blend)
 {
+    if (BlendRow32(dst, src, m, r, y, blend))
+        return;
     const uint8_t* from = src.Row(m.SourceY(y));
     uint8_t* to = dst.Row(y);
     for (int x = r.left; x < r.right; ++x) {

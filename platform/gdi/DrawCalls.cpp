@@ -19,15 +19,23 @@ RECT Target(const DeviceContext& dc, const RECT& logical) { return gdi::Intersec
 void Fill(DibSection& dib, const RECT& r, uint32_t value)
 {
     const int count = r.right - r.left;
-    for (int y = r.top; y < r.bottom; ++y) {
-        uint8_t* row = dib.Row(y);
-        if (dib.BitCount() == 8)
-            std::memset(row + r.left, static_cast<int>(value), count);
-        else if (value == 0)
-            std::memset(row + 4 * r.left, 0, 4 * static_cast<size_t>(count)); // the clear of every colour frame
-        else
-            std::fill_n(reinterpret_cast<uint32_t*>(row) + r.left, count, value);
+    if (dib.BitCount() == 8) {
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memset(dib.Row(y) + r.left, static_cast<int>(value), count);
+        return;
     }
+    const size_t bytes = 4 * static_cast<size_t>(count);
+    uint8_t* first = dib.Row(r.top) + 4 * r.left;
+    if (value == 0) {
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memset(dib.Row(y) + 4 * r.left, 0, bytes);  // the clear of every colour frame
+        return;
+    }
+    // One row pixel by pixel, the others copied from it: a copy runs at memory
+    // speed, a loop of 32-bit stores does not.
+    std::fill_n(reinterpret_cast<uint32_t*>(first), count, value);
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(dib.Row(y) + 4 * r.left, first, bytes);
 }
 
 void Invert(DibSection& dib, const RECT& r)
