@@ -37,9 +37,12 @@ for seeds in tests/fuzz/corpus/*/; do
   work=build/fuzz/corpus/$name
   mkdir -p "$work" build/fuzz/artifacts/$name
   cp -r "$seeds". "$work"/
+  # A dictionary of the format's tokens, where the target has one.
+  dict=()
+  [[ -f tests/fuzz/$name.dict ]] && dict=(-dict="tests/fuzz/$name.dict")
   echo "fuzz_$name"
   ASAN_OPTIONS=halt_on_error=1 UBSAN_OPTIONS=halt_on_error=1 \
-    "build/fuzz/bin/fuzz_$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 \
+    "build/fuzz/bin/fuzz_$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$name/" "$work" 2>&1 | tail -n 12
 done
 
