@@ -71,6 +71,24 @@ TEST_F(GdiplusBitmap, ComposesOverAnOpaqueBackground)
     DeleteObject(bitmap);
 }
 
+// The picture is read while the bitmap is made: the block under the stream may go
+// at once, and the bitmap still makes its DIB (the sanitizer build sees any late read).
+TEST_F(GdiplusBitmap, NeedsNeitherStreamNorBlockOnceMade)
+{
+    const std::vector<uint8_t> bytes = ReadFixture("palette-trns.png");
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(block), bytes.data(), bytes.size());
+    IStream* stream = nullptr;
+    ASSERT_EQ(CreateStreamOnHGlobal(block, FALSE, &stream), S_OK);
+    Gdiplus::Bitmap picture(stream);
+    stream->Release();
+    ASSERT_EQ(GlobalFree(block), nullptr);
+    HBITMAP bitmap = nullptr;
+    ASSERT_EQ(picture.GetHBITMAP(Gdiplus::Color(0), &bitmap), Gdiplus::Ok);
+    EXPECT_EQ(Pixel(bitmap, 0, 0), 0xFF0A141Eu);
+    DeleteObject(bitmap);
+}
+
 TEST_F(GdiplusBitmap, UndecodableStreamFailsAtEveryStep)
 {
     IStream* stream = StreamOf(std::vector<uint8_t>(100, 7));
