@@ -25,34 +25,37 @@ struct Mapping {
     }
     static int Sample(int i, int sourceSize, int destSize)
     {
+        // Unscaled, as every frame's background is: no division per row.
+        if (sourceSize == destSize)
+            return i;
         return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * sourceSize / (2 * static_cast<int64_t>(destSize)));
     }
 };
 
+// Four pixels a vector and two vectors a step, AND-ed together: the opaque
+// background is scanned on every colour frame, and this form compiles to SIMD
+// and costs next to nothing beside the row's copy.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+
 bool RowOpaque(const uint8_t* row, int count)
 {
-    // Two pixels a word and four independent words a step: the opaque
-    // background is scanned on every colour frame, so this runs near memory speed.
-    constexpr uint64_t alphas = 0xFF000000FF000000ull;
-    uint64_t a = alphas, b = alphas, c = alphas, d = alphas;
+    Pixels4 a = {~0u, ~0u, ~0u, ~0u}, b = a;
     int i = 0;
     for (; i + 8 <= count; i += 8) {
-        uint64_t words[4];
-        std::memcpy(words, row + 4 * i, sizeof words);
-        a &= words[0];
-        b &= words[1];
-        c &= words[2];
-        d &= words[3];
+        Pixels4 x, y;
+        std::memcpy(&x, row + 4 * i, sizeof x);
+        std::memcpy(&y, row + 4 * i + 16, sizeof y);
+        a &= x;
+        b &= y;
     }
-    if ((a & b & c & d & alphas) != alphas)
-        return false;
+    a &= b;
+    uint32_t all = a[0] & a[1] & a[2] & a[3];
     for (; i < count; ++i) {
         uint32_t p;
         std::memcpy(&p, row + 4 * i, 4);
-        if ((p >> 24) != 0xFF)
-            return false;
+        all &= p;
     }
-    return true;
+    return (all >> 24) == 0xFF;
 }
 
 // The source pixel as it enters the blend: every channel scaled by the constant alpha.

@@ -6,9 +6,9 @@
 
 namespace gdi {
 
-DeviceContext::DeviceContext() : defaultBitmap(DibSection::MakeDefault())
+DeviceContext::DeviceContext()
 {
-    Select(*defaultBitmap);
+    Select(defaultBitmap);
     Select(*StockObject(WHITE_BRUSH));
     if (GdiObject* font = StockObject(SYSTEM_FONT))
         Select(*font);

@@ -6,8 +6,8 @@
 
 #include "platform/win32/gdi.h"
 #include "platform/gdi/DibSection.h"
+#include "platform/gdi/Recycler.h"
 
-#include <memory>
 #include <optional>
 
 namespace gdi {
@@ -24,7 +24,7 @@ struct DeviceContextState {
     int mapMode = MM_TEXT;
 };
 
-class DeviceContext {
+class DeviceContext : public Recycled<DeviceContext> {
 public:
     DeviceContext();
     ~DeviceContext();
@@ -57,7 +57,7 @@ public:
 private:
     static constexpr uint32_t liveTag = 0x48444330;
     uint32_t tag = liveTag;
-    std::unique_ptr<DibSection> defaultBitmap;
+    DibSection defaultBitmap{DibSection::defaultBitmap};
     DeviceContextState state;
 };
 

@@ -60,15 +60,12 @@ DibSection* DibSection::Create(const BITMAPINFO& info)
     return dib;
 }
 
-std::unique_ptr<DibSection> DibSection::MakeDefault()
+DibSection::DibSection(DefaultBitmap) : DibSection(1, 1, 8, true, true)
 {
-    std::unique_ptr<DibSection> dib(new DibSection(1, 1, 8, true, true));
-    dib->storage.reset(new uint8_t[4]());
-    dib->pixels = dib->storage.get();
-    dib->paletteSize = 2;
-    dib->palette[1] = RGBQUAD{255, 255, 255, 0};
-    dib->IndexPalette();
-    return dib;
+    pixels = defaultPixel;
+    paletteSize = 2;
+    palette[1] = RGBQUAD{255, 255, 255, 0};
+    IndexPalette();
 }
 
 std::unique_ptr<DibSection> DibSection::Clone() const

@@ -16,8 +16,11 @@ public:
     // A zeroed bitmap of 8 (palettised) or 32 bits per pixel; null when the
     // header asks for anything else or the memory cannot be had.
     static DibSection* Create(const BITMAPINFO& info);
-    // The 1 by 1 bitmap that a new memory device context holds.
-    static std::unique_ptr<DibSection> MakeDefault();
+    // The 1 by 1 bitmap that a new memory device context holds, part of the
+    // context itself: a stock object, which DeleteObject leaves alone.
+    struct DefaultBitmap {};
+    static constexpr DefaultBitmap defaultBitmap{};
+    explicit DibSection(DefaultBitmap);
     // A private copy of the pixels and palette; null when the memory cannot be had.
     std::unique_ptr<DibSection> Clone() const;
 
@@ -61,6 +64,7 @@ private:
     int distinctCount = 0;
     std::unique_ptr<uint8_t[]> storage;
     uint8_t* pixels = nullptr;
+    uint8_t defaultPixel[4]{};
 };
 
 }  // namespace gdi

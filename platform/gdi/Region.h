@@ -2,12 +2,13 @@
 // A rectangular region, normalised so that left <= right and top <= bottom.
 
 #include "platform/gdi/GdiObject.h"
+#include "platform/gdi/Recycler.h"
 
 #include <algorithm>
 
 namespace gdi {
 
-class Region : public GdiObject {
+class Region : public GdiObject, public Recycled<Region> {
 public:
     Region(int left, int top, int right, int bottom)
         : GdiObject(ObjectKind::Region),
