@@ -174,6 +174,9 @@ TEST_F(Pistevo, ALoadErrorIsFileColonMessageWithNothingOnStdout)
         EXPECT_EQ(result.err, c.stderrText);
         EXPECT_EQ(result.out, "") << c.file << ": records before the fault are not printed";
     }
+    const Result byDefault = Run({"--check"}, fixtures);
+    EXPECT_EQ(byDefault.status, 1);
+    EXPECT_EQ(byDefault.err, "Airfields.xml: bad parse\n") << "no Airfields.xml in the current directory";
 }
 
 TEST_F(Pistevo, AnEmptyListPrintsNothingAndSucceeds)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -157,6 +160,20 @@ TEST(AirfieldsLoader, RefusesWhatWouldExhaustTheParser)
     EXPECT_EQ(LoadErrorFrom("<Airfields>" + std::string(AirfieldsLoader::kMaxFileBytes, ' ') + "</Airfields>"),
               "bad parse");
     EXPECT_EQ(LoadErrorFrom(std::string("\0<Airfields/>", 13)), "bad parse") << "the text ends at a NUL";
+}
+
+TEST(AirfieldsLoader, ReadsNoMoreOfAFileThanItAccepts)
+{
+    // A file one byte over the limit, and a device that never ends.
+    const std::string big = testing::TempDir() + "pistevo-too-big.xml";
+    std::FILE* file = std::fopen(big.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(ftruncate(fileno(file), static_cast<off_t>(AirfieldsLoader::kMaxFileBytes) + 1), 0);
+    std::fclose(file);
+    std::vector<AirbaseInfo> list;
+    EXPECT_EQ(LoadError(big, list), "bad parse");
+    std::remove(big.c_str());
+    EXPECT_EQ(LoadError("/dev/zero", list), "bad parse");
 }
 
 TEST(AirfieldsLoader, CarriageReturnsBecomeLineFeeds)
