@@ -1,0 +1,285 @@
+// The headless emulator as a process: which applet each device shows, who
+// gets the buttons, clients that break the protocol, the single-emulator
+// rule, the command line and `ctl`.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "EmulatorProcess.h"
+#include "PngReader.h"
+#include "RawApplet.h"
+#include "services/protocol/ByteWriter.h"
+
+using namespace emulator_test;
+using lcd_protocol::Device;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Emulator : public testing::Test {
+protected:
+  TempDir dir;
+  EmulatorProcess emulator{dir.path() + "/socket"};
+
+  std::unique_ptr<RawApplet> applet(const std::string& name) {
+    auto a = std::make_unique<RawApplet>(name, emulator.socketPath());
+    EXPECT_TRUE(a->connected()) << name;
+    return a;
+  }
+
+  uint64_t frames(const char* device) { return emulator.status()["devices"][device]["frames"].get<uint64_t>(); }
+
+  // The single grey level of the monochrome screen, or -1 when it is mixed.
+  int monoLevel() {
+    const std::string file = dir.path() + "/shot.png";
+    if (emulator.ctl({"snapshot", "mono", file}).exitStatus != 0) return -2;
+    Picture p = readPng(file);
+    if (p.pixels.empty()) return -2;
+    const bool uniform = std::all_of(p.pixels.begin(), p.pixels.end(), [&](uint8_t v) { return v == p.pixels[0]; });
+    return uniform ? p.pixels[0] : -1;
+  }
+
+  std::string owner(const char* device) {
+    auto o = emulator.status()["devices"][device]["owner"];
+    return o.is_string() ? o.get<std::string>() : "";
+  }
+};
+
+constexpr uint8_t kWhite = 0xFF;
+constexpr uint8_t kBlack = 0x00;
+
+}  // namespace
+
+TEST_F(Emulator, HigherPriorityIsShownAndGetsTheButtons) {
+  emulator.start();
+  auto a = applet("a");
+  auto b = applet("b");
+  ASSERT_EQ(a->open(Device::Mono), 0u);
+  ASSERT_EQ(b->open(Device::Mono), 0u);
+  a->frame(Device::Mono, 200, kWhite);
+  b->frame(Device::Mono, 100, kBlack);
+  ASSERT_TRUE(waitUntil([&] { return frames("mono") == 2; }));
+  EXPECT_EQ(monoLevel(), 255);
+  EXPECT_EQ(owner("mono"), "a");
+
+  ASSERT_EQ(emulator.ctl({"press", "mono", "2"}).exitStatus, 0);
+  EXPECT_EQ(a->nextButtons(Device::Mono), 0x4u);
+
+  // Priority 0: a shows nothing and hands the device, held button and all, to b.
+  a->frame(Device::Mono, 0, kWhite);
+  ASSERT_TRUE(waitUntil([&] { return owner("mono") == "b"; }));
+  EXPECT_EQ(a->nextButtons(Device::Mono), 0u);
+  EXPECT_EQ(b->nextButtons(Device::Mono), 0x4u);
+  EXPECT_EQ(monoLevel(), 0);
+  b->frame(Device::Mono, 100, kWhite);
+  EXPECT_TRUE(waitUntil([&] { return monoLevel() == 255; }));
+}
+
+TEST_F(Emulator, TieGoesToTheMostRecentlyConnectedAndTheOtherTakesOverWhenItLeaves) {
+  emulator.start();
+  auto first = applet("first");
+  auto second = applet("second");
+  ASSERT_EQ(first->open(Device::Mono), 0u);
+  ASSERT_EQ(second->open(Device::Mono), 0u);
+  second->frame(Device::Mono, 128, kBlack);
+  first->frame(Device::Mono, 128, kWhite);
+  ASSERT_TRUE(waitUntil([&] { return frames("mono") == 2; }));
+  EXPECT_EQ(owner("mono"), "second");
+  EXPECT_EQ(monoLevel(), 0);
+  second.reset();
+  EXPECT_TRUE(waitUntil([&] { return owner("mono") == "first"; }));
+  EXPECT_EQ(monoLevel(), 255);
+  EXPECT_EQ(emulator.status()["clients"].size(), 1u);
+}
+
+TEST_F(Emulator, LoneAppletAtPriorityZeroShowsNothing) {
+  emulator.start();
+  auto a = applet("a");
+  ASSERT_EQ(a->open(Device::Mono), 0u);
+  a->frame(Device::Mono, 128, kWhite);
+  ASSERT_TRUE(waitUntil([&] { return monoLevel() == 255; }));
+  a->frame(Device::Mono, 0, kWhite);
+  EXPECT_TRUE(waitUntil([&] { return monoLevel() == 0; }));
+}
+
+TEST_F(Emulator, ClientThatBreaksTheProtocolIsDroppedAndOthersStay) {
+  emulator.start();
+  auto good = applet("good");
+  ASSERT_EQ(good->open(Device::Color), 0u);
+  auto header = [](uint32_t length, uint16_t type) {
+    lcd_protocol::Bytes out;
+    lcd_protocol::ByteWriter w(out);
+    w.u32(length);
+    w.u16(type);
+    w.u16(0);
+    return out;
+  };
+  lcd_protocol::Bytes shortFrame = header(12, 6);
+  shortFrame.resize(shortFrame.size() + 12, 1);
+  lcd_protocol::Bytes command;
+  lcd_protocol::encode(command, lcd_protocol::Command{{"quit"}});
+  for (const auto& bad : {header(lcd_protocol::kMaxBody + 1, 6), header(0, 99), shortFrame, command}) {
+    auto evil = applet("evil");
+    evil->sendRaw(bad);
+    EXPECT_TRUE(evil->closedByPeer());
+  }
+  good->frame(Device::Color, 128, 0x40);
+  EXPECT_TRUE(waitUntil([&] { return frames("color") == 1; }));
+  EXPECT_EQ(emulator.status()["clients"].size(), 1u);
+}
+
+TEST_F(Emulator, UnpluggedDeviceRefusesOpensAndPlugAnnouncesIt) {
+  emulator.start({"--headless", "--devices", "mono"});
+  EXPECT_EQ(emulator.status()["devices"]["color"]["attached"], false);
+  auto a = applet("a");
+  EXPECT_EQ(a->open(Device::Color), 1167u);
+  ASSERT_EQ(a->open(Device::Mono), 0u);
+  ASSERT_EQ(emulator.ctl({"unplug", "mono"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"plug", "color"}).exitStatus, 0);
+  EXPECT_EQ(a->open(Device::Color), 0u);
+  EXPECT_EQ(a->open(Device::Mono), 1167u);
+}
+
+TEST_F(Emulator, SecondEmulatorRefusesToStart) {
+  emulator.start();
+  auto second = runProgram({emulatorBinary(), "--headless"}, {{"LCD_EMULATOR_SOCKET", emulator.socketPath()}});
+  EXPECT_EQ(second.exitStatus, 1);
+  EXPECT_NE(second.err.find("already running"), std::string::npos) << second.err;
+  EXPECT_EQ(emulator.ctl({"status"}).exitStatus, 0) << "the first one keeps its socket";
+}
+
+TEST_F(Emulator, SocketLeftByADeadEmulatorIsReplaced) {
+  lcd_protocol::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::strncpy(addr.sun_path, emulator.socketPath().c_str(), sizeof addr.sun_path - 1);
+  ASSERT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  fd.reset();  // the file stays, nobody listens
+  ASSERT_TRUE(fs::exists(emulator.socketPath()));
+  emulator.start();
+  EXPECT_TRUE(applet("a")->connected());
+}
+
+TEST_F(Emulator, PathHoldingSomethingElseIsLeftAlone) {
+  std::ofstream(emulator.socketPath()) << "precious";
+  auto r = runProgram({emulatorBinary(), "--headless"}, {{"LCD_EMULATOR_SOCKET", emulator.socketPath()}});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("not a socket"), std::string::npos) << r.err;
+  std::ifstream in(emulator.socketPath());
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "precious");
+}
+
+TEST_F(Emulator, CreatesAPrivateDirectoryAndSocketAndRemovesTheSocketOnSigterm) {
+  EmulatorProcess nested(dir.path() + "/sub/socket");
+  nested.start();
+  struct stat st {};
+  ASSERT_EQ(::stat((dir.path() + "/sub").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat(nested.socketPath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  nested.kill(SIGTERM);
+  EXPECT_EQ(nested.wait(), 0);
+  EXPECT_FALSE(fs::exists(nested.socketPath()));
+}
+
+TEST_F(Emulator, QuitEndsTheEmulator) {
+  emulator.start();
+  EXPECT_EQ(emulator.ctl({"quit"}).exitStatus, 0);
+  EXPECT_EQ(emulator.wait(), 0);
+  auto r = emulator.ctl({"status"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("no emulator is running"), std::string::npos) << r.err;
+}
+
+TEST_F(Emulator, SnapshotDirectoryFollowsTheScreen) {
+  const std::string snaps = dir.path() + "/snaps";
+  fs::create_directory(snaps);
+  emulator.start({"--headless", "--snapshot-dir", snaps});
+  auto a = applet("a");
+  ASSERT_EQ(a->open(Device::Mono), 0u);
+  a->frame(Device::Mono, 128, kWhite);
+  auto white = [&] {
+    Picture p = readPng(snaps + "/mono.png");
+    return !p.pixels.empty() && std::all_of(p.pixels.begin(), p.pixels.end(), [](uint8_t v) { return v == 255; });
+  };
+  ASSERT_TRUE(waitUntil(white));
+  // A change within the quiet second is still written when it ends.
+  a->frame(Device::Mono, 128, 0x80);
+  EXPECT_TRUE(waitUntil([&] {
+    Picture p = readPng(snaps + "/mono.png");
+    return !p.pixels.empty() && p.pixels[0] == 0;
+  }));
+  for (const auto& entry : fs::directory_iterator(snaps))
+    EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+}
+
+TEST_F(Emulator, BadCommandLinesAreRefusedWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  for (const Case& c : {Case{{"--devices", "mono,lcd"}, "unknown device"},
+                        Case{{"--snapshot-dir", dir.path() + "/missing"}, "not a directory"},
+                        Case{{"--mono-scale", "0"}, "whole factor"},
+                        Case{{"--color-scale", "two"}, "whole factor"},
+                        Case{{"--frobnicate"}, "frobnicate"},
+                        Case{{"extra"}, "unexpected argument"}}) {
+    std::vector<std::string> argv{emulatorBinary(), "--headless"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    auto r = runProgram(argv, {{"LCD_EMULATOR_SOCKET", emulator.socketPath()}});
+    EXPECT_EQ(r.exitStatus, 1) << c.args[0];
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args[0] << ": " << r.err;
+  }
+  EXPECT_FALSE(fs::exists(emulator.socketPath()));
+}
+
+TEST_F(Emulator, BadControlCommandsChangeNothing) {
+  emulator.start({"--headless", "--devices", "mono"});
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  for (const Case& c : {Case{{"press", "mono", "4"}, "use 0 to 3"},
+                        Case{{"press", "color", "ok"}, "not attached"},
+                        Case{{"tap", "mono", "fire"}, "unknown button"},
+                        Case{{"release", "lcd", "0"}, "unknown device"},
+                        Case{{"press", "mono"}, "takes DEVICE BUTTON"},
+                        Case{{"plug"}, "takes DEVICE"},
+                        Case{{"snapshot", "mono"}, "takes DEVICE FILE"},
+                        Case{{"snapshot", "mono", dir.path() + "/no/such/dir/x.png"}, "cannot write"},
+                        Case{{"status", "now"}, "unknown command"},
+                        Case{{"reboot"}, "unknown command"},
+                        Case{{}, "needs a command"}}) {
+    auto r = emulator.ctl(c.args);
+    const std::string what = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.exitStatus, 1) << what;
+    EXPECT_NE(r.err.find(c.reason), std::string::npos) << what << ": " << r.err;
+  }
+  auto status = emulator.status();
+  EXPECT_EQ(status["devices"]["mono"]["buttons"], 0);
+  EXPECT_EQ(status["devices"]["mono"]["attached"], true);
+  EXPECT_EQ(status["devices"]["color"]["attached"], false);
+}
+
+TEST_F(Emulator, RelativeSnapshotPathIsTheCallersDirectory) {
+  emulator.start();
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.path());
+  auto r = emulator.ctl({"snapshot", "color", "relative.png"});
+  fs::current_path(previous);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  Picture p = readPng(dir.path() + "/relative.png");
+  EXPECT_EQ(p.width, 320);
+  EXPECT_EQ(p.channels, 3);
+}
