@@ -1,0 +1,33 @@
+#pragma once
+// An Xvfb server started by a test, with the two things the window tests do
+// on it: read back the pixels of a screen area, and press and release the
+// mouse at a point (through the XTEST extension, as a user's hand would).
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+class VirtualDisplay {
+public:
+  // Whether an Xvfb binary is there at all.
+  static bool available();
+
+  VirtualDisplay();  // starts Xvfb and connects; name() is empty on failure
+  ~VirtualDisplay();
+
+  const std::string& name() const { return name_; }
+
+  // 0xRRGGBB per pixel, rows top to bottom.
+  std::vector<std::uint32_t> grab(int x, int y, int width, int height);
+  void press(int x, int y);
+  void release(int x, int y);
+
+private:
+  pid_t pid_ = -1;
+  std::string name_;
+  _XDisplay* display_ = nullptr;
+};

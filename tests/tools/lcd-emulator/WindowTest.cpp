@@ -1,0 +1,134 @@
+// The emulator's window on a virtual X display: it shows the frames an
+// applet sends, pixel for pixel at whole scales (the monochrome screen in
+// black and white), and a click on a soft button reaches the applet.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "EmulatorProcess.h"
+#include "ServiceUnderTest.h"
+#include "VirtualDisplay.h"
+
+using namespace emulator_test;
+
+namespace {
+
+struct Area {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+Area areaOf(const nlohmann::json& r) {
+  return {r["x"].get<int>(), r["y"].get<int>(), r["width"].get<int>(), r["height"].get<int>()};
+}
+
+// Left half white, right half black, and one black dot at (10, 5).
+DeviceBitmapMono monoPattern() {
+  DeviceBitmapMono f{};
+  f.header.format = BitmapFormatMono;
+  for (int y = 0; y < LCD_MONO_HEIGHT; ++y)
+    for (int x = 0; x < LCD_MONO_WIDTH; ++x) f.pixels[y * LCD_MONO_WIDTH + x] = x < 80 ? 200 : 40;
+  f.pixels[5 * LCD_MONO_WIDTH + 10] = 128;
+  return f;
+}
+
+uint32_t colorAt(int x, int y) {
+  if (y < 120) return x < 160 ? 0xFF0000 : 0x00FF00;
+  return x < 160 ? 0x0000FF : 0x123456;
+}
+
+DeviceBitmapColor colorPattern() {
+  DeviceBitmapColor f{};
+  f.header.format = BitmapFormatColor;
+  for (int y = 0; y < LCD_COLOR_HEIGHT; ++y)
+    for (int x = 0; x < LCD_COLOR_WIDTH; ++x) {
+      const uint32_t rgb = colorAt(x, y);
+      uint8_t* p = f.pixels + (y * LCD_COLOR_WIDTH + x) * 4;
+      p[0] = rgb & 0xFF;
+      p[1] = (rgb >> 8) & 0xFF;
+      p[2] = (rgb >> 16) & 0xFF;
+      p[3] = 0x55;  // unused byte: must not leak into the picture
+    }
+  return f;
+}
+
+class Window : public testing::Test {
+protected:
+  void SetUp() override {
+    if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    display = std::make_unique<VirtualDisplay>();
+    ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
+    emulator.start({}, {{"DISPLAY", display->name()}, {"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(waitUntil([&] {
+      geometry = emulator.status()["window"];
+      return geometry.is_object() && geometry["color"]["screen"]["width"].get<int>() > 0;
+    }));
+  }
+
+  // Whether the screen on the display shows `expected(x, y)` for every
+  // device pixel, sampled at the middle of each scaled pixel.
+  bool screenShows(const char* device, int width, int height, uint32_t (*expected)(int, int)) {
+    const auto g = emulator.status()["window"][device];
+    const Area a = areaOf(g["screen"]);
+    const int s = g["scale"].get<int>();
+    if (a.width != width * s || a.height != height * s) return false;
+    const auto shot = display->grab(a.x, a.y, a.width, a.height);
+    if (shot.empty()) return false;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        for (int dy = 0; dy < s; ++dy)
+          for (int dx = 0; dx < s; ++dx)
+            if (shot[(y * s + dy) * a.width + x * s + dx] != expected(x, y)) return false;
+    return true;
+  }
+
+  // The display outlives the emulator that shows on it.
+  std::unique_ptr<VirtualDisplay> display;
+  TempDir dir;
+  EmulatorProcess emulator{dir.path() + "/socket"};
+  nlohmann::json geometry;
+};
+
+uint32_t monoExpected(int x, int y) {
+  if (x == 10 && y == 5) return 0x000000;
+  return x < 80 ? 0xFFFFFF : 0x000000;
+}
+
+}  // namespace
+
+TEST_F(Window, ShowsBothScreensAtWholeScales) {
+  EXPECT_EQ(geometry["mono"]["scale"], 3);
+  EXPECT_EQ(geometry["color"]["scale"], 2);
+  ServiceUnderTest service;
+  int32_t connection, mono, color;
+  ASSERT_EQ(service.connect(connection), 0u);
+  ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
+  ASSERT_EQ(service.open(connection, DeviceTypeMono, mono), 0u);
+  ASSERT_EQ(service.open(connection, DeviceTypeColor, color), 0u);
+  const auto m = monoPattern();
+  const auto c = colorPattern();
+  ASSERT_EQ(service.send(mono, &m.header), 0u);
+  ASSERT_EQ(service.send(color, &c.header), 0u);
+  EXPECT_TRUE(waitUntil([&] { return screenShows("mono", 160, 43, monoExpected); }));
+  EXPECT_TRUE(waitUntil([&] { return screenShows("color", 320, 240, colorAt); }));
+}
+
+TEST_F(Window, ClickOnASoftButtonReachesTheApplet) {
+  ServiceUnderTest service;
+  int32_t connection, color;
+  ASSERT_EQ(service.connect(connection), 0u);
+  ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
+  ASSERT_EQ(service.open(connection, DeviceTypeColor, color), 0u);
+  const Area ok = areaOf(geometry["color"]["buttons"]["ok"]);
+  const int x = ok.x + ok.width / 2;
+  const int y = ok.y + ok.height / 2;
+  display->press(x, y);
+  ASSERT_TRUE(service.recorder().waitForButtons(SoftButtonColor2));
+  // Held: the word stays until the mouse lets go.
+  EXPECT_EQ(emulator.status()["devices"]["color"]["buttons"], SoftButtonColor2);
+  display->release(x, y);
+  ASSERT_TRUE(service.recorder().waitForButtons(0));
+  const auto words = service.recorder().buttons();
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].device, color);
+}
