@@ -45,19 +45,27 @@ QImage ScreenView::screenImage() const {
 }
 
 void ScreenView::refresh() {
+  // Frames may come faster than the window paints; only the last one before
+  // a paint is converted and scaled.
+  dirty_ = true;
+  update();
+}
+
+void ScreenView::rebuild() {
+  dirty_ = false;
   const int f = physicalScale();
   scaled_ = screenImage().scaled(device_.width() * f, device_.height() * f, Qt::IgnoreAspectRatio,
                                  Qt::FastTransformation);
   scaled_.setDevicePixelRatio(devicePixelRatioF());
-  update();
 }
 
 void ScreenView::paintEvent(QPaintEvent*) {
   // A move to a screen of another scale changes the physical factor.
-  if (scaled_.devicePixelRatio() != devicePixelRatioF()) {
+  if (!scaled_.isNull() && scaled_.devicePixelRatio() != devicePixelRatioF()) {
     resizeForScale();
-    refresh();
+    dirty_ = true;
   }
+  if (dirty_) rebuild();
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);
   painter.drawImage(QPoint(0, 0), scaled_);

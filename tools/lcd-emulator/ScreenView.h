@@ -13,7 +13,7 @@ class ScreenView : public QWidget {
 public:
   ScreenView(const VirtualDevice& device, int scale, QWidget* parent = nullptr);
 
-  // Rebuilds the picture from the device's pixels.
+  // The device's pixels changed: the picture is rebuilt at the next paint.
   void refresh();
   QSize sizeHint() const override;
   int physicalScale() const;
@@ -23,9 +23,11 @@ protected:
 
 private:
   QImage screenImage() const;
+  void rebuild();
   void resizeForScale();
 
   const VirtualDevice& device_;
   int scale_;
   QImage scaled_;
+  bool dirty_ = true;
 };
