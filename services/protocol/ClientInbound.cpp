@@ -5,10 +5,13 @@
 namespace lcd_protocol {
 namespace {
 
+// Emplacing in place keeps GCC's uninitialised-use analysis quiet about the
+// variant's other alternatives.
 template <typename T>
 std::optional<EmulatorMessage> wrap(std::optional<T> m) {
-  if (!m) return std::nullopt;
-  return EmulatorMessage{std::move(*m)};
+  std::optional<EmulatorMessage> out;
+  if (m) out.emplace(std::in_place_type<T>, std::move(*m));
+  return out;
 }
 
 bool allowed(Role role, MessageType type) {
@@ -35,7 +38,7 @@ std::optional<EmulatorMessage> ClientInbound::next() {
     if (welcome->version != kVersion)
       return fail("unsupported protocol version " + std::to_string(welcome->version));
     welcomed_ = true;
-    return EmulatorMessage{*welcome};
+    return wrap(welcome);
   }
   if (!allowed(role_, m->type))
     return fail("message type " + std::to_string(static_cast<int>(m->type)) + " is not allowed here");
@@ -53,14 +56,14 @@ std::optional<EmulatorMessage> ClientInbound::decode(const MessageReader::Messag
       unsigned& pending = pendingOpens_[deviceIndex(reply->device)];
       if (pending == 0) return fail("a reply to an open that was never asked for");
       --pending;
-      return EmulatorMessage{*reply};
+      return wrap(reply);
     }
     case MessageType::CommandReply: {
       auto reply = decodeCommandReply(m.body);
       if (!reply) return std::nullopt;
       if (pendingCommands_ == 0) return fail("a reply to a command that was never sent");
       --pendingCommands_;
-      return EmulatorMessage{std::move(*reply)};
+      return wrap(std::move(reply));
     }
     case MessageType::Arrival: return wrap(decodeArrival(m.body));
     case MessageType::Removal: return wrap(decodeRemoval(m.body));

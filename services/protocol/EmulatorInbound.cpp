@@ -5,10 +5,13 @@
 namespace lcd_protocol {
 namespace {
 
+// Emplacing in place keeps GCC's uninitialised-use analysis quiet about the
+// variant's other alternatives.
 template <typename T>
 std::optional<ClientMessage> wrap(std::optional<T> m) {
-  if (!m) return std::nullopt;
-  return ClientMessage{std::move(*m)};
+  std::optional<ClientMessage> out;
+  if (m) out.emplace(std::in_place_type<T>, std::move(*m));
+  return out;
 }
 
 bool allowed(Role role, MessageType type) {
@@ -34,7 +37,7 @@ std::optional<ClientMessage> EmulatorInbound::next() {
     if (hello->version != kVersion)
       return fail("unsupported protocol version " + std::to_string(hello->version));
     role_ = hello->role;
-    return ClientMessage{std::move(*hello)};
+    return wrap(std::move(hello));
   }
   if (!allowed(*role_, m->type))
     return fail("message type " + std::to_string(static_cast<int>(m->type)) + " is not allowed here");

@@ -117,6 +117,10 @@ pid_t EmulatorProcess::spawn(std::vector<std::string> args, std::map<std::string
                              std::optional<uid_t> uid, gid_t gid) {
   args.insert(args.begin(), emulatorBinary());
   env["LCD_EMULATOR_SOCKET"] = socketPath_;
+  // Under ThreadSanitizer the emulator's Qt threads need the Qt-only
+  // suppressions; the test process itself runs without them.
+  const char* tsan = std::getenv("TSAN_OPTIONS");
+  env["TSAN_OPTIONS"] = std::string(tsan ? tsan : "") + ":suppressions=" + LCD_EMULATOR_TSAN_SUPPRESSIONS;
   std::vector<std::string> environment = environmentWith(env);
   auto p = pointers(args);
   auto e = pointers(environment);
