@@ -7,6 +7,15 @@
 #include <cstddef>
 #include <new>
 
+// GCC names the sanitizers with macros, Clang with __has_feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define GDI_RECYCLER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define GDI_RECYCLER_SANITIZED 1
+#endif
+#endif
+
 namespace gdi {
 
 template <typename T, size_t Keep = 16>
@@ -15,7 +24,7 @@ public:
     static void* Allocate(size_t size) noexcept
     {
         Blocks& list = List();
-        if (!sanitized && size == sizeof(T) && list.count > 0)
+        if (!sanitized && list.alive && size == sizeof(T) && list.count > 0)
             return list.blocks[--list.count];
         return ::operator new(size, std::nothrow);
     }
@@ -23,25 +32,29 @@ public:
     static void Free(void* block, size_t size) noexcept
     {
         Blocks& list = List();
-        if (!sanitized && size == sizeof(T) && list.count < Keep)
+        if (!sanitized && list.alive && size == sizeof(T) && list.count < Keep)
             list.blocks[list.count++] = block;
         else
             ::operator delete(block);
     }
 
 private:
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#ifdef GDI_RECYCLER_SANITIZED
     static constexpr bool sanitized = true;
 #else
     static constexpr bool sanitized = false;
 #endif
 
     // Per thread, so that no lock is needed; a thread's blocks go when it ends.
+    // Objects freed after that (by a static destructor, say) go straight back to
+    // the heap.
     struct Blocks {
         void* blocks[Keep];
         size_t count = 0;
+        bool alive = true;
         ~Blocks()
         {
+            alive = false;
             while (count > 0)
                 ::operator delete(blocks[--count]);
         }
