@@ -9,8 +9,9 @@
 #include <cstring>
 #include <vector>
 
+#include "applet/cBitmap.h"
+#include "applet/resources/AppletResources.h"
 #include "bench/AllocationCounter.h"
-
 #include "lcd/device/CLCDGfxColor.h"
 #include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDIcon.h"
@@ -20,48 +21,25 @@ namespace {
 
 constexpr size_t ColorFrameBytes = 320 * 240 * 4;
 
-// An opaque 32-bit picture the size of the colour screen: a dark gradient like
-// the applet's own background.
+// The applet's own background picture, opaque, decoded as the applet decodes it.
 class Background {
 public:
     Background()
     {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{40, 320, -240, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        auto* pixels = static_cast<uint32_t*>(bits);
-        for (uint32_t y = 0; y < 240; ++y)
-            for (uint32_t x = 0; x < 320; ++x)
-                pixels[y * 320 + x] = 0xFF000000u | ((x + y) * 104 / 560) | (((x + y) * 8 / 560) << 8);
+        Gdiplus::GdiplusStartupInput input;
+        Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        picture.LoadFromResource(AppletResources());
     }
-    ~Background() { DeleteObject(handle); }
-    HBITMAP handle = nullptr;
-};
-
-// A 16 x 16 arrow-like mark, opaque black with white pixels, as the monochrome
-// page shows two of.
-class Mark {
-public:
-    Mark()
+    ~Background()
     {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{40, 16, -16, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* colorBits = nullptr;
-        void* maskBits = nullptr;
-        ICONINFO icon{TRUE, 0, 0, nullptr, nullptr};
-        icon.hbmColor = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &colorBits, nullptr, 0);
-        icon.hbmMask = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &maskBits, nullptr, 0);
-        auto* pixels = static_cast<uint32_t*>(colorBits);
-        for (int y = 0; y < 16; ++y)
-            for (int x = 0; x < 16; ++x)
-                pixels[y * 16 + x] = (x >= 4 && x < 12 && y >= x - 4 && y <= 20 - x) ? 0x00FFFFFF : 0;
-        handle = CreateIconIndirect(&icon);
-        DeleteObject(icon.hbmColor);
-        DeleteObject(icon.hbmMask);
+        picture.Release();
+        Gdiplus::GdiplusShutdown(token);
     }
-    ~Mark() { DestroyIcon(handle); }
-    HICON handle = nullptr;
+    HBITMAP Handle() const { return picture.GetHBITMAP(); }
+
+private:
+    ULONG_PTR token = 0;
+    cBitmap picture;
 };
 
 template <typename Surface>
@@ -88,28 +66,36 @@ void ColorFrame(benchmark::State& state)
     surface.Initialize();
     Background background;
     CLCDPage page;
-    page.SetBackgroundBitmap(background.handle);
+    if (background.Handle() == nullptr) {
+        state.SkipWithError("the background picture did not decode");
+        return;
+    }
+    page.SetBackgroundBitmap(background.Handle());
     DrawFrames(state, surface, page);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(ColorFrameBytes));
 }
 
+// The monochrome page's two arrow marks at their places, cut at the bottom edge.
 void MonoFrame(benchmark::State& state)
 {
     CLCDGfxMono surface;
     surface.Initialize();
-    Mark mark;
-    CLCDIcon up;
-    CLCDIcon down;
+    const WORD resources[] = {142, 150};
+    const POINT origins[] = {{140, 40}, {98, 40}};
+    HICON icons[2];
+    CLCDIcon marks[2];
     CLCDPage page;
-    for (CLCDIcon* icon : {&up, &down}) {
-        icon->Initialize();
-        icon->SetSize(16, 16);
-        icon->SetIcon(mark.handle, 16, 16);
-        page.AddObject(icon);
+    for (int i = 0; i < 2; ++i) {
+        icons[i] = static_cast<HICON>(LoadImageW(AppletResources(), MAKEINTRESOURCEW(resources[i]), IMAGE_ICON, 16, 16, 0));
+        marks[i].Initialize();
+        marks[i].SetSize(16, 16);
+        marks[i].SetIcon(icons[i], 16, 16);
+        marks[i].SetOrigin(origins[i]);
+        page.AddObject(&marks[i]);
     }
-    up.SetOrigin(144, 0);
-    down.SetOrigin(144, 27);
     DrawFrames(state, surface, page);
+    for (HICON icon : icons)
+        DestroyIcon(icon);
 }
 
 void MemcpyColorFrame(benchmark::State& state)

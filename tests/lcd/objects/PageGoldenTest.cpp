@@ -2,10 +2,11 @@
 // page, EndDraw, GetDeviceBitmap), against reviewed golden pictures.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "applet/cBitmap.h"
+#include "applet/resources/AppletResources.h"
 #include "lcd/device/CLCDGfxColor.h"
 #include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDIcon.h"
@@ -13,8 +14,6 @@
 #include "lcd/objects/CLCDText.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ScreenImage.h"
-
-HINSTANCE AppletPictures();
 
 namespace pistevo::test {
 namespace {
@@ -27,37 +26,25 @@ struct TextRow {
     COLORREF color = 0x00FFFFFF;
 };
 
-// The colour page's background picture, resource 147, decoded through GDI+ as
-// the applet decodes it.
+// The colour page's background picture, decoded as the applet decodes it.
 class Background {
 public:
     Background()
     {
         Gdiplus::GdiplusStartupInput input;
         Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        const HRSRC resource = FindResourceW(AppletPictures(), MAKEINTRESOURCEW(147), u"PNG");
-        const DWORD size = SizeofResource(AppletPictures(), resource);
-        const void* bytes = LockResource(LoadResource(AppletPictures(), resource));
-        const HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
-        std::memcpy(GlobalLock(block), bytes, size);
-        IStream* stream = nullptr;
-        CreateStreamOnHGlobal(block, FALSE, &stream);
-        {
-            Gdiplus::Bitmap picture(stream);
-            picture.GetHBITMAP(Gdiplus::Color(0), &handle);
-        }
-        stream->Release();
-        GlobalFree(block);
+        picture.LoadFromResource(AppletResources());
     }
     ~Background()
     {
-        DeleteObject(handle);
+        picture.Release();
         Gdiplus::GdiplusShutdown(token);
     }
-    HBITMAP handle = nullptr;
+    HBITMAP Handle() const { return picture.GetHBITMAP(); }
 
 private:
     ULONG_PTR token = 0;
+    cBitmap picture;
 };
 
 // Owns what it adds, as the facade's page does.
@@ -84,7 +71,7 @@ public:
 
     CLCDIcon& AddIcon(WORD resource, int x, int y)
     {
-        const auto icon = static_cast<HICON>(LoadImageW(AppletPictures(), MAKEINTRESOURCEW(resource), IMAGE_ICON, 16, 16, 0));
+        const auto icon = static_cast<HICON>(LoadImageW(AppletResources(), MAKEINTRESOURCEW(resource), IMAGE_ICON, 16, 16, 0));
         EXPECT_NE(icon, nullptr) << "icon " << resource;
         icons.push_back(icon);
         auto object = std::make_unique<CLCDIcon>();
@@ -138,9 +125,9 @@ TEST(PageGolden, ColourPageWithTextsOverTheBackgroundPicture)
     CLCDGfxColor surface;
     ASSERT_EQ(surface.Initialize(), S_OK);
     Background background;
-    ASSERT_NE(background.handle, nullptr);
+    ASSERT_NE(background.Handle(), nullptr);
     OwningPage page;
-    page.SetBackgroundBitmap(background.handle);
+    page.SetBackgroundBitmap(background.Handle());
     page.AddText({u"Arial", 16, 2, 2, 270, 24, u"12.Kutaisi"});
     page.AddText({u"Arial", 12, 272, 5, 48, 19, u"UGKO", 0x007F7F7F});
     page.AddText({u"Arial", 12, 2, 60, 60, 19, u"TWR:", 0x0000FFFF});

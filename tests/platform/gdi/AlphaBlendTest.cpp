@@ -139,11 +139,11 @@ TEST(AlphaBlend, OneTranslucentPixelAnywhereInARowIsBlended)
             TestDib src(width, 1, 32);
             TestDib dst(width, 1, 32);
             src.SetAll(0xFF112233);
-            src.Set(at, 0, 0x00000000);
-            dst.SetAll(0xFF445566);
+            src.Set(at, 0, 0x80400080);
+            dst.SetAll(0xFFC8C8FF);
             ASSERT_TRUE(AlphaBlend(dst.dc, 0, 0, width, 1, src.dc, 0, 0, width, 1, perPixel));
-            for (int x = 0; x < width; ++x)
-                EXPECT_EQ(Hex(dst.Get(x, 0)), Hex(x == at ? 0xFF445566 : 0xFF112233))
+            for (int x = 0; x < width; ++x)  // the blend as in BlendFormula's HalfAlpha case
+                EXPECT_EQ(Hex(dst.Get(x, 0)), Hex(x == at ? 0xFFA464FF : 0xFF112233))
                     << "width " << width << ", translucent at " << at << ", pixel " << x;
         }
     }
