@@ -29,7 +29,8 @@ bool clearStaleSocket(const std::string& path, const sockaddr_un& addr, std::str
     error = path + " exists and is not a socket";
     return false;
   }
-  lcd_protocol::UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  // Non-blocking, so that a full backlog answers EAGAIN instead of a wait.
+  lcd_protocol::UniqueFd probe(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
   if (::connect(probe.get(), reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0 || errno == EAGAIN) {
     error = "another emulator is already running on " + path;
     return false;
