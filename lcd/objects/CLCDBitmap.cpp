@@ -19,8 +19,9 @@ void CLCDBitmap::OnDraw(CLCDGfxBase& gfx)
         return;
     const HGDIOBJ previous = SelectObject(source, bitmap);
 
-    // Only the format word matters here: taking the whole record would copy the
-    // picture once more per frame, and the frame's last copy overwrites it anyway.
+    // A monochrome surface takes a plain copy, whatever the zoom and alpha. Only
+    // the record's format word matters here: taking the whole record would copy
+    // the picture once more per frame, and the frame's last copy overwrites it.
     if (gfx.GetDeviceBitmapFormat() == BitmapFormatMono)
         BitBlt(target, 0, 0, logicalSize.cx, logicalSize.cy, source, 0, 0, rasterOperation);
     else

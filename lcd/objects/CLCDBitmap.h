@@ -12,12 +12,14 @@ public:
     void SetBitmap(HBITMAP newBitmap);
 
 protected:
-    void Transfer(HDC target, HDC source);
-
     HBITMAP bitmap = nullptr;
     DWORD rasterOperation = SRCCOPY;
     // Scale of the destination rectangle; within 0.001 of 1 counts as unscaled.
     float zoom = 1.0f;
     // Blend with the bitmap's per-pixel (premultiplied) alpha.
     BOOL alpha = TRUE;
+
+private:
+    // Onto a colour surface: copied or blended, scaled by the zoom.
+    void Transfer(HDC target, HDC source);
 };
