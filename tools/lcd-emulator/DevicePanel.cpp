@@ -67,7 +67,10 @@ QJsonObject DevicePanel::geometry() const {
   for (const auto& [button, bit] : buttons_) buttons[button->objectName()] = rectOf(button);
   QJsonObject o;
   o["screen"] = rectOf(screen_);
+  // The factor in physical pixels, and the desktop's scale that relates
+  // them to the logical positions above.
   o["scale"] = screen_->physicalScale();
+  o["devicePixelRatio"] = screen_->devicePixelRatioF();
   o["buttons"] = buttons;
   return o;
 }

@@ -14,6 +14,10 @@ namespace {
 
 const char* kXvfb = "/usr/bin/Xvfb";
 
+// A grab outside the screen is a failed check, not the end of the test run
+// (Xlib's default handler exits the process).
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
 bool VirtualDisplay::available() { return std::filesystem::exists(kXvfb); }
@@ -25,7 +29,7 @@ VirtualDisplay::VirtualDisplay() {
   if (pid_ == 0) {
     ::close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24", "-nolisten", "tcp", nullptr);
+    ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "2400x1400x24", "-nolisten", "tcp", nullptr);
     ::_exit(127);
   }
   ::close(fds[1]);
@@ -36,6 +40,7 @@ VirtualDisplay::VirtualDisplay() {
   while (::poll(&p, 1, 30000) == 1 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   ::close(fds[0]);
   if (number.empty()) return;
+  XSetErrorHandler(ignoreErrors);
   display_ = XOpenDisplay((":" + number).c_str());
   if (display_) name_ = ":" + number;
 }

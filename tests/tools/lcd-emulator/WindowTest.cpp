@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 
 #include "EmulatorProcess.h"
@@ -54,32 +55,57 @@ DeviceBitmapColor colorPattern() {
 
 class Window : public testing::Test {
 protected:
-  void SetUp() override {
+  void SetUp() override { startOn({}); }
+
+  void startOn(std::map<std::string, std::string> env) {
     if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     display = std::make_unique<VirtualDisplay>();
     ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
-    emulator.start({}, {{"DISPLAY", display->name()}, {"QT_QPA_PLATFORM", "xcb"}});
+    env["DISPLAY"] = display->name();
+    env["QT_QPA_PLATFORM"] = "xcb";
+    emulator.start({}, env);
     ASSERT_TRUE(waitUntil([&] {
       geometry = emulator.status()["window"];
       return geometry.is_object() && geometry["color"]["screen"]["width"].get<int>() > 0;
     }));
   }
 
-  // Whether the screen on the display shows `expected(x, y)` for every
-  // device pixel, sampled at the middle of each scaled pixel.
+  // Whether the display shows `expected(x, y)` for every device pixel as a
+  // whole block of scale x scale physical pixels, no pixel blended. On a
+  // scaled desktop the logical position maps to a physical one that Qt may
+  // round either way, so a one-pixel shift is allowed.
   bool screenShows(const char* device, int width, int height, uint32_t (*expected)(int, int)) {
     const auto g = emulator.status()["window"][device];
     const Area a = areaOf(g["screen"]);
     const int s = g["scale"].get<int>();
-    if (a.width != width * s || a.height != height * s) return false;
-    const auto shot = display->grab(a.x, a.y, a.width, a.height);
+    const double ratio = g["devicePixelRatio"].get<double>();
+    const int w = width * s, h = height * s;
+    const int x0 = static_cast<int>(a.x * ratio + 0.5) - 1, y0 = static_cast<int>(a.y * ratio + 0.5) - 1;
+    const auto shot = display->grab(x0, y0, w + 2, h + 2);
     if (shot.empty()) return false;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        for (int dy = 0; dy < s; ++dy)
-          for (int dx = 0; dx < s; ++dx)
-            if (shot[(y * s + dy) * a.width + x * s + dx] != expected(x, y)) return false;
-    return true;
+    auto matchesAt = [&](int ox, int oy) {
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+          if (shot[(y + oy) * (w + 2) + x + ox] != expected(x / s, y / s)) return false;
+      return true;
+    };
+    for (int oy = 0; oy <= 2; ++oy)
+      for (int ox = 0; ox <= 2; ++ox)
+        if (matchesAt(ox, oy)) return true;
+    return false;
+  }
+
+  // Connects, opens both devices and sends the two patterns.
+  void sendPatterns(ServiceUnderTest& service) {
+    int32_t connection, mono, color;
+    ASSERT_EQ(service.connect(connection), 0u);
+    ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
+    ASSERT_EQ(service.open(connection, DeviceTypeMono, mono), 0u);
+    ASSERT_EQ(service.open(connection, DeviceTypeColor, color), 0u);
+    const auto m = monoPattern();
+    const auto c = colorPattern();
+    ASSERT_EQ(service.send(mono, &m.header), 0u);
+    ASSERT_EQ(service.send(color, &c.header), 0u);
   }
 
   // The display outlives the emulator that shows on it.
@@ -100,15 +126,23 @@ TEST_F(Window, ShowsBothScreensAtWholeScales) {
   EXPECT_EQ(geometry["mono"]["scale"], 3);
   EXPECT_EQ(geometry["color"]["scale"], 2);
   ServiceUnderTest service;
-  int32_t connection, mono, color;
-  ASSERT_EQ(service.connect(connection), 0u);
-  ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
-  ASSERT_EQ(service.open(connection, DeviceTypeMono, mono), 0u);
-  ASSERT_EQ(service.open(connection, DeviceTypeColor, color), 0u);
-  const auto m = monoPattern();
-  const auto c = colorPattern();
-  ASSERT_EQ(service.send(mono, &m.header), 0u);
-  ASSERT_EQ(service.send(color, &c.header), 0u);
+  sendPatterns(service);
+  EXPECT_TRUE(waitUntil([&] { return screenShows("mono", 160, 43, monoExpected); }));
+  EXPECT_TRUE(waitUntil([&] { return screenShows("color", 320, 240, colorAt); }));
+}
+
+class ScaledWindow : public Window {
+protected:
+  void SetUp() override { startOn({{"QT_SCALE_FACTOR", "1.5"}}); }
+};
+
+// On a desktop scaled by 1.5 the factors become 5 and 3 physical pixels, so
+// that every device pixel is still a whole block.
+TEST_F(ScaledWindow, StaysCrispOnAScaledDesktop) {
+  EXPECT_EQ(geometry["mono"]["scale"], 5);
+  EXPECT_EQ(geometry["color"]["scale"], 3);
+  ServiceUnderTest service;
+  sendPatterns(service);
   EXPECT_TRUE(waitUntil([&] { return screenShows("mono", 160, 43, monoExpected); }));
   EXPECT_TRUE(waitUntil([&] { return screenShows("color", 320, 240, colorAt); }));
 }
