@@ -52,7 +52,20 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
     return std::nullopt;
   }
   if (parser.isSet(help) || parser.isSet("version")) {
-    std::fputs((parser.isSet(help) ? parser.helpText() : "lcd-emulator 0.1.0\n").toLocal8Bit().constData(), stdout);
+    QString text = "lcd-emulator 0.1.0\n";
+    if (parser.isSet(help)) {
+      text = parser.helpText().replace("<executable_name>", "lcd-emulator");
+      text += "\nlcd-emulator ctl COMMAND:\n"
+              "  press DEVICE BUTTON, release DEVICE BUTTON, tap DEVICE BUTTON (held 100 ms)\n"
+              "  plug DEVICE, unplug DEVICE\n"
+              "  snapshot DEVICE FILE.png   the frame shown now\n"
+              "  status                     clients and devices as JSON\n"
+              "  quit\n"
+              "DEVICE is mono or color; BUTTON is 0 to 3 for mono, and left, right, ok, cancel, up,\n"
+              "down or menu for color. The socket is $LCD_EMULATOR_SOCKET, else\n"
+              "$XDG_RUNTIME_DIR/lcd-emulator/socket, else /tmp/lcd-emulator-UID/socket.\n";
+    }
+    std::fputs(text.toLocal8Bit().constData(), stdout);
     exitNow = true;
     return std::nullopt;
   }

@@ -3,8 +3,10 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QStringList>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -24,9 +26,11 @@ int fail(const std::string& message) {
   return 1;
 }
 
-bool wantsHeadless(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--headless") == 0) return true;
+// Qt would abort without a display; say so instead. A platform chosen
+// explicitly (offscreen, say) is Qt's business.
+bool displayAvailable() {
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* value = std::getenv(name); value && *value) return true;
   return false;
 }
 
@@ -35,19 +39,23 @@ bool wantsHeadless(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc >= 2 && std::strcmp(argv[1], "ctl") == 0) return control_client::run({argv + 2, argv + argc});
 
-  // The headless emulator must start without a display, so it never makes
-  // a QApplication.
-  std::unique_ptr<QCoreApplication> app;
-  if (wantsHeadless(argc, argv)) app = std::make_unique<QCoreApplication>(argc, argv);
-  else app = std::make_unique<QApplication>(argc, argv);
+  // Options are read before any application object exists: --help, --version
+  // and a bad argument need no display, and the headless emulator never
+  // makes a QApplication at all.
   QCoreApplication::setApplicationName("lcd-emulator");
   QCoreApplication::setApplicationVersion("0.1.0");
-
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
   std::string error;
   bool exitNow = false;
-  auto options = EmulatorOptions::parse(QCoreApplication::arguments(), error, exitNow);
+  auto options = EmulatorOptions::parse(arguments, error, exitNow);
   if (exitNow) return 0;
   if (!options) return fail(error);
+  if (!options->headless && !displayAvailable())
+    return fail("no display to show the window on (DISPLAY is not set); use --headless");
+  std::unique_ptr<QCoreApplication> app;
+  if (options->headless) app = std::make_unique<QCoreApplication>(argc, argv);
+  else app = std::make_unique<QApplication>(argc, argv);
 
   auto socket = ListeningSocket::open(lcd_protocol::socketPath(), error);
   if (!socket) return fail(error);

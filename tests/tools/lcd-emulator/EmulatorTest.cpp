@@ -244,6 +244,18 @@ TEST_F(Emulator, BadCommandLinesAreRefusedWithAReason) {
   EXPECT_FALSE(fs::exists(emulator.socketPath()));
 }
 
+TEST_F(Emulator, WindowWithoutADisplayIsRefusedWithAReason) {
+  auto r = runProgram({emulatorBinary()}, {{"LCD_EMULATOR_SOCKET", emulator.socketPath()},
+                                           {"DISPLAY", ""},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"QT_QPA_PLATFORM", ""}});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("use --headless"), std::string::npos) << r.err;
+  auto help = runProgram({emulatorBinary(), "--help"}, {{"DISPLAY", ""}});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_NE(help.out.find("--snapshot-dir"), std::string::npos) << help.out;
+}
+
 TEST_F(Emulator, BadControlCommandsChangeNothing) {
   emulator.start({"--headless", "--devices", "mono"});
   struct Case {
