@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 
 namespace {
@@ -11,25 +12,22 @@ uint8_t Byte(char c)
     return static_cast<uint8_t>(c);
 }
 
+// The character classes are TinyXML's, through the same <cctype> calls, so
+// that they agree with it under whatever locale the process runs.
 bool IsSpace(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsAsciiLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return std::isspace(Byte(c)) != 0 || c == '\n' || c == '\r';
 }
 
 // TinyXML counts every byte from 127 up as a letter, whatever the encoding.
 bool IsNameStart(char c)
 {
-    return IsAsciiLetter(c) || c == '_' || Byte(c) >= 127;
+    return Byte(c) >= 127 || std::isalpha(Byte(c)) != 0 || c == '_';
 }
 
 bool IsNameChar(char c)
 {
-    return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == ':';
+    return Byte(c) >= 127 || std::isalnum(Byte(c)) != 0 || c == '_' || c == '-' || c == '.' || c == ':';
 }
 
 char Lower(char c)
