@@ -17,6 +17,18 @@ namespace emulator_test {
 std::string emulatorBinary() { return LCD_EMULATOR_BINARY; }
 std::string serviceLibrary() { return LCD_VIRTUAL_LIBRARY; }
 
+bool canRunAs(uid_t uid, gid_t gid, const std::string& binary) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
+                    ::access(binary.c_str(), X_OK) == 0;
+    ::_exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline) {
   const auto end = std::chrono::steady_clock::now() + deadline;
   for (;;) {
@@ -115,7 +127,7 @@ EmulatorProcess::~EmulatorProcess() {
 
 pid_t EmulatorProcess::spawn(std::vector<std::string> args, std::map<std::string, std::string> env,
                              std::optional<uid_t> uid, gid_t gid) {
-  args.insert(args.begin(), emulatorBinary());
+  args.insert(args.begin(), binary_);
   env["LCD_EMULATOR_SOCKET"] = socketPath_;
   // Under ThreadSanitizer the emulator's Qt threads need the Qt-only
   // suppressions; the test process itself runs without them.

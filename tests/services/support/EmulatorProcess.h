@@ -42,6 +42,8 @@ private:
   std::string path_;
 };
 
+std::string emulatorBinary();
+
 class EmulatorProcess {
 public:
   // The emulator's socket lives in `dir`; LCD_EMULATOR_SOCKET is set for
@@ -53,6 +55,8 @@ public:
   void start(std::vector<std::string> args = {"--headless"}, std::map<std::string, std::string> env = {});
   // Starts the emulator as another user (root only).
   void startAs(uid_t uid, gid_t gid, std::vector<std::string> args = {"--headless"});
+  // Runs another copy of the emulator binary from now on.
+  void setBinary(std::string path) { binary_ = std::move(path); }
   void kill(int signal);
   // Waits for the process to end; returns its exit status, or -1.
   int wait();
@@ -68,10 +72,13 @@ private:
               gid_t gid);
 
   std::string socketPath_;
+  std::string binary_ = emulatorBinary();
   pid_t pid_ = -1;
 };
 
-std::string emulatorBinary();
+// Whether a process of that user could run this binary (the build tree may
+// sit in a directory closed to other users).
+bool canRunAs(uid_t uid, gid_t gid, const std::string& binary);
 std::string serviceLibrary();
 
 }  // namespace emulator_test

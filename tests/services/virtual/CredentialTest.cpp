@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "EmulatorProcess.h"
 #include "ServiceUnderTest.h"
@@ -30,6 +31,14 @@ TEST(Credentials, EmulatorOfAnotherUserAndRootRefuseEachOther) {
   TempDir dir;
   ASSERT_EQ(::chown(dir.path().c_str(), kNobody, kNobody), 0);
   EmulatorProcess emulator(dir.path() + "/socket");
+  // A build tree closed to other users: nobody runs a copy from its own
+  // directory instead.
+  if (!canRunAs(kNobody, kNobody, emulatorBinary())) {
+    const std::string copy = dir.path() + "/lcd-emulator";
+    std::filesystem::copy_file(emulatorBinary(), copy);
+    emulator.setBinary(copy);
+    if (!canRunAs(kNobody, kNobody, copy)) GTEST_SKIP() << "user nobody cannot run " << copy;
+  }
   emulator.startAs(kNobody, kNobody);
 
   struct stat st {};
