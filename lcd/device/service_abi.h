@@ -160,8 +160,8 @@ typedef uint32_t (*SoftButtonCallback)(int32_t device, uint32_t buttons, void* c
  * service until ServiceDisconnect returns for that connection. */
 typedef struct ConnectContext {
     const char16_t* name;        /* zero-terminated UTF-16 title of the applet */
-    uint32_t options1;           /* meaning left to the service; 0 */
-    uint32_t options2;           /* meaning left to the service; 0 */
+    uint32_t options1;           /* meaning left to the service (the applet sends 1) */
+    uint32_t options2;           /* meaning left to the service (the applet sends 0) */
     uint32_t reserved1;
     uint32_t reserved2;
     int32_t connection;          /* written by the service on success */
