@@ -76,3 +76,12 @@ void VirtualDisplay::release(int x, int y) {
   XTestFakeButtonEvent(display_, 1, False, CurrentTime);
   XFlush(display_);
 }
+
+void VirtualDisplay::key(int x, int y, unsigned long keysym, bool down) {
+  // Without a window manager nobody hands out the focus; keyboard events
+  // then follow the pointer.
+  XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down ? True : False, CurrentTime);
+  XFlush(display_);
+}

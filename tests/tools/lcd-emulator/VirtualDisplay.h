@@ -25,6 +25,8 @@ public:
   std::vector<std::uint32_t> grab(int x, int y, int width, int height);
   void press(int x, int y);
   void release(int x, int y);
+  // A key (an X keysym) going down or up, sent to the window under (x, y).
+  void key(int x, int y, unsigned long keysym, bool down);
 
 private:
   pid_t pid_ = -1;

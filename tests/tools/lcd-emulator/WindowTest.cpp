@@ -2,6 +2,7 @@
 // applet sends, pixel for pixel at whole scales (the monochrome screen in
 // black and white), and a click on a soft button reaches the applet.
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -129,6 +130,32 @@ TEST_F(Window, ShowsBothScreensAtWholeScales) {
   sendPatterns(service);
   EXPECT_TRUE(waitUntil([&] { return screenShows("mono", 160, 43, monoExpected); }));
   EXPECT_TRUE(waitUntil([&] { return screenShows("color", 320, 240, colorAt); }));
+}
+
+TEST_F(Window, KeyboardShortcutsHoldButtonsWhileTheKeyIsDown) {
+  ServiceUnderTest service;
+  int32_t connection, mono, color;
+  ASSERT_EQ(service.connect(connection), 0u);
+  ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
+  ASSERT_EQ(service.open(connection, DeviceTypeMono, mono), 0u);
+  ASSERT_EQ(service.open(connection, DeviceTypeColor, color), 0u);
+  const Area screen = areaOf(geometry["color"]["screen"]);
+  const int x = screen.x + 10, y = screen.y + 10;
+  struct Case {
+    unsigned long keysym;
+    int32_t device;
+    uint32_t bit;
+  };
+  for (const Case& c : {Case{XK_Up, color, SoftButtonColor4}, Case{XK_Return, color, SoftButtonColor2},
+                        Case{XK_m, color, SoftButtonColor6}, Case{XK_3, mono, SoftButtonMono2}}) {
+    display->key(x, y, c.keysym, true);
+    EXPECT_TRUE(service.recorder().waitForButtons(c.bit)) << std::hex << c.keysym;
+    display->key(x, y, c.keysym, false);
+    EXPECT_TRUE(waitUntil([&] {
+      const auto words = service.recorder().buttons();
+      return !words.empty() && words.back().word == 0 && words.back().device == c.device;
+    })) << std::hex << c.keysym;
+  }
 }
 
 class ScaledWindow : public Window {
