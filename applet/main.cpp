@@ -1,7 +1,46 @@
+#include <QApplication>
+
+#include <cstdlib>
 #include <iostream>
 
+#include "applet/CRididIdiVaroApp.h"
 #include "applet/CheckMode.h"
 #include "applet/CommandLine.h"
+#include "applet/resources/AppletResources.h"
+#include "platform/shell/CDialog.h"
+#include "platform/shell/qt/QtShell.h"
+#include "platform/shell/qt/TerminationSignals.h"
+
+namespace {
+
+// Without a desktop the applet still drives the keyboards, just without its
+// tray icon: Qt then runs on its offscreen platform instead of failing.
+void RunWithoutDesktopIfNone()
+{
+    const bool desktop = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+    if (!desktop && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+}
+
+int RunApplet(int argc, char* argv[], const CommandLine::Options& options)
+{
+    RunWithoutDesktopIfNone();
+    QApplication qt(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    pistevo::shell::QtShell shell;
+    CRididIdiVaroApp app(AppletResources(), options.airfieldsFile, std::cerr);
+    // A termination signal ends the run as "Exit" does: the keyboards are
+    // let go and the tray icon removed before the process ends.
+    pistevo::shell::TerminationSignals termination([&app] {
+        if (app.m_pMainWnd != nullptr) {
+            PostMessageW(app.m_pMainWnd->GetSafeHwnd(), WM_CLOSE, 0, 0);
+        }
+    });
+    return app.Run();
+}
+
+}  // namespace
 
 int main(int argc, char* argv[])
 {
@@ -13,6 +52,5 @@ int main(int argc, char* argv[])
     if (options->mode == CommandLine::Mode::Check) {
         return CheckMode(options->airfieldsFile).Run(std::cout, std::cerr);
     }
-    std::cerr << "pistevo: this build has no tray applet yet; use --check to check an airfields file\n";
-    return CommandLine::kExitFailure;
+    return RunApplet(argc, argv, *options);
 }

@@ -8,3 +8,4 @@
 #include "platform/win32/gdi.h"
 #include "platform/win32/text.h"
 #include "platform/win32/resources.h"
+#include "platform/win32/shell.h"

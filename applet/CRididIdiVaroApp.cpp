@@ -1,0 +1,63 @@
+#include "applet/CRididIdiVaroApp.h"
+
+#include <ostream>
+
+#include "applet/CRididIdiVaroDlg.h"
+#include "platform/shell/NamedMutex.h"
+
+CRididIdiVaroApp::CRididIdiVaroApp(HINSTANCE resources, std::string airfieldsFile, std::ostream& err)
+    : m_resources(resources), m_airfieldsFile(std::move(airfieldsFile)), m_err(err)
+{
+}
+
+BOOL CRididIdiVaroApp::InitInstance()
+{
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
+    if (ClaimMutex()) {
+        RunController();
+    }
+    return FALSE;
+}
+
+bool CRididIdiVaroApp::ClaimMutex()
+{
+    m_hMutex = CreateMutexW(nullptr, TRUE, kMutexName);
+    if (m_hMutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
+        CloseHandle(m_hMutex);
+        m_hMutex = nullptr;
+        m_err << "pistevo: already running\n";
+        m_failed = true;
+        return false;
+    }
+    if (m_hMutex == nullptr) {
+        m_err << "pistevo: cannot take the single-instance lock: " << pistevo::shell::NamedMutex::LastFailure()
+              << "\n";
+        m_failed = true;
+        return false;
+    }
+    return true;
+}
+
+void CRididIdiVaroApp::RunController()
+{
+    CRididIdiVaroDlg controller(m_resources, m_airfieldsFile);
+    m_pMainWnd = &controller;
+    controller.DoModal();
+    m_pMainWnd = nullptr;
+    if (!controller.StartFailure().empty()) {
+        m_err << controller.StartFailure() << "\n";
+    }
+}
+
+int CRididIdiVaroApp::ExitInstance()
+{
+    if (m_hMutex != nullptr) {
+        ReleaseMutex(m_hMutex);
+        CloseHandle(m_hMutex);
+        m_hMutex = nullptr;
+    }
+    Gdiplus::GdiplusShutdown(m_gdiplusToken);
+    const int status = CWinApp::ExitInstance();
+    return m_failed ? 1 : status;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The application object: it starts GDI+, lets one instance run at a time
+// (the named mutex), runs the controller as a modal dialog and says on stderr
+// why a run could not start. Its exit status is 0 for a normal end and 1 for a
+// second instance, a load error or a service that cannot start.
+
+#include <iosfwd>
+#include <string>
+
+#include "platform/shell/CWinApp.h"
+#include "platform/win32.h"
+
+class CRididIdiVaroApp : public CWinApp {
+public:
+    static constexpr char16_t kMutexName[] = u"DEZIreruv_Mutex_1_0";
+
+    CRididIdiVaroApp(HINSTANCE resources, std::string airfieldsFile, std::ostream& err);
+
+protected:
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+
+private:
+    bool ClaimMutex();
+    void RunController();
+
+    HINSTANCE m_resources;
+    std::string m_airfieldsFile;
+    std::ostream& m_err;
+    HANDLE m_hMutex = nullptr;
+    ULONG_PTR m_gdiplusToken = 0;
+    bool m_failed = false;
+};

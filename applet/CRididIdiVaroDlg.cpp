@@ -1,0 +1,223 @@
+#include "applet/CRididIdiVaroDlg.h"
+
+#include <stdexcept>
+
+#include "applet/AirfieldIndex.h"
+#include "applet/WideText.h"
+#include "data/AirfieldsLoader.h"
+#include "lcd/device/LcdManager.h"
+
+namespace {
+
+constexpr char16_t kTip[] = u"Pistevo";
+constexpr char16_t kBalloonTitle[] = u"Orvane Pistevo for LCD Keyboards";
+constexpr char16_t kCredits[] =
+    u"Written by the Pistevo developers.\n"
+    u"All rights reserved. Provided as is, without warranty of any kind.\n"
+    u"Thanks to the pilots who tried it out and reported back.\n"
+    u"Airfield data: the Airfields.xml file that you supply.";
+static_assert(std::size(kCredits) <= 256, "the balloon holds 255 characters");
+constexpr UINT kBalloonTimeout = 20000;
+
+constexpr int kMonoBack = 2;
+constexpr int kMonoForward = 3;
+constexpr int kColorBack = 4;
+constexpr int kColorForward = 5;
+constexpr DWORD kColorRepeatBack = SoftButtonColor4;
+constexpr DWORD kColorRepeatForward = SoftButtonColor5;
+
+}  // namespace
+
+CRididIdiVaroDlg::CRididIdiVaroDlg(HINSTANCE resources, std::string airfieldsFile)
+    : CDialog(kTemplateId), m_resources(resources), m_airfieldsFile(std::move(airfieldsFile))
+{
+}
+
+BOOL CRididIdiVaroDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    ShowWindow(GetSafeHwnd(), SW_HIDE);
+    NotifyTrayIcon(NIM_ADD);
+    if (m_lcd.Initialize() != S_OK) {
+        const std::string& why = GetServiceLoadError();
+        FailStart("pistevo: cannot start the LCD service: " + (why.empty() ? std::string("its start failed") : why));
+        return FALSE;
+    }
+    m_currentIndex = 0;
+    if (!LoadAirfields()) {
+        return FALSE;
+    }
+    BuildMonoPage();
+    BuildColorPage();
+    RefreshMonoPage();
+    RefreshColorPage();
+    SetTimer(GetSafeHwnd(), kTimerId, kTickMilliseconds, nullptr);
+    return TRUE;
+}
+
+bool CRididIdiVaroDlg::LoadAirfields()
+{
+    try {
+        AirfieldsLoader(m_airfieldsFile).LoadAirfields(m_airbases);
+        return true;
+    } catch (const std::runtime_error& error) {
+        FailStart(m_airfieldsFile + ": " + error.what());
+        return false;
+    }
+}
+
+void CRididIdiVaroDlg::FailStart(std::string reason)
+{
+    // The window goes at the quit request's first message, taking the tray
+    // icon with it; the application object tells the user why.
+    m_startFailure = std::move(reason);
+    PostQuitMessage(kStartFailed);
+}
+
+LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIMER:
+        OnTimer(wParam);
+        return 0;
+    case WM_DESTROY:
+        OnDestroy();
+        return 0;
+    case kTrayMessage:
+        return OnTrayNotify(wParam, lParam);
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kAboutCommand) {
+            OnAbout();
+            return 0;
+        }
+        if (LOWORD(wParam) == kExitCommand) {
+            OnExit();
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+}
+
+void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
+{
+    // Any timer runs a whole tick; the window has only the one.
+    (void)id;
+    HandleMonoButtons();
+    HandleColorButtons();
+    m_lcd.Update();
+}
+
+void CRididIdiVaroDlg::OnDestroy() { NotifyTrayIcon(NIM_DELETE); }
+
+BOOL CRididIdiVaroDlg::NotifyTrayIcon(DWORD message)
+{
+    // Filled whole every time, so that the delete after a balloon (which
+    // sent NIF_INFO alone) carries the icon's full data again.
+    m_trayIconData.cbSize = NOTIFYICONDATAW_V3_SIZE;
+    m_trayIconData.hWnd = GetSafeHwnd();
+    m_trayIconData.uID = kTrayIconId;
+    m_trayIconData.uCallbackMessage = kTrayMessage;
+    m_trayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_trayIconData.hIcon = LoadIconW(m_resources, MAKEINTRESOURCEW(kTrayIconId));
+    WideText::CopyBounded(m_trayIconData.szTip, std::size(m_trayIconData.szTip), kTip);
+    return Shell_NotifyIconW(message, &m_trayIconData);
+}
+
+LRESULT CRididIdiVaroDlg::OnTrayNotify(WPARAM iconId, LPARAM mouseMessage)
+{
+    (void)iconId;
+    if (mouseMessage != WM_RBUTTONUP) {
+        return 0;
+    }
+    ShowTrayMenu();
+    return 1;
+}
+
+void CRididIdiVaroDlg::ShowTrayMenu()
+{
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    SetForegroundWindow(GetSafeHwnd());
+    // Loaded anew each time; the holder destroys the one of the last time.
+    m_trayMenu.LoadMenu(m_resources, kTrayMenuId);
+    HMENU popup = m_trayMenu.GetSubMenu(0);
+    if (popup != nullptr) {
+        TrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, GetSafeHwnd(), nullptr);
+    }
+}
+
+void CRididIdiVaroDlg::OnAbout()
+{
+    m_trayIconData.uFlags = NIF_INFO;
+    WideText::CopyBounded(m_trayIconData.szInfoTitle, std::size(m_trayIconData.szInfoTitle), kBalloonTitle);
+    WideText::CopyBounded(m_trayIconData.szInfo, std::size(m_trayIconData.szInfo), kCredits);
+    m_trayIconData.uTimeout = kBalloonTimeout;
+    m_trayIconData.dwInfoFlags = NIIF_INFO;
+    Shell_NotifyIconW(NIM_MODIFY, &m_trayIconData);
+}
+
+void CRididIdiVaroDlg::OnExit() { PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0); }
+
+void CRididIdiVaroDlg::BuildMonoPage() { m_monoPage.Build(m_lcd, m_resources); }
+
+void CRididIdiVaroDlg::BuildColorPage()
+{
+    // A picture that does not load leaves the page without one.
+    m_background.LoadFromResource(m_resources);
+    m_colorPage.Build(m_lcd, m_background.GetHBITMAP());
+}
+
+const AirbaseInfo* CRididIdiVaroDlg::CurrentAirbase() const
+{
+    return m_currentIndex < m_airbases.size() ? &m_airbases[m_currentIndex] : nullptr;
+}
+
+void CRididIdiVaroDlg::RefreshMonoPage() { m_monoPage.Refresh(m_lcd, CurrentAirbase()); }
+
+void CRididIdiVaroDlg::RefreshColorPage() { m_colorPage.Refresh(m_lcd, CurrentAirbase()); }
+
+void CRididIdiVaroDlg::HandleMonoButtons()
+{
+    m_lcd.SelectDevice(DeviceTypeMono);
+    // One step a tick: forward wins when both are pressed.
+    if (m_lcd.ButtonTriggered(kMonoForward)) {
+        if (AirfieldIndex::StepForward(m_currentIndex, m_airbases.size())) {
+            RefreshMonoPage();
+        }
+    } else if (m_lcd.ButtonTriggered(kMonoBack)) {
+        if (AirfieldIndex::StepBack(m_currentIndex, m_airbases.size())) {
+            RefreshMonoPage();
+        }
+    }
+}
+
+void CRididIdiVaroDlg::StepColor(bool forward)
+{
+    const bool moved = forward ? AirfieldIndex::StepForward(m_currentIndex, m_airbases.size())
+                               : AirfieldIndex::StepBack(m_currentIndex, m_airbases.size());
+    if (moved) {
+        RefreshColorPage();
+    }
+}
+
+void CRididIdiVaroDlg::HandleColorButtons()
+{
+    m_lcd.SelectDevice(DeviceTypeColor);
+    // Independent tests: a press and a held repeat button in one tick both step.
+    if (m_lcd.ButtonTriggered(kColorBack)) {
+        StepColor(false);
+    }
+    if (m_lcd.ButtonTriggered(kColorForward)) {
+        StepColor(true);
+    }
+    const DWORD held = m_lcd.GetCurrentButtons();
+    if ((held & kColorRepeatBack) != 0) {
+        StepColor(false);
+    }
+    if ((held & kColorRepeatForward) != 0) {
+        StepColor(true);
+    }
+}

@@ -1,0 +1,82 @@
+#pragma once
+// The applet's controller: a dialog window that is never shown. It starts the
+// LCD facade, loads the airfields, builds both pages and runs the 30 ms tick
+// that handles the soft buttons and sends the frames; it keeps the tray icon
+// with its menu and balloon.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "applet/ColorPage.h"
+#include "applet/MonoPage.h"
+#include "applet/cBitmap.h"
+#include "data/AirbaseInfo.h"
+#include "lcd/facade/CEzLcd.h"
+#include "platform/shell/CDialog.h"
+#include "platform/shell/CMenu.h"
+
+class CRididIdiVaroDlg : public CDialog {
+public:
+    static constexpr UINT kTemplateId = 102;
+    static constexpr UINT_PTR kTimerId = 43947;
+    static constexpr UINT kTickMilliseconds = 30;
+    static constexpr UINT kTrayIconId = 128;
+    static constexpr UINT kTrayMessage = WM_USER + 1;
+    static constexpr UINT kTrayMenuId = 148;
+    static constexpr UINT kAboutCommand = 57664;
+    static constexpr UINT kExitCommand = 57665;
+    // The exit code that a failed start-up asks the message loop for.
+    static constexpr int kStartFailed = 1;
+
+    // `resources` holds the icons, the menu and the background picture.
+    CRididIdiVaroDlg(HINSTANCE resources, std::string airfieldsFile);
+
+    // Why start-up stopped: "FILE: MESSAGE" for a load error, or the reason
+    // the LCD service could not start. Empty while start-up went well.
+    const std::string& StartFailure() const { return m_startFailure; }
+
+    uint32_t CurrentIndex() const { return m_currentIndex; }
+    const std::vector<AirbaseInfo>& Airbases() const { return m_airbases; }
+    CEzLcd& Lcd() { return m_lcd; }
+    const MonoPage& Mono() const { return m_monoPage; }
+    const ColorPage& Color() const { return m_colorPage; }
+
+protected:
+    BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    void OnTimer(UINT_PTR id);
+    void OnDestroy();
+    LRESULT OnTrayNotify(WPARAM iconId, LPARAM mouseMessage);
+    void OnAbout();
+    void OnExit();
+
+    BOOL NotifyTrayIcon(DWORD message);
+    void ShowTrayMenu();
+
+    void BuildMonoPage();
+    void BuildColorPage();
+    void RefreshMonoPage();
+    void RefreshColorPage();
+    void HandleMonoButtons();
+    void HandleColorButtons();
+
+private:
+    bool LoadAirfields();
+    void FailStart(std::string reason);
+    const AirbaseInfo* CurrentAirbase() const;
+    void StepColor(bool forward);
+
+    HINSTANCE m_resources;
+    std::string m_airfieldsFile;
+    CEzLcd m_lcd;
+    uint32_t m_currentIndex = 0;
+    std::vector<AirbaseInfo> m_airbases;
+    MonoPage m_monoPage;
+    ColorPage m_colorPage;
+    cBitmap m_background;
+    CMenu m_trayMenu;
+    NOTIFYICONDATAW m_trayIconData{};
+    std::string m_startFailure;
+};

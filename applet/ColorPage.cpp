@@ -1,0 +1,125 @@
+#include "applet/ColorPage.h"
+
+#include "applet/WideText.h"
+#include "lcd/facade/CEzLcdPage.h"
+#include "lcd/facade/EzLcdCodes.h"
+#include "platform/kernel/AnsiCodePage.h"
+
+namespace {
+
+constexpr size_t kIlsLineBytes = 8;
+constexpr int kOpaque = 2;
+constexpr COLORREF kNotesBand = 0x00323232;
+
+struct TextRow {
+    CLCDBase* ColorPage::*member;
+    int objectType;
+    int size;
+    int alignment;
+    int width;
+    int weight;
+    POINT origin;
+    COLORREF color;
+};
+
+// Drawn in this order over the background; the value boxes on the right reach
+// past the screen's edge and are cut there.
+constexpr TextRow kRows[] = {
+    {&ColorPage::m_colorName, EZ_STATIC_TEXT, 2, DT_LEFT, 270, 900, {2, 2}, 0x00FFFFFF},
+    {&ColorPage::m_colorIcao, EZ_STATIC_TEXT, 1, DT_RIGHT, 48, 100, {272, 5}, 0x007F7F7F},
+    {&ColorPage::m_colorLatitude, EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 40}, 0x00FF3232},
+    {&ColorPage::m_colorLongitude, EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 60}, 0x00FF3232},
+    {&ColorPage::m_colorElevation, EZ_STATIC_TEXT, 1, DT_LEFT, 130, 0, {15, 90}, 0x00FF9696},
+    {&ColorPage::m_colorRunway, EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 115}, 0x00007FFF},
+    {&ColorPage::m_colorRunway2, EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 130}, 0x00007FFF},
+    {&ColorPage::m_colorTowerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 42}, 0x009696FF},
+    {&ColorPage::m_colorTower, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {220, 40}, 0x000000FF},
+    {&ColorPage::m_colorIlsLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 62}, 0x0096FFFF},
+    {&ColorPage::m_colorIls, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 60}, 0x0000FFFF},
+    {&ColorPage::m_colorIls2, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 80}, 0x0000FFFF},
+    {&ColorPage::m_colorTacanLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 102}, 0x0096FF96},
+    {&ColorPage::m_colorTacan, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {218, 100}, 0x0000FF00},
+    {&ColorPage::m_colorAdfOuterLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 80, 0, {180, 122}, 0x00C8C896},
+    {&ColorPage::m_colorAdfOuter, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {258, 120}, 0x00C8C832},
+    {&ColorPage::m_colorAdfInnerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 70, 0, {180, 142}, 0x00C8C896},
+    {&ColorPage::m_colorAdfInner, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {250, 140}, 0x00C8C832},
+    {&ColorPage::m_colorNotes, EZ_STREAMING_TEXT, 1, DT_CENTER, 320, 0, {0, 190}, 0x00C8C8C8},
+};
+
+std::string LabelIf(const std::string& value, const char* label) { return value.empty() ? "" : label; }
+
+}  // namespace
+
+void ColorPage::Build(CEzLcd& lcd, HBITMAP background)
+{
+    lcd.SelectDevice(DeviceTypeColor);
+    CEzLcdPage* page = lcd.GetCurrentPage();
+    if (page != nullptr && lcd.GetCurrentDevice() == lcd.GetConnection()->GetColorOutput()) {
+        page->SetBackgroundBitmap(background);
+    }
+    for (const TextRow& row : kRows) {
+        CLCDBase* object = lcd.AddText(row.objectType, row.size, row.alignment, row.width, row.weight);
+        this->*row.member = object;
+        if (object != nullptr) {
+            object->SetOrigin(row.origin);
+            object->SetForegroundColor(row.color);
+        }
+    }
+    if (m_colorNotes != nullptr) {
+        m_colorNotes->SetBackgroundMode(kOpaque);
+        m_colorNotes->SetBackgroundColor(kNotesBand);
+    }
+}
+
+std::string ColorPage::IlsLineOf(const std::string& pair)
+{
+    if (pair.size() <= kIlsLineBytes) {
+        return pair;
+    }
+    size_t cut = kIlsLineBytes;
+    // In Windows-1252 every byte is a character; in UTF-8 a continuation byte
+    // (10xxxxxx) is not, and cutting before it would leave a broken text that
+    // the code page then reads as Windows-1252.
+    if (pistevo::AnsiCodePage::IsValidUtf8(pair)) {
+        while (cut > 0 && (static_cast<unsigned char>(pair[cut]) & 0xC0) == 0x80) {
+            --cut;
+        }
+    }
+    return pair.substr(0, cut);
+}
+
+std::vector<std::pair<CLCDBase*, std::string>> ColorPage::TextsOf(const AirbaseInfo& airbase) const
+{
+    const std::string ils = airbase.FormatIlsPair();
+    return {
+        {m_colorName, airbase.FormatNumberAndName()},
+        {m_colorIcao, airbase.GetIcao()},
+        {m_colorLatitude, airbase.FormatLatitude()},
+        {m_colorLongitude, airbase.FormatLongitude()},
+        {m_colorElevation, airbase.FormatElevation()},
+        {m_colorRunway, airbase.GetRunway()},
+        {m_colorRunway2, airbase.GetRunway2()},
+        {m_colorTowerLabel, LabelIf(airbase.GetTower(), "TWR:")},
+        {m_colorTower, airbase.GetTower()},
+        {m_colorIlsLabel, ils == "    " ? "" : "ILS:"},
+        {m_colorIls, IlsLineOf(ils)},
+        {m_colorIls2, airbase.GetIls2()},
+        {m_colorTacanLabel, LabelIf(airbase.GetTacan(), "TCN:")},
+        {m_colorTacan, airbase.GetTacan()},
+        {m_colorAdfOuterLabel, LabelIf(airbase.GetAdfOuter(), "ADF OTR:")},
+        {m_colorAdfOuter, airbase.GetAdfOuter()},
+        {m_colorAdfInnerLabel, LabelIf(airbase.GetAdfInner(), "ADF INR:")},
+        {m_colorAdfInner, airbase.GetAdfInner()},
+        {m_colorNotes, airbase.GetNotes()},
+    };
+}
+
+void ColorPage::Refresh(CEzLcd& lcd, const AirbaseInfo* airbase)
+{
+    for (auto& [object, text] : TextsOf(airbase != nullptr ? *airbase : AirbaseInfo{})) {
+        if (object != nullptr) {
+            // Without an airfield even the separators stay off the screen.
+            lcd.SetText(object, airbase != nullptr ? WideText::FromAnsi(text).c_str() : u"");
+        }
+    }
+}

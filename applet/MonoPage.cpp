@@ -1,0 +1,104 @@
+#include "applet/MonoPage.h"
+
+#include <utility>
+#include <vector>
+
+#include "applet/WideText.h"
+#include "lcd/facade/EzLcdCodes.h"
+
+namespace {
+
+constexpr WORD kNextIconId = 142;
+constexpr WORD kPrevIconId = 150;
+constexpr UINT LR_MONOCHROME = 0x0001;
+
+struct TextRow {
+    CLCDBase* MonoPage::*member;
+    int objectType;
+    int size;
+    int alignment;
+    int width;
+    POINT origin;
+};
+
+// Later rows cover the rows they share with earlier ones, so the order is
+// part of the layout.
+constexpr TextRow kRows[] = {
+    {&MonoPage::m_monoName, EZ_STATIC_TEXT, 2, DT_LEFT, 128, {0, 0}},
+    {&MonoPage::m_monoIcao, EZ_STATIC_TEXT, 1, DT_RIGHT, 32, {128, 0}},
+    {&MonoPage::m_monoLatitude, EZ_STATIC_TEXT, 1, DT_RIGHT, 55, {5, 14}},
+    {&MonoPage::m_monoLongitude, EZ_STATIC_TEXT, 1, DT_RIGHT, 55, {5, 24}},
+    {&MonoPage::m_monoRunways, EZ_STREAMING_TEXT, 1, DT_LEFT, 70, {5, 34}},
+    {&MonoPage::m_monoTowerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 13}},
+    {&MonoPage::m_monoTower, EZ_STATIC_TEXT, 1, DT_LEFT, 55, {105, 13}},
+    {&MonoPage::m_monoIlsLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 22}},
+    {&MonoPage::m_monoIls, EZ_STREAMING_TEXT, 1, DT_LEFT, 62, {98, 22}},
+    {&MonoPage::m_monoTacanLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 31}},
+    {&MonoPage::m_monoTacan, EZ_STATIC_TEXT, 1, DT_LEFT, 57, {103, 31}},
+};
+
+std::string LabelIf(bool shown, const char* label) { return shown ? label : ""; }
+
+}  // namespace
+
+void MonoPage::Build(CEzLcd& lcd, HINSTANCE resources)
+{
+    lcd.SelectDevice(DeviceTypeMono);
+    for (const TextRow& row : kRows) {
+        CLCDBase* object = lcd.AddText(row.objectType, row.size, row.alignment, row.width, 0);
+        this->*row.member = object;
+        if (object != nullptr) {
+            object->SetOrigin(row.origin);
+        }
+    }
+    m_monoNextIcon = AddIcon(lcd, resources, kNextIconId, {140, 40});
+    m_monoPrevIcon = AddIcon(lcd, resources, kPrevIconId, {98, 40});
+}
+
+CLCDBase* MonoPage::AddIcon(CEzLcd& lcd, HINSTANCE resources, WORD id, POINT origin)
+{
+    // Shared: made once and kept for the life of the process, however often
+    // a page is built. A failed load gives a null handle, and the icon object
+    // then draws nothing.
+    auto icon = static_cast<HICON>(
+        LoadImageW(resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_MONOCHROME | LR_SHARED));
+    CLCDBase* object = lcd.AddIcon(icon);
+    if (object != nullptr) {
+        object->SetOrigin(origin);
+    }
+    return object;
+}
+
+std::string MonoPage::RunwaysOf(const AirbaseInfo& airbase)
+{
+    const std::string second = airbase.GetRunway2();
+    return second.empty() ? airbase.GetRunway() : airbase.GetRunway() + "     " + second;
+}
+
+std::vector<std::pair<CLCDBase*, std::string>> MonoPage::TextsOf(const AirbaseInfo& airbase) const
+{
+    const std::string ils = airbase.FormatIlsPair();
+    return {
+        {m_monoName, airbase.FormatNumberAndName()},
+        {m_monoIcao, airbase.GetIcao()},
+        {m_monoLatitude, airbase.FormatLatitude()},
+        {m_monoLongitude, airbase.FormatLongitude()},
+        {m_monoRunways, RunwaysOf(airbase)},
+        {m_monoTowerLabel, LabelIf(!airbase.GetTower().empty(), "TWR:")},
+        {m_monoTower, airbase.GetTower()},
+        {m_monoIlsLabel, LabelIf(ils != "    ", "ILS:")},
+        {m_monoIls, ils},
+        {m_monoTacanLabel, LabelIf(!airbase.GetTacan().empty(), "TCN:")},
+        {m_monoTacan, airbase.GetTacan()},
+    };
+}
+
+void MonoPage::Refresh(CEzLcd& lcd, const AirbaseInfo* airbase)
+{
+    for (auto& [object, text] : TextsOf(airbase != nullptr ? *airbase : AirbaseInfo{})) {
+        if (object != nullptr) {
+            // Without an airfield even the separators stay off the screen.
+            lcd.SetText(object, airbase != nullptr ? WideText::FromAnsi(text).c_str() : u"");
+        }
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// What differs between a desktop and a test: how the message loop waits, and
+// how the tray icon, its menu and the cursor reach the user. One backend is
+// installed at a time (the Qt one in the applet, a recording one in tests);
+// the shell's calls go through it.
+
+#include <functional>
+
+#include "platform/shell/Menu.h"
+#include "platform/shell/MessageLoop.h"
+#include "platform/win32/shell.h"
+
+namespace pistevo::shell {
+
+class ShellBackend {
+public:
+    virtual ~ShellBackend() = default;
+
+    // Waits for posted messages and due timers and dispatches them through
+    // `loop` until `ended` holds or a quit is requested. Checked after every
+    // dispatch.
+    virtual void RunModalLoop(MessageLoop& loop, const std::function<bool()>& ended) = 0;
+    // Something was posted, perhaps from another thread, or a timer changed.
+    virtual void Wake() = 0;
+
+    // The tray icon's add, modify and delete, with cbSize already checked.
+    virtual BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAW& data) = 0;
+    // Shows the popup; a chosen item is posted to `owner` as WM_COMMAND.
+    virtual void TrackPopupMenu(const Menu& popup, POINT at, HWND owner) = 0;
+    virtual POINT CursorPos() = 0;
+
+    // The installed backend; asserts that there is one.
+    static ShellBackend& Current();
+    static bool Installed();
+
+protected:
+    // Makes `backend` current; the previous one is returned (null for none).
+    static ShellBackend* Install(ShellBackend* backend);
+};
+
+}  // namespace pistevo::shell

@@ -1,0 +1,139 @@
+#include "platform/shell/recording/RecordingShell.h"
+
+#include <sstream>
+
+#include "platform/kernel/AnsiCodePage.h"
+#include "platform/win32/kernel.h"
+
+namespace pistevo::shell {
+
+namespace {
+
+std::string Narrow(const WCHAR* text, size_t capacity)
+{
+    std::string out;
+    for (size_t i = 0; i < capacity && text[i] != u'\0'; ++i) {
+        // The recorded texts are the applet's own, plain ASCII; anything else
+        // shows as '?', which a test would notice.
+        out += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
+    }
+    return out;
+}
+
+const char* MessageName(DWORD message)
+{
+    switch (message) {
+    case NIM_ADD:
+        return "add";
+    case NIM_MODIFY:
+        return "modify";
+    default:
+        return "delete";
+    }
+}
+
+}  // namespace
+
+RecordingShell::RecordingShell()
+{
+    // Each test's loop starts without the quit request an earlier run left.
+    MessageLoop::Instance().ClearQuit();
+    previous = Install(this);
+}
+
+RecordingShell::~RecordingShell() { Install(previous); }
+
+bool RecordingShell::Finished(MessageLoop& loop, const std::function<bool()>& ended) const
+{
+    return ended() || loop.QuitRequested();
+}
+
+void RecordingShell::RunModalLoop(MessageLoop& loop, const std::function<bool()>& ended)
+{
+    for (int step = 0; step < kMaxSteps; ++step) {
+        if (!Step(loop, ended)) {
+            return;
+        }
+    }
+    calls.push_back("Loop ran away");
+    ranAway = true;
+}
+
+// One turn of the loop; false when the loop is over.
+bool RecordingShell::Step(MessageLoop& loop, const std::function<bool()>& ended)
+{
+    if (ended()) {
+        return false;
+    }
+    if (loop.DispatchOnePosted()) {
+        return true;
+    }
+    // A quit request is seen once the messages posted before it are handled.
+    if (loop.QuitRequested()) {
+        return false;
+    }
+    if (idleStep && idleTick != ticks) {
+        idleTick = ticks;
+        idleStep(ticks);
+        if (Finished(loop, ended) || loop.DispatchOnePosted()) {
+            return true;
+        }
+    }
+    const auto delay = loop.NextTimerDelay();
+    if (!delay) {
+        calls.push_back("Loop ran away");
+        ranAway = true;
+        return false;
+    }
+    Sleep(*delay);  // the virtual clock jumps
+    loop.DispatchDueTimers();
+    ++ticks;
+    return true;
+}
+
+BOOL RecordingShell::NotifyIcon(DWORD message, const NOTIFYICONDATAW& data)
+{
+    std::ostringstream line;
+    line << "Icon " << MessageName(message) << " id " << data.uID << " flags " << data.uFlags;
+    if ((data.uFlags & NIF_TIP) != 0) {
+        line << " tip " << Narrow(data.szTip, std::size(data.szTip));
+    }
+    if ((data.uFlags & NIF_INFO) != 0) {
+        line << " title " << Narrow(data.szInfoTitle, std::size(data.szInfoTitle)) << " timeout " << data.uTimeout
+             << " info-flags " << data.dwInfoFlags;
+    }
+    calls.push_back(line.str());
+    iconData.push_back(data);
+    if (notifyResult == FALSE) {
+        return FALSE;
+    }
+    if (message == NIM_ADD) {
+        iconShown = true;
+    } else if (message == NIM_DELETE) {
+        iconShown = false;
+    }
+    return TRUE;
+}
+
+void RecordingShell::TrackPopupMenu(const Menu& popup, POINT at, HWND owner)
+{
+    std::ostringstream line;
+    line << "Popup at " << at.x << "," << at.y << ":";
+    const char* separator = " ";
+    for (const MenuItem& item : popup.items) {
+        line << separator;
+        separator = ", ";
+        if (item.separator) {
+            line << "-";
+        } else {
+            line << Narrow(item.text.c_str(), item.text.size()) << " " << item.command;
+        }
+    }
+    calls.push_back(line.str());
+    if (nextChoice) {
+        PostMessageW(owner, WM_COMMAND, *nextChoice, 0);
+        nextChoice.reset();
+    }
+}
+
+}  // namespace pistevo::shell

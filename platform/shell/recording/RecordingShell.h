@@ -1,0 +1,71 @@
+#pragma once
+// The shell backend of the tests. It runs the modal loop on the virtual clock:
+// posted messages first, then the test's idle step, then time jumps to the
+// next timer. It records what would reach the user (tray icon calls, popups)
+// as short lines, and answers popups with the command a test chose.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/shell/ShellBackend.h"
+
+namespace pistevo::shell {
+
+class RecordingShell final : public ShellBackend {
+public:
+    // Installed for as long as it lives; the previous backend comes back after.
+    RecordingShell();
+    ~RecordingShell() override;
+    RecordingShell(const RecordingShell&) = delete;
+    RecordingShell& operator=(const RecordingShell&) = delete;
+
+    // Runs once between two timer dispatches, when the loop has nothing else
+    // to dispatch and before time moves on, with the number of timer
+    // dispatches so far.
+    void OnIdle(std::function<void(int ticks)> step) { idleStep = std::move(step); }
+    // The item the next popup returns; without one a popup is dismissed.
+    void ChooseFromNextPopup(UINT command) { nextChoice = command; }
+    void SetCursor(POINT point) { cursor = point; }
+    // What the notification area answers; TRUE unless told otherwise.
+    void SetNotifyResult(BOOL result) { notifyResult = result; }
+
+    // "Icon add id 128 flags 7 tip Pistevo", "Icon modify id 128 flags 16 ...",
+    // "Popup at 12,34: About... 57664, -, Exit 57665", "Loop ran away".
+    const std::vector<std::string>& Calls() const { return calls; }
+    const std::vector<NOTIFYICONDATAW>& IconData() const { return iconData; }
+    // Whether an icon is in the notification area now.
+    bool IconShown() const { return iconShown; }
+    int TimerTicks() const { return ticks; }
+    // True when a loop stopped itself: nothing could ever end it, or it ran
+    // past its step limit.
+    bool RanAway() const { return ranAway; }
+
+    void RunModalLoop(MessageLoop& loop, const std::function<bool()>& ended) override;
+    void Wake() override {}
+    BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAW& data) override;
+    void TrackPopupMenu(const Menu& popup, POINT at, HWND owner) override;
+    POINT CursorPos() override { return cursor; }
+
+private:
+    // A loop that never ends would hang the test: about an hour of ticks.
+    static constexpr int kMaxSteps = 120'000;
+
+    bool Finished(MessageLoop& loop, const std::function<bool()>& ended) const;
+    bool Step(MessageLoop& loop, const std::function<bool()>& ended);
+
+    ShellBackend* previous = nullptr;
+    std::function<void(int)> idleStep;
+    std::optional<UINT> nextChoice;
+    POINT cursor{0, 0};
+    BOOL notifyResult = TRUE;
+    std::vector<std::string> calls;
+    std::vector<NOTIFYICONDATAW> iconData;
+    bool iconShown = false;
+    int ticks = 0;
+    int idleTick = -1;
+    bool ranAway = false;
+};
+
+}  // namespace pistevo::shell

@@ -1,0 +1,52 @@
+#include "tests/applet/AppletFixture.h"
+
+#include "applet/resources/AppletResources.h"
+#include "lcd/objects/CLCDStreamingText.h"
+#include "lcd/objects/CLCDText.h"
+#include "platform/shell/MessageLoop.h"
+#include "tests/lcd/facade/FacadeFixture.h"
+
+std::string AppletFixture::SourceFile(const std::string& relative)
+{
+    return std::string(PISTEVO_SOURCE_DIR) + "/" + relative;
+}
+
+void AppletFixture::MakeController(const std::string& airfieldsFile)
+{
+    controller = std::make_unique<CRididIdiVaroDlg>(AppletResources(), airfieldsFile);
+}
+
+int AppletFixture::Run(int ticks, const std::function<void(int)>& step)
+{
+    bool exitChosen = false;
+    const int first = shell.TimerTicks();
+    shell.OnIdle([&](int total) {
+        const int tick = total - first;
+        if (tick == 0) {
+            // The keyboards present at connect are announced from the
+            // service's thread; the first tick opens them once they are in.
+            service.WaitDelivered();
+        }
+        if (step) {
+            step(tick);
+        }
+        if (tick >= ticks && !exitChosen) {
+            // The user's way out: a right click on the icon, then "Exit".
+            exitChosen = true;
+            shell.ChooseFromNextPopup(CRididIdiVaroDlg::kExitCommand);
+            PostMessageW(controller->GetSafeHwnd(), CRididIdiVaroDlg::kTrayMessage, CRididIdiVaroDlg::kTrayIconId,
+                         WM_RBUTTONUP);
+        }
+    });
+    controller->DoModal();
+    return pistevo::shell::MessageLoop::Instance().QuitCode();
+}
+
+std::u16string AppletFixture::TextOf(CLCDBase* object)
+{
+    if (auto* streaming = dynamic_cast<CLCDStreamingText*>(object)) {
+        return StreamingTextOf(*streaming);
+    }
+    auto* text = dynamic_cast<CLCDText*>(object);
+    return text != nullptr && text->GetText() != nullptr ? std::u16string(text->GetText()) : u"<no text object>";
+}

@@ -1,0 +1,160 @@
+// The controller's life: start-up, the 30 ms tick, the tray icon and its
+// menu, and the ways start-up can stop.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/applet/AppletFixture.h"
+
+namespace {
+
+class ControllerTest : public AppletFixture {
+protected:
+    const std::string three = SourceFile("tests/applet/fixtures/three.xml");
+    static constexpr const char* kAdded = "Icon add id 128 flags 7 tip Pistevo";
+    static constexpr const char* kDeleted = "Icon delete id 128 flags 7 tip Pistevo";
+    static constexpr const char* kMenu = "Popup at 0,0: About... 57664, -, Exit 57665";
+};
+
+TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksEveryThirtyMilliseconds)
+{
+    service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
+    MakeController(three);
+    std::vector<BOOL> visible;
+    DWORD started = 0;
+    int monoFrames = 0;
+    int colorFrames = 0;
+    const int code = Run(10, [&](int tick) {
+        visible.push_back(IsWindowVisible(controller->GetSafeHwnd()));
+        if (tick == 0) {
+            started = GetTickCount();
+        }
+        monoFrames = service.FramesSent(DeviceTypeMono);
+        colorFrames = service.FramesSent(DeviceTypeColor);
+    });
+
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(controller->StartFailure(), "");
+    EXPECT_EQ(shell.TimerTicks(), 10);
+    EXPECT_EQ(GetTickCount() - started, 300u);
+    EXPECT_TRUE(std::all_of(visible.begin(), visible.end(), [](BOOL v) { return v == FALSE; }));
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kAdded, kMenu, kDeleted}));
+    EXPECT_FALSE(shell.IconShown());
+    // Every tick sends a frame to each keyboard.
+    EXPECT_GE(monoFrames, 10);
+    EXPECT_GE(colorFrames, 10);
+    EXPECT_EQ(controller->Airbases().size(), 3u);
+    EXPECT_EQ(TextOf(controller->Mono().m_monoName), u"7.Alpha");
+    EXPECT_EQ(TextOf(controller->Color().m_colorName), u"7.Alpha");
+}
+
+TEST_F(ControllerTest, AServiceThatCannotStartEndsTheRunBeforeTheFileIsRead)
+{
+    service.FailStart();
+    // The file does not exist: reading it would have failed differently.
+    MakeController(SourceFile("tests/applet/fixtures/absent.xml"));
+    EXPECT_EQ(Run(5), CRididIdiVaroDlg::kStartFailed);
+    EXPECT_EQ(controller->StartFailure().rfind("pistevo: cannot start the LCD service: ", 0), 0u)
+        << controller->StartFailure();
+    EXPECT_TRUE(controller->Airbases().empty());
+    EXPECT_EQ(shell.TimerTicks(), 0);
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kAdded, kDeleted}));
+}
+
+TEST_F(ControllerTest, ALoadErrorNamesTheFileAndEndsTheRunWithoutPagesOrTimer)
+{
+    const std::string file = SourceFile("tests/applet/fixtures/malformed.xml");
+    MakeController(file);
+    EXPECT_EQ(Run(5), CRididIdiVaroDlg::kStartFailed);
+    EXPECT_EQ(controller->StartFailure(), file + ": bad parse");
+    EXPECT_EQ(shell.TimerTicks(), 0);
+    EXPECT_EQ(controller->Mono().m_monoName, nullptr);
+    EXPECT_EQ(controller->Color().m_colorName, nullptr);
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kAdded, kDeleted}));
+}
+
+TEST_F(ControllerTest, AKeyboardPluggedInLaterShowsTheAirfieldOfThatMoment)
+{
+    MakeController(three);
+    int framesBeforePlug = -1;
+    int framesAfterPlug = 0;
+    Run(12, [&](int tick) {
+        framesAfterPlug = service.FramesSent(DeviceTypeMono);
+        if (tick == 3) {
+            framesBeforePlug = service.FramesSent(DeviceTypeMono);
+            service.Plug(DeviceTypeMono);
+        }
+        if (tick == 6) {
+            service.Press(DeviceTypeMono, SoftButtonMono3);
+        }
+        if (tick == 8) {
+            service.Press(DeviceTypeMono, 0);
+        }
+    });
+    EXPECT_EQ(framesBeforePlug, 0);
+    EXPECT_GE(framesAfterPlug, 8);
+    EXPECT_EQ(controller->CurrentIndex(), 1u);
+    EXPECT_EQ(TextOf(controller->Mono().m_monoName), u"8.Bravo");
+}
+
+TEST_F(ControllerTest, APressReleasedBeforeTheNextTickIsNeverSeen)
+{
+    service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
+    MakeController(three);
+    Run(6, [&](int tick) {
+        if (tick == 2) {
+            service.Press(DeviceTypeMono, SoftButtonMono3);
+            service.Press(DeviceTypeMono, 0);
+            service.Press(DeviceTypeColor, SoftButtonColor5);
+            service.Press(DeviceTypeColor, 0);
+        }
+    });
+    EXPECT_EQ(controller->CurrentIndex(), 0u);
+}
+
+TEST_F(ControllerTest, OnlyARightButtonReleaseOpensTheMenuAndAboutShowsTheBalloon)
+{
+    MakeController(three);
+    std::vector<LRESULT> answers;
+    Run(3, [&](int tick) {
+        if (tick != 1) {
+            return;
+        }
+        for (LPARAM mouse : {WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_MOUSEMOVE, WM_RBUTTONDOWN}) {
+            answers.push_back(SendMessageW(controller->GetSafeHwnd(), CRididIdiVaroDlg::kTrayMessage, 128, mouse));
+        }
+        // "About..." twice, once through the menu.
+        shell.ChooseFromNextPopup(CRididIdiVaroDlg::kAboutCommand);
+        answers.push_back(SendMessageW(controller->GetSafeHwnd(), CRididIdiVaroDlg::kTrayMessage, 128, WM_RBUTTONUP));
+        PostMessageW(controller->GetSafeHwnd(), WM_COMMAND, CRididIdiVaroDlg::kAboutCommand, 0);
+    });
+    EXPECT_EQ(answers, (std::vector<LRESULT>{0, 0, 0, 0, 1}));
+    const std::string balloon = "Icon modify id 128 flags 16 title Orvane Pistevo for LCD Keyboards timeout 20000 info-flags 1";
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kAdded, kMenu, balloon, balloon, kMenu, kDeleted}));
+
+    const NOTIFYICONDATAW& about = shell.IconData()[2];
+    const std::u16string credits(about.szInfo);
+    EXPECT_EQ(std::count(credits.begin(), credits.end(), u'\n'), 3);
+    EXPECT_EQ(about.cbSize, NOTIFYICONDATAW_V3_SIZE);
+    // The delete after the balloons carries the icon's whole data again.
+    const NOTIFYICONDATAW& deleted = shell.IconData().back();
+    EXPECT_EQ(deleted.uCallbackMessage, CRididIdiVaroDlg::kTrayMessage);
+    EXPECT_NE(deleted.hIcon, nullptr);
+    EXPECT_EQ(deleted.hWnd, about.hWnd);
+}
+
+TEST_F(ControllerTest, WithoutANotificationAreaTheAppletStillRuns)
+{
+    shell.SetNotifyResult(FALSE);
+    service.PlugBeforeConnect({DeviceTypeMono});
+    MakeController(three);
+    int frames = 0;
+    EXPECT_EQ(Run(4, [&](int) { frames = service.FramesSent(DeviceTypeMono); }), 0);
+    EXPECT_EQ(shell.TimerTicks(), 4);
+    EXPECT_GE(frames, 4);
+}
+
+}  // namespace
