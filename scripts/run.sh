@@ -1,7 +1,34 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and checks the sample airfields.
+# Installs what is missing, builds, and runs the LCD emulator with the applet
+# on the sample airfields. With a desktop (DISPLAY or WAYLAND_DISPLAY set) the
+# emulator shows its window and the applet its tray icon; without one the
+# emulator runs headless and keeps build/snapshots/mono.png and color.png up
+# to date, and the applet runs without a tray icon. The run ends with the
+# applet ("Exit" in its tray menu, or Ctrl-C), and takes the emulator with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build/release
-exec build/release/bin/pistevo --check examples/Airfields.xml
+bin=build/release/bin
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+  emulator_args=()
+else
+  mkdir -p build/snapshots
+  emulator_args=(--headless --snapshot-dir build/snapshots)
+  echo "run: no desktop; the screens are in build/snapshots/mono.png and color.png" >&2
+fi
+
+"$bin/lcd-emulator" "${emulator_args[@]}" &
+emulator=$!
+trap 'kill "$emulator" 2>/dev/null || true; wait "$emulator" 2>/dev/null || true' EXIT
+
+# The applet would find the emulator on a later tick anyway; waiting for it
+# only spares the first frames.
+for _ in $(seq 50); do
+  "$bin/lcd-emulator" ctl status >/dev/null 2>&1 && break
+  kill -0 "$emulator" 2>/dev/null || break
+  sleep 0.1
+done
+
+"$bin/pistevo" --airfields examples/Airfields.xml

@@ -1,0 +1,27 @@
+#pragma once
+// A pistevo process started by a test, in the background, with its own
+// environment added to the test's; stopped as a user stops it.
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+class AppletProcess {
+public:
+    AppletProcess() = default;
+    // Ends a process still running, with SIGKILL.
+    ~AppletProcess();
+    AppletProcess(const AppletProcess&) = delete;
+    AppletProcess& operator=(const AppletProcess&) = delete;
+
+    void Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment);
+    // SIGTERM, then waits; the exit status, or -1 when it did not end by
+    // itself within the deadline or ended by a signal.
+    int Terminate();
+    bool Running() const { return pid > 0; }
+
+private:
+    pid_t pid = -1;
+};

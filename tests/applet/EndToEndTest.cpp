@@ -1,0 +1,149 @@
+// The applet as a user runs it: the pistevo process against a headless
+// lcd-emulator, with soft buttons pressed through `lcd-emulator ctl` and the
+// screens read back as snapshots. Every wait is for a condition, with a
+// generous deadline.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EmulatorProcess.h"
+#include "PngReader.h"
+#include "tests/applet/AppletProcess.h"
+
+namespace {
+
+using emulator_test::waitUntil;
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The lock directory must be private; mkdtemp makes it so.
+        environment = {{"LCD_EMULATOR_SOCKET", emulator.socketPath()},
+                       {"XDG_RUNTIME_DIR", directory.path()},
+                       {"QT_QPA_PLATFORM", "offscreen"}};
+    }
+
+    // The top line of the device's screen now, with the airfield's number
+    // and name; empty when there is none. The lines below may scroll, so
+    // two frames of one airfield can differ there.
+    std::vector<uint8_t> Screen(const std::string& device)
+    {
+        const std::string file = directory.path() + "/" + device + ".png";
+        if (emulator.ctl({"snapshot", device, file}).exitStatus != 0) {
+            return {};
+        }
+        const auto picture = emulator_test::readPng(file);
+        const int rows = device == "mono" ? 13 : 28;
+        const size_t bytes = static_cast<size_t>(picture.width) * picture.channels * rows;
+        if (picture.pixels.size() < bytes) {
+            return {};
+        }
+        return {picture.pixels.begin(), picture.pixels.begin() + static_cast<std::ptrdiff_t>(bytes)};
+    }
+
+    bool BothOpen()
+    {
+        const auto status = emulator.status();
+        if (!status.contains("clients") || status["clients"].empty()) {
+            return false;
+        }
+        // Open, and each has shown the applet's first frame.
+        const auto& open = status["clients"][0]["open"];
+        const auto& devices = status["devices"];
+        return open.value("mono", false) && open.value("color", false) && devices["mono"].value("frames", 0) > 0 &&
+               devices["color"].value("frames", 0) > 0;
+    }
+
+    bool NoClient()
+    {
+        const auto status = emulator.status();
+        return status.contains("clients") && status["clients"].empty();
+    }
+
+    // Taps a button and waits until the screen leaves `before`; the new screen.
+    std::vector<uint8_t> TapAndWaitForChange(const std::string& device, const std::string& button,
+                                             const std::vector<uint8_t>& before)
+    {
+        EXPECT_EQ(emulator.ctl({"tap", device, button}).exitStatus, 0);
+        std::vector<uint8_t> now;
+        EXPECT_TRUE(waitUntil([&] {
+            now = Screen(device);
+            return !now.empty() && now != before;
+        })) << device << " " << button << " changed nothing";
+        return now;
+    }
+
+    emulator_test::TempDir directory;
+    emulator_test::EmulatorProcess emulator{directory.path() + "/socket"};
+    std::map<std::string, std::string> environment;
+    const std::string airfields = std::string(PISTEVO_SOURCE_DIR) + "/tests/applet/fixtures/three.xml";
+};
+
+TEST_F(EndToEndTest, BothKeyboardsPageThroughTheListAndExitLetsThemGo)
+{
+    emulator.start();
+    AppletProcess applet;
+    applet.Start({"--airfields", airfields}, environment);
+    ASSERT_TRUE(waitUntil([&] { return BothOpen(); })) << emulator.status().dump();
+
+    std::vector<uint8_t> firstMono;
+    std::vector<uint8_t> firstColor;
+    ASSERT_TRUE(waitUntil([&] {
+        firstMono = Screen("mono");
+        firstColor = Screen("color");
+        return !firstMono.empty() && !firstColor.empty();
+    }));
+
+    // Forward, then back again, on each keyboard.
+    const auto second = TapAndWaitForChange("mono", "3", firstMono);
+    EXPECT_EQ(emulator.ctl({"tap", "mono", "2"}).exitStatus, 0);
+    EXPECT_TRUE(waitUntil([&] { return Screen("mono") == firstMono; })) << "mono back did not return";
+
+    TapAndWaitForChange("color", "right", firstColor);
+    EXPECT_EQ(emulator.ctl({"tap", "color", "left"}).exitStatus, 0);
+    EXPECT_TRUE(waitUntil([&] { return Screen("color") == firstColor; })) << "colour back did not return";
+
+    // Back from the first airfield wraps to the last, which is neither the
+    // first nor the second.
+    const auto last = TapAndWaitForChange("mono", "2", firstMono);
+    EXPECT_NE(last, second);
+    EXPECT_EQ(emulator.ctl({"tap", "mono", "3"}).exitStatus, 0);
+    EXPECT_TRUE(waitUntil([&] { return Screen("mono") == firstMono; }));
+
+    EXPECT_EQ(applet.Terminate(), 0);
+    EXPECT_TRUE(waitUntil([&] { return NoClient(); })) << emulator.status().dump();
+}
+
+TEST_F(EndToEndTest, ASecondInstanceEndsAtOnceAndTheFirstRunsOn)
+{
+    emulator.start();
+    AppletProcess first;
+    first.Start({"--airfields", airfields}, environment);
+    ASSERT_TRUE(waitUntil([&] { return BothOpen(); }));
+
+    std::map<std::string, std::string> env = environment;
+    const auto second = emulator_test::runProgram({PISTEVO_EXECUTABLE, "--airfields", airfields}, env);
+    EXPECT_EQ(second.exitStatus, 1);
+    EXPECT_NE(second.err.find("pistevo: already running\n"), std::string::npos) << second.err;
+    EXPECT_TRUE(BothOpen());
+    EXPECT_EQ(first.Terminate(), 0);
+}
+
+TEST_F(EndToEndTest, ABadFileOrAMissingServiceEndsTheRunWithTheReason)
+{
+    const std::string malformed = std::string(PISTEVO_SOURCE_DIR) + "/tests/applet/fixtures/malformed.xml";
+    const auto bad = emulator_test::runProgram({PISTEVO_EXECUTABLE, "--airfields", malformed}, environment);
+    EXPECT_EQ(bad.exitStatus, 1);
+    EXPECT_NE(bad.err.find(malformed + ": bad parse\n"), std::string::npos) << bad.err;
+
+    auto env = environment;
+    env["LCD_SERVICE_LIBRARY"] = directory.path() + "/no-such-service.so";
+    const auto noService = emulator_test::runProgram({PISTEVO_EXECUTABLE, "--airfields", airfields}, env);
+    EXPECT_EQ(noService.exitStatus, 1);
+    EXPECT_NE(noService.err.find("pistevo: cannot start the LCD service: "), std::string::npos) << noService.err;
+    EXPECT_NE(noService.err.find("no-such-service.so"), std::string::npos) << noService.err;
+}
+
+}  // namespace
