@@ -171,6 +171,15 @@ int EmulatorProcess::wait() {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool EmulatorProcess::exited() {
+  if (!running()) return true;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+  pid_ = -1;
+  exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
 CommandResult EmulatorProcess::ctl(const std::vector<std::string>& args) const {
   std::vector<std::string> argv{emulatorBinary(), "ctl"};
   argv.insert(argv.end(), args.begin(), args.end());

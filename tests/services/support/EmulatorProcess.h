@@ -60,6 +60,9 @@ public:
   void kill(int signal);
   // Waits for the process to end; returns its exit status, or -1.
   int wait();
+  // Whether the process has ended (then reaped, its status kept).
+  bool exited();
+  int exitStatus() const { return exitStatus_; }
   pid_t pid() const { return pid_; }
   bool running() const { return pid_ > 0; }
   const std::string& socketPath() const { return socketPath_; }
@@ -74,6 +77,7 @@ private:
   std::string socketPath_;
   std::string binary_ = emulatorBinary();
   pid_t pid_ = -1;
+  int exitStatus_ = -1;
 };
 
 // Whether a process of that user could run this binary (the build tree may

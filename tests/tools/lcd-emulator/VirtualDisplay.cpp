@@ -85,3 +85,22 @@ void VirtualDisplay::key(int x, int y, unsigned long keysym, bool down) {
   XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keysym), down ? True : False, CurrentTime);
   XFlush(display_);
 }
+
+void VirtualDisplay::closeWindowAt(int x, int y) {
+  XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  XSync(display_, False);
+  Window root = 0, child = 0;
+  int rootX, rootY, winX, winY;
+  unsigned int mask;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+  if (!child) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = child;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, child, False, NoEventMask, &event);
+  XFlush(display_);
+}

@@ -27,6 +27,9 @@ public:
   void release(int x, int y);
   // A key (an X keysym) going down or up, sent to the window under (x, y).
   void key(int x, int y, unsigned long keysym, bool down);
+  // Asks the top-level window at (x, y) to close, as a window manager's
+  // close button does.
+  void closeWindowAt(int x, int y);
 
 private:
   pid_t pid_ = -1;

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -156,6 +157,14 @@ TEST_F(Window, KeyboardShortcutsHoldButtonsWhileTheKeyIsDown) {
       return !words.empty() && words.back().word == 0 && words.back().device == c.device;
     })) << std::hex << c.keysym;
   }
+}
+
+TEST_F(Window, ClosingTheWindowEndsTheEmulatorCleanly) {
+  const Area screen = areaOf(geometry["mono"]["screen"]);
+  display->closeWindowAt(screen.x + 10, screen.y + 10);
+  ASSERT_TRUE(waitUntil([&] { return emulator.exited(); }));
+  EXPECT_EQ(emulator.exitStatus(), 0);
+  EXPECT_FALSE(std::filesystem::exists(emulator.socketPath()));
 }
 
 class ScaledWindow : public Window {
