@@ -37,7 +37,7 @@ constexpr Look kColourSmall{8, 14, 0};
 constexpr Look kColourMedium{12, 19, 0};
 constexpr Look kColourLarge{16, 24, -1};
 
-struct TextSpec {
+struct TextEntry {
     Kind kind;
     Look look;
     UINT alignment;
@@ -47,49 +47,54 @@ struct TextSpec {
     int weight;
     COLORREF colour;
     const char16_t* text;
+    // Only the colour page's notes are painted on a background of their own.
+    int backgroundMode = TRANSPARENT;
+    COLORREF background = 0;
 };
 
 constexpr const char16_t* kGap = u"    \u00A4    ";
 
-CLCDBase* MakeText(const TextSpec& spec, bool mono)
+CLCDBase* MakeText(const TextEntry& entry, bool mono)
 {
-    const char16_t* face = mono && spec.kind != Kind::Fitted ? u"Microsoft Sans Serif" : u"Arial";
-    if (spec.kind == Kind::Streaming) {
+    const char16_t* face = mono && entry.kind != Kind::Fitted ? u"Microsoft Sans Serif" : u"Arial";
+    if (entry.kind == Kind::Streaming) {
         auto* text = new CLCDStreamingText;
         text->Initialize();
         text->SetFontFaceName(face);
-        text->fitAlignment = spec.alignment;
+        text->fitAlignment = entry.alignment;
         text->SetText(u" ");
         text->SetGapText(kGap);
+        text->SetBackgroundMode(entry.backgroundMode);
+        text->SetBackgroundColor(entry.background);
         text->startDelay = 1500;
         if (!mono)
-            text->SetFontWeight(spec.weight);
-        text->SetSize(spec.width, spec.look.height);
-        text->SetFontPointSize(spec.look.points);
-        text->SetLogicalOrigin(0, spec.look.dy);
-        text->SetOrigin(spec.x, spec.y);
-        text->SetForegroundColor(spec.colour);
-        text->SetText(spec.text);
+            text->SetFontWeight(entry.weight);
+        text->SetSize(entry.width, entry.look.height);
+        text->SetFontPointSize(entry.look.points);
+        text->SetLogicalOrigin(0, entry.look.dy);
+        text->SetOrigin(entry.x, entry.y);
+        text->SetForegroundColor(entry.colour);
+        text->SetText(entry.text);
         return text;
     }
     auto* text = new CLCDText;
     text->Initialize();
     text->SetFontFaceName(face);
-    text->SetAlignment(spec.alignment);
-    text->SetBackgroundMode(mono && spec.kind == Kind::Static ? OPAQUE : TRANSPARENT);
+    text->SetAlignment(entry.alignment);
+    text->SetBackgroundMode(mono && entry.kind == Kind::Static ? OPAQUE : TRANSPARENT);
     text->SetText(u" ");
     if (!mono)
-        text->SetFontWeight(spec.weight);
-    text->SetSize(spec.width, spec.look.height);
-    text->SetFontPointSize(spec.look.points);
-    text->SetLogicalOrigin(0, spec.look.dy);
-    text->SetOrigin(spec.x, spec.y);
-    text->SetForegroundColor(spec.colour);
-    text->SetText(spec.text);
+        text->SetFontWeight(entry.weight);
+    text->SetSize(entry.width, entry.look.height);
+    text->SetFontPointSize(entry.look.points);
+    text->SetLogicalOrigin(0, entry.look.dy);
+    text->SetOrigin(entry.x, entry.y);
+    text->SetForegroundColor(entry.colour);
+    text->SetText(entry.text);
     return text;
 }
 
-const std::vector<TextSpec> kMonoPage = {
+const std::vector<TextEntry> kMonoPage = {
     {Kind::Static, kMonoLarge, DT_LEFT, 128, 0, 0, 0, 0xFFFFFF, u"12.Kutaisi"},
     {Kind::Static, kMonoSmall, DT_RIGHT, 32, 128, 0, 0, 0xFFFFFF, u"UGKO"},
     {Kind::Static, kMonoSmall, DT_RIGHT, 55, 5, 14, 0, 0xFFFFFF, u"N 42\u00B010'37\""},
@@ -103,7 +108,7 @@ const std::vector<TextSpec> kMonoPage = {
     {Kind::Static, kMonoSmall, DT_LEFT, 57, 103, 31, 0, 0xFFFFFF, u"44X"},
 };
 
-const std::vector<TextSpec> kColourPage = {
+const std::vector<TextEntry> kColourPage = {
     {Kind::Static, kColourLarge, DT_LEFT, 270, 2, 2, 900, 0xFFFFFF, u"12.Kutaisi"},
     {Kind::Static, kColourMedium, DT_RIGHT, 48, 272, 5, 100, 0x7F7F7F, u"UGKO"},
     {Kind::Static, kColourLarge, DT_RIGHT, 130, 2, 40, 0, 0xFF3232, u"N 42\u00B010'37\""},
@@ -123,15 +128,15 @@ const std::vector<TextSpec> kColourPage = {
     {Kind::Static, kColourMedium, DT_LEFT, 70, 180, 142, 0, 0xC8C896, u"ADF INR:"},
     {Kind::Static, kColourLarge, DT_LEFT, 150, 250, 140, 0, 0xC8C832, u"1030"},
     {Kind::Streaming, kColourMedium, DT_CENTER, 320, 0, 190, 0, 0xC8C8C8,
-     u"Runway 07 has a displaced threshold; expect wake turbulence from heavy traffic"},
+     u"Runway 07 has a displaced threshold; expect wake turbulence from heavy traffic", OPAQUE, 0x323232},
 };
 
 // A page of the texts; it owns them.
 struct TextPage {
-    TextPage(const std::vector<TextSpec>& specs, bool mono)
+    TextPage(const std::vector<TextEntry>& entries, bool mono)
     {
-        for (const TextSpec& spec : specs) {
-            objects.emplace_back(MakeText(spec, mono));
+        for (const TextEntry& entry : entries) {
+            objects.emplace_back(MakeText(entry, mono));
             page.AddObject(objects.back().get());
         }
     }
@@ -140,12 +145,12 @@ struct TextPage {
 };
 
 template <typename Surface>
-void DrawFrames(benchmark::State& state, const std::vector<TextSpec>& specs, bool mono)
+void DrawFrames(benchmark::State& state, const std::vector<TextEntry>& entries, bool mono)
 {
     Surface surface;
     surface.Initialize();
     surface.BeginDraw();
-    TextPage texts(specs, mono);
+    TextPage texts(entries, mono);
     // The first frames build the scrolling bands and measure every text.
     for (int i = 0; i < 2; ++i)
         texts.page.OnDraw(surface);
@@ -156,7 +161,7 @@ void DrawFrames(benchmark::State& state, const std::vector<TextSpec>& specs, boo
     }
     state.counters["allocations_per_frame"] =
         benchmark::Counter(double(AllocationCount() - before) / double(state.iterations()));
-    state.counters["texts"] = double(specs.size());
+    state.counters["texts"] = double(entries.size());
     surface.EndDraw();
 }
 

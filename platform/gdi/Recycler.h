@@ -1,7 +1,8 @@
 #pragma once
 // A few freed blocks of one class kept for its next allocation. The drawing walks
-// make and delete a clip region per child and a memory context per picture on
-// every frame; recycled, those never reach the heap once the first frame is drawn.
+// make and delete a clip region per child, a memory context per picture and a
+// brush per opaque text on every frame; recycled, those never reach the heap once
+// the first frame is drawn.
 // Sanitizer builds skip the recycling, so that a use after free stays visible.
 
 #include <cstddef>
