@@ -25,6 +25,14 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
             ->expected(0, 1)
             ->type_name("[FILE]");
 
+    std::string renderDirectory;
+    CLI::Option* renderOption =
+        app.add_option("--render", renderDirectory,
+                       "Write the pages of every airfield as each keyboard shows them, DIR/001-mono.png, "
+                       "DIR/001-color.png and so on, and exit: 0, or 1 with FILE: MESSAGE on stderr")
+            ->type_name("DIR")
+            ->excludes(checkOption);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -41,7 +49,8 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     }
 
     Options options;
-    options.mode = checkOption->count() > 0 ? Mode::Check : Mode::Applet;
+    options.mode = checkOption->count() > 0 ? Mode::Check : renderOption->count() > 0 ? Mode::Render : Mode::Applet;
+    options.renderDirectory = renderDirectory;
     options.airfieldsFile = checkFile.empty() ? airfields : checkFile;
     return options;
 }

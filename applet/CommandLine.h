@@ -9,11 +9,13 @@ public:
     enum class Mode {
         Applet,  // the tray applet
         Check,   // load the file, print each airfield as JSON, exit
+        Render,  // write every airfield's pages as PNG files, exit
     };
 
     struct Options {
         Mode mode = Mode::Applet;
         std::string airfieldsFile;
+        std::string renderDirectory;
     };
 
     // Exit statuses of this platform's convention.

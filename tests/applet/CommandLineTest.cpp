@@ -206,6 +206,8 @@ TEST_F(Pistevo, UsageErrorsExitTwoWithAMessage)
         {"--airfields"},
         {"--check", "a.xml", "b.xml"},
         {"--check", "a.xml", "--airfields", "b.xml"},
+        {"--render"},
+        {"--render", "pages", "--check"},
     };
     for (const auto& args : cases) {
         const Result result = Run(args, fixtures);

@@ -1,0 +1,101 @@
+#include "applet/RenderMode.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <vector>
+
+#include "applet/ColorPage.h"
+#include "applet/MonoPage.h"
+#include "applet/OfflineService.h"
+#include "applet/PngWriter.h"
+#include "applet/cBitmap.h"
+#include "applet/resources/AppletResources.h"
+#include "data/AirfieldsLoader.h"
+#include "lcd/device/LcdManager.h"
+#include "platform/kernel/VirtualClock.h"
+
+namespace {
+
+std::string PictureName(size_t index, const char* device)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "%03zu-%s.png", index + 1, device);
+    return name;
+}
+
+// Draws the pages of every airfield and writes them; false after the first
+// picture that cannot be written.
+bool RenderAll(const std::vector<AirbaseInfo>& airbases, const std::string& directory, std::ostream& out,
+               std::ostream& err)
+{
+    CEzLcd lcd;
+    if (lcd.Initialize() != S_OK) {
+        err << "pistevo: the offline LCD service did not start\n";
+        return false;
+    }
+    MonoPage mono;
+    ColorPage color;
+    cBitmap background;
+    mono.Build(lcd, AppletResources());
+    background.LoadFromResource(AppletResources());
+    color.Build(lcd, background.GetHBITMAP());
+    lcd.Update();  // both keyboards open
+    for (size_t i = 0; i < airbases.size(); ++i) {
+        mono.Refresh(lcd, &airbases[i]);
+        color.Refresh(lcd, &airbases[i]);
+        // A scrolling text lays itself out on one frame and draws on the next.
+        lcd.Update();
+        lcd.Update();
+        const std::pair<std::string, int> screens[] = {{PictureName(i, "mono"), DeviceTypeMono},
+                                                       {PictureName(i, "color"), DeviceTypeColor}};
+        for (const auto& [name, device] : screens) {
+            const std::string path = (std::filesystem::path(directory) / name).string();
+            const bool isMono = device == DeviceTypeMono;
+            const auto failure = PngWriter::WriteScreen(path, isMono ? LCD_MONO_WIDTH : LCD_COLOR_WIDTH,
+                                                        isMono ? LCD_MONO_HEIGHT : LCD_COLOR_HEIGHT,
+                                                        OfflineService::LastFrame(device));
+            if (failure) {
+                err << path << ": " << *failure << "\n";
+                return false;
+            }
+            out << path << "\n";
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+RenderMode::RenderMode(std::string airfieldsFile, std::string directory)
+    : airfieldsFile(std::move(airfieldsFile)), directory(std::move(directory))
+{
+}
+
+int RenderMode::Run(std::ostream& out, std::ostream& err) const
+{
+    std::vector<AirbaseInfo> airbases;
+    try {
+        AirfieldsLoader(airfieldsFile).LoadAirfields(airbases);
+    } catch (const std::runtime_error& error) {
+        err << airfieldsFile << ": " << error.what() << "\n";
+        return 1;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (error) {
+        err << directory << ": " << error.message() << "\n";
+        return 1;
+    }
+
+    pistevo::VirtualClock clock;
+    UseServiceTable(OfflineService::Table());
+    ULONG_PTR token = 0;
+    Gdiplus::GdiplusStartupInput input;
+    Gdiplus::GdiplusStartup(&token, &input, nullptr);
+    const bool rendered = RenderAll(airbases, directory, out, err);
+    Gdiplus::GdiplusShutdown(token);
+    UnloadServiceLibrary();
+    return rendered ? 0 : 1;
+}

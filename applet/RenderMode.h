@@ -1,0 +1,24 @@
+#pragma once
+// pistevo --render DIR: the pages of every airfield as each keyboard would
+// show them, written as PNG files, with no keyboard, emulator or desktop. It
+// uses the loader, the pages, the facade and the surfaces of the running
+// applet, on an LCD service inside the process and a clock that stands
+// still, so the files are the same on every run.
+
+#include <iosfwd>
+#include <string>
+
+class RenderMode {
+public:
+    RenderMode(std::string airfieldsFile, std::string directory);
+
+    // Writes DIR/NNN-mono.png and DIR/NNN-color.png for airfield NNN (from
+    // 001, in file order) and prints each path: 0. 1 with "FILE: MESSAGE" on
+    // `err` when the file does not load, or the path and the reason when a
+    // picture cannot be written.
+    int Run(std::ostream& out, std::ostream& err) const;
+
+private:
+    std::string airfieldsFile;
+    std::string directory;
+};
