@@ -1,11 +1,10 @@
 #include "lcd/objects/CLCDStreamingText.h"
 
 #include "lcd/device/CLCDGfxBase.h"
+#include "lcd/objects/LogfontEdit.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <string_view>
 
 namespace {
 
@@ -39,13 +38,6 @@ HRESULT CLCDStreamingText::Initialize()
     return S_OK;
 }
 
-LOGFONTW CLCDStreamingText::CurrentLogfont()
-{
-    LOGFONTW logfont{};
-    GetObjectW(font, sizeof(logfont), &logfont);
-    return logfont;
-}
-
 void CLCDStreamingText::ReplaceFont(const LOGFONTW& logfont)
 {
     // Deleting the stock default font has no effect.
@@ -58,23 +50,21 @@ void CLCDStreamingText::SetFontFaceName(const WCHAR* faceName)
 {
     if (faceName == nullptr)
         return;
-    LOGFONTW logfont = CurrentLogfont();
-    const std::u16string_view name(faceName);
-    std::fill(std::begin(logfont.lfFaceName), std::end(logfont.lfFaceName), u'\0');
-    name.copy(logfont.lfFaceName, std::min<size_t>(name.size(), LF_FACESIZE - 1));
+    LOGFONTW logfont = logfont_edit::Of(font);
+    logfont_edit::SetFaceName(logfont, faceName);
     ReplaceFont(logfont);
 }
 
 void CLCDStreamingText::SetFontPointSize(int points)
 {
-    LOGFONTW logfont = CurrentLogfont();
-    logfont.lfHeight = -MulDiv(points, 96, 72);
+    LOGFONTW logfont = logfont_edit::Of(font);
+    logfont_edit::SetPointSize(logfont, points);
     ReplaceFont(logfont);
 }
 
 void CLCDStreamingText::SetFontWeight(int weight)
 {
-    LOGFONTW logfont = CurrentLogfont();
+    LOGFONTW logfont = logfont_edit::Of(font);
     logfont.lfWeight = weight;
     ReplaceFont(logfont);
 }
@@ -169,7 +159,7 @@ int CLCDStreamingText::AddTextChild(const WCHAR* content)
     piece->SetBackgroundMode(backgroundMode);
     piece->SetBackgroundColor(backgroundColor);
     piece->SetFontColor(foregroundColor);
-    piece->SetFont(CurrentLogfont());
+    piece->SetFont(logfont_edit::Of(font));
     layoutDirty = TRUE;
     AddObject(piece);
     if (head == nullptr)
@@ -234,7 +224,7 @@ void CLCDStreamingText::RecalcLayout(CLCDGfxBase& gfx)
     if (children.empty())
         return;
     CLCDText* first = Piece(0);
-    first->SetFont(CurrentLogfont());
+    first->SetFont(logfont_edit::Of(font));
     first->MeasureText(TRUE);
     if (first->GetLineExtent().cx > GetWidth()) {
         first->SetAlignment(DT_LEFT);

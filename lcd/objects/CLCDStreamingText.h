@@ -58,7 +58,6 @@ protected:
     void ScrollBy(int dx);
 
     CLCDText* Piece(size_t index) { return static_cast<CLCDText*>(children[index]); }
-    LOGFONTW CurrentLogfont();
     void ReplaceFont(const LOGFONTW& logfont);
     void Advance();
 

@@ -1,9 +1,7 @@
 #include "lcd/objects/CLCDText.h"
 
 #include "lcd/device/CLCDGfxBase.h"
-
-#include <algorithm>
-#include <string_view>
+#include "lcd/objects/LogfontEdit.h"
 
 namespace {
 
@@ -38,13 +36,6 @@ void CLCDText::TakeDefaultFont()
         SetFontPointSize(kDefaultPoints);
 }
 
-LOGFONTW CLCDText::CurrentLogfont()
-{
-    LOGFONTW logfont{};
-    GetObjectW(font, sizeof(logfont), &logfont);
-    return logfont;
-}
-
 void CLCDText::SetFont(const LOGFONTW& logfont)
 {
     // Deleting the stock default font has no effect, so the first change
@@ -59,24 +50,21 @@ void CLCDText::SetFontFaceName(const WCHAR* faceName)
 {
     if (faceName == nullptr)
         return;
-    LOGFONTW logfont = CurrentLogfont();
-    const std::u16string_view name(faceName);
-    const size_t units = std::min<size_t>(name.size(), LF_FACESIZE - 1);
-    std::fill(std::begin(logfont.lfFaceName), std::end(logfont.lfFaceName), u'\0');
-    name.copy(logfont.lfFaceName, units);
+    LOGFONTW logfont = logfont_edit::Of(font);
+    logfont_edit::SetFaceName(logfont, faceName);
     SetFont(logfont);
 }
 
 void CLCDText::SetFontPointSize(int points)
 {
-    LOGFONTW logfont = CurrentLogfont();
-    logfont.lfHeight = -MulDiv(points, 96, 72);
+    LOGFONTW logfont = logfont_edit::Of(font);
+    logfont_edit::SetPointSize(logfont, points);
     SetFont(logfont);
 }
 
 void CLCDText::SetFontWeight(int weight)
 {
-    LOGFONTW logfont = CurrentLogfont();
+    LOGFONTW logfont = logfont_edit::Of(font);
     logfont.lfWeight = weight;
     SetFont(logfont);
 }

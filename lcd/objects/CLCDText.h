@@ -51,7 +51,6 @@ public:
 
 protected:
     void TakeDefaultFont();
-    LOGFONTW CurrentLogfont();
     // Both extents, measured on `hdc` with this object's font selected.
     void MeasureExtents(HDC hdc);
 
