@@ -126,11 +126,13 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadFailure{"IncompleteTable", BROKEN_INCOMPLETE_TABLE_PATH, "the table has no ServiceSendBitmap"}),
     [](const ::testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
 
-// A table handed in directly, standing in for a library.
+// A table handed in directly, standing in for a library. Its stop fails, so
+// that the test sees the service's own stop status come back.
+constexpr uint32_t directStopStatus = 1115;
 int directStarts = 0;
 int directStops = 0;
 uint32_t DirectStart() { return ++directStarts, 0; }
-uint32_t DirectStop() { return ++directStops, 0; }
+uint32_t DirectStop() { return ++directStops, directStopStatus; }
 uint32_t DirectConnect(ConnectContext*) { return 0; }
 uint32_t DirectHandle(int32_t) { return 0; }
 uint32_t DirectSend(int32_t, const DeviceBitmap*, uint32_t) { return 0; }
@@ -152,7 +154,7 @@ TEST_F(LcdManagerTest, UsesAHandedTableWithoutLoadingAndForgetsItAtStop)
 
     UseServiceTable(&table);
     EXPECT_EQ(ServiceStart(), 0u);
-    EXPECT_EQ(ServiceStop(), 0u);
+    EXPECT_EQ(ServiceStop(), directStopStatus) << "the service's stop status, unchanged";
     EXPECT_EQ(directStarts, 1);
     EXPECT_EQ(directStops, 1);
     EXPECT_EQ(ServiceStart(), uint32_t(RPC_S_SERVER_UNAVAILABLE)) << "the next start loads a library again";
@@ -174,6 +176,11 @@ TEST(LcdManagerUnloadTest, UnloadReleasesTheLibrary)
 TEST(LcdManagerSearchTest, LooksBesideTheExecutableAndNeverInTheCurrentDirectory)
 {
     namespace fs = std::filesystem;
+    // The build puts the bundled library beside this test, where the
+    // installed layout's ../lib/pistevo does not exist.
+    std::string executableDirectory = fs::read_symlink("/proc/self/exe").parent_path().string();
+    std::string bundled = executableDirectory + "/liblcd-virtual.so";
+    ASSERT_TRUE(fs::exists(bundled));
     fs::path here = fs::temp_directory_path() / ("lcd-search-" + std::to_string(getpid()));
     fs::create_directories(here);
     fs::copy_file(FAKE_SERVICE_PATH, here / "liblcd-virtual.so", fs::copy_options::overwrite_existing);
@@ -181,15 +188,13 @@ TEST(LcdManagerSearchTest, LooksBesideTheExecutableAndNeverInTheCurrentDirectory
     fs::current_path(here);
     unsetenv("LCD_SERVICE_LIBRARY");
 
-    bool loaded = LoadServiceLibrary();
-    std::string error = GetServiceLoadError();
+    EXPECT_TRUE(LoadServiceLibrary()) << GetServiceLoadError();
     std::string decoy = (here / "liblcd-virtual.so").string();
     EXPECT_EQ(dlopen(decoy.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "the current directory's copy was loaded";
-    if (!loaded) {
-        std::string executableDirectory = fs::read_symlink("/proc/self/exe").parent_path().string();
-        EXPECT_THAT(error, HasSubstr(executableDirectory + "/../lib/pistevo/liblcd-virtual.so"));
-        EXPECT_THAT(error, HasSubstr(executableDirectory + "/liblcd-virtual.so"));
-    }
+    void* probe = dlopen(bundled.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(probe, nullptr) << "the library beside the executable was not the one loaded";
+    if (probe)
+        dlclose(probe);
     UnloadServiceLibrary();
     fs::current_path(previous);
     fs::remove_all(here);
