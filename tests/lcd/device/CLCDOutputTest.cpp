@@ -134,6 +134,34 @@ TEST_F(CLCDOutputTest, PresentWithNothingToShowDrawsAndSendsNothing)
     }
 }
 
+// An output that declines every frame it is offered.
+class DecliningOutput : public RecordingOutput {
+public:
+    using RecordingOutput::RecordingOutput;
+    BOOL CanSend(DeviceBitmap* bitmap) override
+    {
+        offered = bitmap;
+        return FALSE;
+    }
+    DeviceBitmap* offered = nullptr;
+};
+
+TEST_F(CLCDOutputTest, DeclinedFrameIsDrawnButNotSent)
+{
+    DecliningOutput declining(log);
+    declining.surface = &monoSurface;
+    declining.currentPage = &page;
+    ASSERT_TRUE(declining.Open(MonoContext()));
+    fake->ClearCalls();
+    log.clear();
+
+    EXPECT_TRUE(declining.Present());
+    EXPECT_THAT(log, ElementsAre("begin", "clear", "draw A", "end", "bitmap"));
+    EXPECT_EQ(declining.offered, monoSurface.CLCDGfxMono::GetDeviceBitmap()) << "offered the drawn frame";
+    EXPECT_THAT(fake->Calls(), IsEmpty());
+    EXPECT_EQ(declining.device, 100) << "a declined frame is no failed send";
+}
+
 struct SendCase {
     DWORD status;
     DWORD result;
