@@ -186,6 +186,22 @@ TEST_F(ButtonLatchTest, ChangeOnOneKeyboardKeepsTheButtonsHeldOnTheOther)
     EXPECT_EQ(Triggered(), Indices{4});
 }
 
+// Both keyboards report on the service's thread while the applet's thread
+// latches: the lock keeps the words whole, and once the reports stop the latch
+// holds the newest word of each keyboard.
+TEST_F(ButtonLatchTest, WordsReportedDuringUpdatesEndInTheNewestOfEachKeyboard)
+{
+    constexpr DWORD kReports = 600;
+    for (DWORD report = 1; report <= kReports; ++report) {
+        service.PressLater(DeviceTypeMono, report & 0xF);
+        service.PressLater(DeviceTypeColor, (report & 0x7F) << 8);
+        lcd.Update();
+    }
+    service.WaitDelivered();
+    lcd.Update();
+    EXPECT_EQ(lcd.GetCurrentButtons(), (kReports & 0xF) | ((kReports & 0x7F) << 8));
+}
+
 TEST_F(ButtonLatchTest, UnpluggedKeyboardHoldsNoButtons)
 {
     service.Press(DeviceTypeColor, SoftButtonColor4);
@@ -202,17 +218,37 @@ TEST_F(ButtonLatchTest, UnpluggedKeyboardHoldsNoButtons)
 // Records when it is deleted, into the same log as the service's calls.
 class LoggedObject : public CLCDBase {
 public:
-    explicit LoggedObject(FakeKeyboards& log) : log(log) {}
-    ~LoggedObject() override { log.Log("object deleted"); }
+    LoggedObject(FakeKeyboards& log, std::string name) : log(log), name(std::move(name)) {}
+    ~LoggedObject() override { log.Log(name + " deleted"); }
 
 private:
     FakeKeyboards& log;
+    std::string name;
+};
+
+// Records each page it is shown.
+class LoggedOutput : public CLCDOutput {
+public:
+    LoggedOutput(FakeKeyboards& log, std::string name) : log(log), name(std::move(name)) {}
+    void OnPageActivated(CLCDPage* page) override
+    {
+        log.Log(name + " shows " + std::string(page == currentPage ? "its current page" : "another page"));
+        shown.push_back(page);
+    }
+
+    std::vector<CLCDPage*> shown;
+
+private:
+    FakeKeyboards& log;
+    std::string name;
 };
 
 class LoggedConnection : public CLCDConnection {
 public:
     explicit LoggedConnection(FakeKeyboards& log) : log(log) {}
     ~LoggedConnection() override { log.Log("connection deleted"); }
+    CLCDOutput* CreateMonoOutput() override { return new LoggedOutput(log, "mono"); }
+    CLCDOutput* CreateColorOutput() override { return new LoggedOutput(log, "colour"); }
 
 private:
     FakeKeyboards& log;
@@ -227,15 +263,20 @@ private:
     FakeKeyboards& log;
 };
 
-std::vector<std::string> Without(const std::vector<std::string>& calls, const std::string& name)
+TEST_F(CEzLcdTest, ColourPageIsShownFirstAndTheMonochromeDeviceIsLeftSelected)
 {
-    std::vector<std::string> kept;
-    for (const std::string& call : calls) {
-        if (call != name) {
-            kept.push_back(call);
-        }
-    }
-    return kept;
+    LoggedFacade facade(service);
+    ASSERT_EQ(facade.Initialize(), S_OK);
+    const std::vector<std::string> expected{"Start", "Connect 10", "colour shows its current page",
+                                            "mono shows its current page"};
+    EXPECT_EQ(service.Calls(), expected);
+
+    auto* mono = static_cast<LoggedOutput*>(facade.GetConnection()->GetMonoOutput());
+    auto* colour = static_cast<LoggedOutput*>(facade.GetConnection()->GetColorOutput());
+    EXPECT_EQ(facade.GetCurrentDevice(), mono);
+    EXPECT_EQ(mono->shown, std::vector<CLCDPage*>{facade.GetCurrentPage()});
+    facade.SelectDevice(DeviceTypeColor);
+    EXPECT_EQ(colour->shown, std::vector<CLCDPage*>{facade.GetCurrentPage()});
 }
 
 TEST_F(CEzLcdTest, DestructionDeletesPagesThenShutsTheConnectionDownThenDeletesIt)
@@ -250,14 +291,17 @@ TEST_F(CEzLcdTest, DestructionDeletesPagesThenShutsTheConnectionDownThenDeletesI
         facade.Update();
         monoDevice = std::to_string(service.DeviceOf(DeviceTypeMono));
         colorDevice = std::to_string(service.DeviceOf(DeviceTypeColor));
-        facade.GetCurrentPage()->AddObject(new LoggedObject(service));
+        // Built colour first, so that only the destructor's own order can
+        // put the monochrome page's objects first.
         facade.SelectDevice(DeviceTypeColor);
-        facade.GetCurrentPage()->AddObject(new LoggedObject(service));
+        facade.GetCurrentPage()->AddObject(new LoggedObject(service, "colour object"));
+        facade.SelectDevice(DeviceTypeMono);
+        facade.GetCurrentPage()->AddObject(new LoggedObject(service, "mono object"));
         service.ClearCalls();
     }
     const std::vector<std::string> expected{
-        "object deleted", "object deleted", "Close " + colorDevice, "Close " + monoDevice,
-        "Disconnect 10",  "Stop",           "connection deleted",
+        "mono object deleted", "colour object deleted", "Close " + colorDevice, "Close " + monoDevice,
+        "Disconnect 10",       "Stop",                  "connection deleted",
     };
     EXPECT_EQ(service.Calls(), expected);
 }
@@ -270,7 +314,7 @@ TEST_F(CEzLcdTest, DestructionAfterAFailedStartDeletesTheConnection)
         ASSERT_EQ(facade.Initialize(), E_FAIL);
         service.ClearCalls();
     }
-    EXPECT_EQ(Without(service.Calls(), "ServiceStop"), std::vector<std::string>{"connection deleted"});
+    EXPECT_EQ(service.Calls(), std::vector<std::string>{"connection deleted"}) << "nothing reaches the service";
 }
 
 }  // namespace

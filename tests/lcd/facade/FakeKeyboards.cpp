@@ -76,6 +76,11 @@ void FakeKeyboards::Press(int deviceType, DWORD buttons)
     WaitDelivered();
 }
 
+void FakeKeyboards::PressLater(int deviceType, DWORD buttons)
+{
+    control->QueueSoftButtons(deviceType, buttons);
+}
+
 std::u16string FakeKeyboards::ConnectedName()
 {
     return control->ConnectedName();

@@ -35,6 +35,8 @@ public:
     // The keyboard of the device type reports its whole soft-button word, as
     // the service does, from the service's own thread.
     void Press(int deviceType, DWORD buttons);
+    // The same without waiting: the word arrives while the test goes on.
+    void PressLater(int deviceType, DWORD buttons);
 
     // The applet name of the last successful connect.
     std::u16string ConnectedName();
