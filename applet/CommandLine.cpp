@@ -33,6 +33,14 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
             ->type_name("DIR")
             ->excludes(checkOption);
 
+    bool quit = false;
+    CLI::Option* quitOption =
+        app.add_flag("--quit", quit,
+                     "End the applet that runs for this user, as Exit does, and wait until it has: 0, or 1 when none "
+                     "runs")
+            ->excludes(checkOption)
+            ->excludes(renderOption);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -49,7 +57,10 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     }
 
     Options options;
-    options.mode = checkOption->count() > 0 ? Mode::Check : renderOption->count() > 0 ? Mode::Render : Mode::Applet;
+    options.mode = checkOption->count() > 0    ? Mode::Check
+                   : renderOption->count() > 0 ? Mode::Render
+                   : quitOption->count() > 0   ? Mode::Quit
+                                               : Mode::Applet;
     options.renderDirectory = renderDirectory;
     options.airfieldsFile = checkFile.empty() ? airfields : checkFile;
     return options;

@@ -10,6 +10,7 @@ public:
         Applet,  // the tray applet
         Check,   // load the file, print each airfield as JSON, exit
         Render,  // write every airfield's pages as PNG files, exit
+        Quit,    // end the applet that runs, exit
     };
 
     struct Options {

@@ -6,6 +6,7 @@
 #include "applet/CRididIdiVaroApp.h"
 #include "applet/CheckMode.h"
 #include "applet/CommandLine.h"
+#include "applet/QuitMode.h"
 #include "applet/RenderMode.h"
 #include "applet/resources/AppletResources.h"
 #include "platform/shell/CDialog.h"
@@ -55,6 +56,9 @@ int main(int argc, char* argv[])
     }
     if (options->mode == CommandLine::Mode::Render) {
         return RenderMode(options->airfieldsFile, options->renderDirectory).Run(std::cout, std::cerr);
+    }
+    if (options->mode == CommandLine::Mode::Quit) {
+        return QuitMode().Run(std::cerr);
     }
     return RunApplet(argc, argv, *options);
 }

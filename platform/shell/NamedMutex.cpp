@@ -45,7 +45,40 @@ const std::string& NamedMutex::LastFailure() { return failure; }
 
 void NamedMutex::Fail(const std::string& what, int error) { failure = what + ": " + std::strerror(error); }
 
-NamedMutex::NamedMutex(std::u16string_view name) : path(Directory() + "/" + FileNameOf(name)) {}
+std::string NamedMutex::PathOf(std::u16string_view name) { return Directory() + "/" + FileNameOf(name); }
+
+NamedMutex::NamedMutex(std::u16string_view name) : path(PathOf(name)) {}
+
+std::optional<long> NamedMutex::OwnerOf(std::u16string_view name)
+{
+    const int file = open(PathOf(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (file < 0) {
+        return std::nullopt;
+    }
+    std::optional<long> owner;
+    // Held elsewhere only while the lock cannot be had; a lock we get is
+    // given back at once.
+    if (flock(file, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        char text[32] = {};
+        const ssize_t length = pread(file, text, sizeof text - 1, 0);
+        char* end = nullptr;
+        const long pid = length > 0 ? std::strtol(text, &end, 10) : 0;
+        if (pid > 0 && end != nullptr && *end == '\n') {
+            owner = pid;
+        }
+    }
+    close(file);
+    return owner;
+}
+
+void NamedMutex::WriteOwner()
+{
+    // Read by OwnerOf, so that `pistevo --quit` knows whom to ask.
+    const std::string text = std::to_string(getpid()) + "\n";
+    if (ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = pwrite(fd, text.data(), text.size(), 0);
+    }
+}
 
 NamedMutex::~NamedMutex()
 {
@@ -98,6 +131,8 @@ NamedMutex::Result NamedMutex::Open(bool takeOwnership)
         // Made, not owned: the lock only served to learn whether another
         // process holds it.
         Release();
+    } else {
+        WriteOwner();
     }
     return Result::Owned;
 }

@@ -3,7 +3,9 @@
 // directory, held with flock for as long as the mutex is owned. The kernel
 // drops the lock when the process ends, however it ends.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/win32/types.h"
 
@@ -18,6 +20,10 @@ public:
     // Why the last CreateMutexW failed (the path and the system's reason).
     static const std::string& LastFailure();
 
+    // The process that owns the mutex of that name now, as the owner wrote
+    // it into the lock file; nothing when no process holds it.
+    static std::optional<long> OwnerOf(std::u16string_view name);
+
     explicit NamedMutex(std::u16string_view name);
     ~NamedMutex();
     NamedMutex(const NamedMutex&) = delete;
@@ -29,6 +35,8 @@ public:
 
 private:
     static bool PrepareDirectory(const std::string& directory);
+    static std::string PathOf(std::u16string_view name);
+    void WriteOwner();
     static void Fail(const std::string& what, int error);
 
     std::string path;

@@ -41,10 +41,17 @@ void AppletProcess::Start(const std::vector<std::string>& arguments, const std::
 
 int AppletProcess::Terminate()
 {
+    if (pid > 0) {
+        ::kill(pid, SIGTERM);
+    }
+    return Wait();
+}
+
+int AppletProcess::Wait()
+{
     if (pid <= 0) {
         return -1;
     }
-    ::kill(pid, SIGTERM);
     // Generous: a sanitizer build ends slowly.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;

@@ -208,6 +208,7 @@ TEST_F(Pistevo, UsageErrorsExitTwoWithAMessage)
         {"--check", "a.xml", "--airfields", "b.xml"},
         {"--render"},
         {"--render", "pages", "--check"},
+        {"--quit", "--render", "pages"},
     };
     for (const auto& args : cases) {
         const Result result = Run(args, fixtures);

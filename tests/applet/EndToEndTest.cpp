@@ -131,6 +131,23 @@ TEST_F(EndToEndTest, ASecondInstanceEndsAtOnceAndTheFirstRunsOn)
     EXPECT_EQ(first.Terminate(), 0);
 }
 
+TEST_F(EndToEndTest, QuitEndsTheRunningAppletAsExitDoes)
+{
+    emulator.start();
+    AppletProcess applet;
+    applet.Start({"--airfields", airfields}, environment);
+    ASSERT_TRUE(waitUntil([&] { return BothOpen(); }));
+
+    const auto quit = emulator_test::runProgram({PISTEVO_EXECUTABLE, "--quit"}, environment);
+    EXPECT_EQ(quit.exitStatus, 0) << quit.err;
+    EXPECT_EQ(applet.Wait(), 0);
+    EXPECT_TRUE(waitUntil([&] { return NoClient(); })) << emulator.status().dump();
+
+    const auto again = emulator_test::runProgram({PISTEVO_EXECUTABLE, "--quit"}, environment);
+    EXPECT_EQ(again.exitStatus, 1);
+    EXPECT_NE(again.err.find("pistevo: not running\n"), std::string::npos) << again.err;
+}
+
 TEST_F(EndToEndTest, ABadFileOrAMissingServiceEndsTheRunWithTheReason)
 {
     const std::string malformed = std::string(PISTEVO_SOURCE_DIR) + "/tests/applet/fixtures/malformed.xml";

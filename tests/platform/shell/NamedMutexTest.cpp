@@ -70,6 +70,21 @@ TEST_F(NamedMutexTest, ASecondHolderFindsItTakenUntilTheFirstLetsGo)
     CloseHandle(first);
 }
 
+TEST_F(NamedMutexTest, TheOwnerIsKnownWhileItHoldsTheMutex)
+{
+    using pistevo::shell::NamedMutex;
+    EXPECT_FALSE(NamedMutex::OwnerOf(u"Test_Mutex").has_value());
+    HANDLE mutex = CreateMutexW(nullptr, TRUE, u"Test_Mutex");
+    EXPECT_EQ(NamedMutex::OwnerOf(u"Test_Mutex"), std::optional<long>(getpid()));
+    // Made without ownership, a mutex names no owner.
+    HANDLE unowned = CreateMutexW(nullptr, FALSE, u"Unowned_Mutex");
+    EXPECT_FALSE(NamedMutex::OwnerOf(u"Unowned_Mutex").has_value());
+    ReleaseMutex(mutex);
+    EXPECT_FALSE(NamedMutex::OwnerOf(u"Test_Mutex").has_value());
+    CloseHandle(mutex);
+    CloseHandle(unowned);
+}
+
 TEST_F(NamedMutexTest, ANameCannotLeaveTheDirectory)
 {
     HANDLE mutex = CreateMutexW(nullptr, TRUE, u"../../escape/x");
