@@ -1,0 +1,101 @@
+// The Qt backend on Qt's offscreen platform, on real time: timers tick,
+// posted messages arrive, a quit or the dialog's end stops the loop, and
+// without a notification area the tray icon is refused.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cstdlib>
+
+#include "platform/shell/CDialog.h"
+#include "platform/shell/MessageLoop.h"
+#include "platform/shell/qt/QtShell.h"
+#include "platform/win32.h"
+
+namespace {
+
+class TickingDialog : public CDialog {
+public:
+    TickingDialog() : CDialog(1) {}
+    int ticks = 0;
+    int posted = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        SetTimer(GetSafeHwnd(), 1, 10, nullptr);
+        PostMessageW(GetSafeHwnd(), WM_USER, 0, 0);
+        return TRUE;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_USER) {
+            ++posted;
+        } else if (message == WM_TIMER && ++ticks == 3) {
+            PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
+        }
+        return CDialog::WindowProc(message, wParam, lParam);
+    }
+};
+
+class QtShellTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        static int argc = 1;
+        static char name[] = "qt_shell_test";
+        static char* argv[] = {name, nullptr};
+        application = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite()
+    {
+        delete application;
+        application = nullptr;
+    }
+    void SetUp() override { pistevo::shell::MessageLoop::Instance().ClearQuit(); }
+
+    static QApplication* application;
+    pistevo::shell::QtShell shell;
+};
+
+QApplication* QtShellTest::application = nullptr;
+
+TEST_F(QtShellTest, TimersTickAndPostedMessagesArriveUntilTheDialogEnds)
+{
+    TickingDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog.ticks, 3);
+    EXPECT_EQ(dialog.posted, 1);
+}
+
+TEST_F(QtShellTest, AQuitRequestEndsTheLoop)
+{
+    class QuittingDialog : public CDialog {
+    public:
+        QuittingDialog() : CDialog(1) {}
+
+    protected:
+        BOOL OnInitDialog() override
+        {
+            PostQuitMessage(4);
+            return TRUE;
+        }
+    } dialog;
+    dialog.DoModal();
+    EXPECT_EQ(pistevo::shell::MessageLoop::Instance().QuitCode(), 4);
+}
+
+TEST_F(QtShellTest, WithoutANotificationAreaTheIconIsRefused)
+{
+    NOTIFYICONDATAW data{};
+    data.cbSize = NOTIFYICONDATAW_V3_SIZE;
+    data.uID = 1;
+    data.uFlags = NIF_TIP;
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
+    EXPECT_FALSE(Shell_NotifyIconW(NIM_DELETE, &data));
+}
+
+}  // namespace
