@@ -103,8 +103,10 @@ std::uint32_t VirtualService::sendBitmap(int32_t device, const DeviceBitmap* bit
 
 std::uint32_t VirtualService::setDeviceFlag(int32_t device, int32_t) {
   if (!started_) return ERROR_SERVICE_NOT_ACTIVE;
-  // The emulator has no use for the flag; the call only checks the handle.
-  return link_ && link_->knows(device) ? kOk : kInvalidHandle;
+  // The emulator has no use for the flag; the call only checks the handle,
+  // and fails like the other calls once the emulator has gone away.
+  if (!link_ || !link_->knows(device)) return kInvalidHandle;
+  return link_->alive() ? kOk : std::uint32_t{ERROR_DEVICE_NOT_CONNECTED};
 }
 
 }  // namespace lcd_virtual

@@ -211,6 +211,7 @@ TEST_F(VirtualService, EmulatorKilledThenRestarted) {
   ASSERT_TRUE(recorder().waitForNotification(NotifyCloseConnection));
   auto frame = monoFrame(0);
   EXPECT_EQ(service->send(mono, &frame.header), kDeviceGone);
+  EXPECT_EQ(table().ServiceSetDeviceFlag(color, 0), kDeviceGone);
   int32_t device;
   EXPECT_NE(service->open(connection, DeviceTypeMono, device), 0u);
   int32_t none;
