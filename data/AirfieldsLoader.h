@@ -25,8 +25,6 @@ public:
 
     explicit AirfieldsLoader(std::string fileName = kDefaultFileName);
 
-    const std::string& FileName() const { return fileName; }
-
     // Reads the file and appends its airfields to `list`.
     void LoadAirfields(std::vector<AirbaseInfo>& list) const;
 

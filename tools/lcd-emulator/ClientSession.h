@@ -36,7 +36,6 @@ public:
   std::uint64_t sequence() const { return sequence_; }
   const lcd_protocol::Peer& peer() const { return peer_; }
   bool isApplet() const { return inbound_.role() == lcd_protocol::Role::Applet; }
-  bool isControl() const { return inbound_.role() == lcd_protocol::Role::Control; }
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   DeviceSlot& slot(lcd_protocol::Device d) { return slots_[lcd_protocol::deviceIndex(d)]; }
