@@ -25,6 +25,8 @@ using Lanes8 = uint16_t __attribute__((vector_size(16)));
 // Every byte of a pixel moved from `below` towards `over` by coverage/255,
 // rounded to nearest: (x + 128 + ((x + 128) >> 8)) >> 8 divides by 255
 // exactly for every weighted sum of two bytes, and no lane passes 16 bits.
+// Coverage 0 gives `below` and 255 gives `over` exactly, so pairs of empty
+// or fully covered pixels, the gaps and the insides of strokes, skip it.
 Lanes8 blend(Lanes8 below, Lanes8 over, Lanes8 coverage)
 {
     const Lanes8 mixed = over * coverage + below * (255 - coverage) + 128;
@@ -59,6 +61,14 @@ void plotSmoothed(uint8_t* pixels, const uint8_t* coverage, int count, uint32_t 
     const Lanes8 over = __builtin_convertvector(colour, Lanes8);
     int i = 0;
     for (; i + 2 <= count; i += 2, pixels += 8) {
+        uint16_t pair;
+        std::memcpy(&pair, coverage + i, 2);
+        if (pair == 0)
+            continue;
+        if (pair == 0xFFFF) {
+            std::memcpy(pixels, &colour, 8);
+            continue;
+        }
         Bytes8 below;
         std::memcpy(&below, pixels, 8);
         const Lanes8 amounts = {coverage[i], coverage[i], coverage[i], coverage[i],
