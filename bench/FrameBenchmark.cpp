@@ -9,38 +9,17 @@
 #include <cstring>
 #include <vector>
 
-#include "applet/cBitmap.h"
-#include "applet/resources/AppletResources.h"
 #include "bench/AllocationCounter.h"
 #include "lcd/device/CLCDGfxColor.h"
 #include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDIcon.h"
 #include "lcd/objects/CLCDPage.h"
+#include "tests/support/AppletBackground.h"
 
 namespace {
 
 constexpr size_t ColorFrameBytes = 320 * 240 * 4;
 
-// The applet's own background picture, opaque, decoded as the applet decodes it.
-class Background {
-public:
-    Background()
-    {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        picture.LoadFromResource(AppletResources());
-    }
-    ~Background()
-    {
-        picture.Release();
-        Gdiplus::GdiplusShutdown(token);
-    }
-    HBITMAP Handle() const { return picture.GetHBITMAP(); }
-
-private:
-    ULONG_PTR token = 0;
-    cBitmap picture;
-};
 
 template <typename Surface>
 void DrawFrames(benchmark::State& state, Surface& surface, CLCDPage& page)
@@ -64,7 +43,7 @@ void ColorFrame(benchmark::State& state)
 {
     CLCDGfxColor surface;
     surface.Initialize();
-    Background background;
+    AppletBackground background;
     CLCDPage page;
     if (background.Handle() == nullptr) {
         state.SkipWithError("the background picture did not decode");

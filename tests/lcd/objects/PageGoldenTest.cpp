@@ -5,13 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "applet/cBitmap.h"
-#include "applet/resources/AppletResources.h"
 #include "lcd/device/CLCDGfxColor.h"
 #include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDIcon.h"
 #include "lcd/objects/CLCDPage.h"
 #include "lcd/objects/CLCDText.h"
+#include "tests/support/AppletBackground.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ScreenImage.h"
 
@@ -26,26 +25,6 @@ struct TextRow {
     COLORREF color = 0x00FFFFFF;
 };
 
-// The colour page's background picture, decoded as the applet decodes it.
-class Background {
-public:
-    Background()
-    {
-        Gdiplus::GdiplusStartupInput input;
-        Gdiplus::GdiplusStartup(&token, &input, nullptr);
-        picture.LoadFromResource(AppletResources());
-    }
-    ~Background()
-    {
-        picture.Release();
-        Gdiplus::GdiplusShutdown(token);
-    }
-    HBITMAP Handle() const { return picture.GetHBITMAP(); }
-
-private:
-    ULONG_PTR token = 0;
-    cBitmap picture;
-};
 
 // Owns what it adds, as the facade's page does.
 class OwningPage : public CLCDPage {
@@ -124,7 +103,7 @@ TEST(PageGolden, ColourPageWithTextsOverTheBackgroundPicture)
 {
     CLCDGfxColor surface;
     ASSERT_EQ(surface.Initialize(), S_OK);
-    Background background;
+    AppletBackground background;
     ASSERT_NE(background.Handle(), nullptr);
     OwningPage page;
     page.SetBackgroundBitmap(background.Handle());
