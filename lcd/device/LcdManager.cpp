@@ -1,11 +1,12 @@
 #include "lcd/device/LcdManager.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cassert>
 #include <cstdlib>
 #include <vector>
+
+#include "platform/install/InstallLayout.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ ServiceState& State()
     return state;
 }
 
-std::string ExecutableDirectory()
-{
-    std::vector<char> buffer(4096);
-    ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
-        return {};
-    std::string path(buffer.data(), static_cast<size_t>(length));
-    return path.substr(0, path.rfind('/'));
-}
-
 // An explicit choice is the only candidate: a wrong LCD_SERVICE_LIBRARY is
 // reported rather than quietly replaced by the bundled service. The bundled
 // paths are absolute, so the current directory is never searched.
@@ -44,10 +35,10 @@ std::vector<std::string> CandidatePaths()
     const char* chosen = std::getenv("LCD_SERVICE_LIBRARY");
     if (chosen && *chosen)
         return {chosen};
-    std::string directory = ExecutableDirectory();
+    std::string directory = pistevo::InstallLayout::ExecutableDirectory();
     if (directory.empty())
         return {};
-    return {directory + "/../lib/pistevo/" + bundledName, directory + "/" + bundledName};
+    return {pistevo::InstallLayout::ServiceDirectory() + "/" + bundledName, directory + "/" + bundledName};
 }
 
 std::string LoaderText()

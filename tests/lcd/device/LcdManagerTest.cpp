@@ -177,7 +177,7 @@ TEST(LcdManagerSearchTest, LooksBesideTheExecutableAndNeverInTheCurrentDirectory
 {
     namespace fs = std::filesystem;
     // The build puts the bundled library beside this test, where the
-    // installed layout's ../lib/pistevo does not exist.
+    // installed layout's ${libdir}/pistevo does not exist.
     std::string executableDirectory = fs::read_symlink("/proc/self/exe").parent_path().string();
     std::string bundled = executableDirectory + "/liblcd-virtual.so";
     ASSERT_TRUE(fs::exists(bundled));
