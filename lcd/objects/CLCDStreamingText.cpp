@@ -4,6 +4,7 @@
 #include "lcd/objects/LogfontEdit.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -176,6 +177,12 @@ void CLCDStreamingText::RemoveAllChildren()
 
 void CLCDStreamingText::OnDraw(CLCDGfxBase& gfx)
 {
+    // Frames stop while the device is away. Carrying the whole pause into
+    // one move would throw the band out of the box and bring it back one
+    // piece per step, so a pause longer than the start delay starts the
+    // text again from its beginning, as a new text does.
+    if (state == Scrolling && elapsed > startDelay)
+        ResetUpdate();
     if (layoutDirty) {
         RecalcLayout(gfx);
         layoutDirty = FALSE;
@@ -203,9 +210,11 @@ void CLCDStreamingText::Advance()
         }
         return;
     }
-    // The product is taken as unsigned 32 bits, divided in double precision
-    // and kept as a float; the fraction of a pixel carries to the next move.
-    const float delta = static_cast<float>(static_cast<double>(static_cast<DWORD>(speed) * elapsed) / 1000.0);
+    // The product is taken in 64 bits so that no frame length can wrap it,
+    // divided in double precision and kept as a float; the fraction of a
+    // pixel carries to the next move.
+    const int64_t pixelMilliseconds = int64_t{speed} * int64_t{elapsed};
+    const float delta = static_cast<float>(static_cast<double>(pixelMilliseconds) / 1000.0);
     referenceTick = GetTickCount();
     if (children.size() <= 1)
         return;
@@ -213,7 +222,7 @@ void CLCDStreamingText::Advance()
     if (accumulated >= static_cast<float>(stepThreshold)) {
         const float whole = std::trunc(accumulated);
         scrollRemainder = accumulated - whole;
-        ScrollBy(-static_cast<int>(whole));
+        ScrollBy(-WithinOneRepeat(static_cast<int64_t>(whole)));
     } else {
         scrollRemainder = accumulated;
     }
@@ -257,6 +266,15 @@ void CLCDStreamingText::ArrangeChildren()
         piece->SetLogicalOrigin(x, piece->GetLogicalOrigin().y);
         x += extent.cx;
     }
+}
+
+int CLCDStreamingText::WithinOneRepeat(int64_t pixels)
+{
+    // One text and one gap make a repeat of the band: a move by whole repeats
+    // shows the same picture, so only the rest is moved, and no move, however
+    // long its frame, leaves the box empty or the range of a coordinate.
+    const int64_t repeat = int64_t{Piece(0)->GetLineExtent().cx} + Piece(1)->GetLineExtent().cx;
+    return repeat > 0 ? static_cast<int>(pixels % repeat) : 0;
 }
 
 void CLCDStreamingText::ScrollBy(int dx)

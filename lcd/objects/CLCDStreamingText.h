@@ -9,6 +9,7 @@
 #include "lcd/objects/CLCDCollection.h"
 #include "lcd/objects/CLCDText.h"
 
+#include <cstdint>
 #include <string>
 
 class CLCDStreamingText : public CLCDCollection {
@@ -56,6 +57,7 @@ protected:
     void RecalcLayout(CLCDGfxBase& gfx);
     void ArrangeChildren();
     void ScrollBy(int dx);
+    int WithinOneRepeat(int64_t pixels);
 
     CLCDText* Piece(size_t index) { return static_cast<CLCDText*>(children[index]); }
     void ReplaceFont(const LOGFONTW& logfont);

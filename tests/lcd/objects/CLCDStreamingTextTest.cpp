@@ -63,6 +63,22 @@ protected:
         while (text.state == 0)
             Frame();
     }
+    // Runs one frame and gives how far the band moved left in it, across a
+    // wrap of the head too (a frame wraps at most once).
+    int Travel(DWORD milliseconds = 30)
+    {
+        CLCDBase* headBefore = text.children.front();
+        CLCDBase* secondBefore = text.children.at(1);
+        const int headX = text.PieceX(0);
+        const int secondX = text.PieceX(1);
+        Frame(milliseconds);
+        if (text.children.front() == headBefore)
+            return headX - text.PieceX(0);
+        EXPECT_EQ(text.children.front(), secondBefore) << "a wrap moves one piece to the end";
+        return secondX - text.PieceX(0);
+    }
+    // One text and one gap: moving by this shows the same picture.
+    int Repeat() { return text.Piece(0).GetLineExtent().cx + text.Piece(1).GetLineExtent().cx; }
     // The band stays continuous: every piece starts where the one before it ends.
     void ExpectContinuousBand()
     {
@@ -251,6 +267,96 @@ TEST_F(StreamingTextTest, AnEmptyTextIsOneEmptyPieceThatNeverMoves)
     ASSERT_EQ(text.children.size(), 1u);
     EXPECT_EQ(text.PieceX(0), 0);
     EXPECT_EQ(frame.Ink(), (RECT{0, 0, 0, 0}));
+}
+
+struct PauseCase {
+    const char* name;
+    DWORD pause;
+    int speed;
+    int threshold;
+};
+
+void PrintTo(const PauseCase& pause, std::ostream* out) { *out << pause.name; }
+
+class AfterAPause : public StreamingTextTest, public testing::WithParamInterface<PauseCase> {};
+
+// Frames stop while a device is away; when they come back the text starts
+// again from its beginning, waits and then scrolls at its own speed.
+TEST_P(AfterAPause, TheTextStartsAgainFromItsBeginning)
+{
+    const PauseCase& pause = GetParam();
+    Build(40, DT_LEFT, pause.speed, pause.threshold);
+    StartScrolling(u"12.Kutaisi Senaki");
+    for (int i = 0; i < 150; ++i)
+        Frame();
+    ASSERT_NE(text.PieceX(0), 0) << "the band has moved before the pause";
+
+    Frame(pause.pause);
+    EXPECT_EQ(text.state, 0);
+    EXPECT_EQ(text.PieceText(0), u"12.Kutaisi Senaki");
+    EXPECT_EQ(text.PieceX(0), 0);
+    EXPECT_NE(frame.Ink(), (RECT{0, 0, 0, 0})) << "the box shows the text at once";
+
+    int stillFrames = 0;
+    while (text.state == 0) {
+        Frame();
+        ASSERT_EQ(text.PieceX(0), 0);
+        ASSERT_LT(++stillFrames, 100);
+    }
+    EXPECT_GT(30 * stillFrames, 1500) << "still for more than the start delay";
+    EXPECT_LE(30 * (stillFrames - 1), 1500);
+
+    // 300 frames of 30 ms are 9 s.
+    int travelled = 0;
+    for (int i = 0; i < 300; ++i) {
+        travelled += Travel();
+        ASSERT_NE(frame.Ink(), (RECT{0, 0, 0, 0})) << "the box never runs empty, frame " << i;
+    }
+    EXPECT_NEAR(travelled, 9 * pause.speed, pause.threshold) << "pixels in 9 s at " << pause.speed << " px/s";
+    ExpectContinuousBand();
+}
+
+// An hour and a day away; 2.3 and 3.4 days wrap a 32-bit product of the pause
+// and the speeds of the colour notes (22 px/s) and the monochrome texts (15 px/s).
+INSTANTIATE_TEST_SUITE_P(Pauses, AfterAPause,
+                         testing::Values(PauseCase{"HourMono", 3'600'000, 15, 10},
+                                         PauseCase{"HourColour", 3'600'000, 22, 1},
+                                         PauseCase{"DayMono", 86'400'000, 15, 10},
+                                         PauseCase{"DayColour", 86'400'000, 22, 1},
+                                         PauseCase{"Wrap22", 200'000'000, 22, 1},
+                                         PauseCase{"Wrap15", 290'000'000, 15, 10}),
+                         [](const testing::TestParamInfo<PauseCase>& info) { return info.param.name; });
+
+TEST_F(StreamingTextTest, APauseNoLongerThanTheStartDelayKeepsScrolling)
+{
+    Build(40, DT_LEFT, 22, 1);
+    StartScrolling(u"12.Kutaisi Senaki");
+    Frame();
+    const float carried = text.scrollRemainder;
+    // 1500 ms at 22 px/s are 33 px, less than one repeat of text and gap.
+    ASSERT_GT(Repeat(), 33);
+    EXPECT_EQ(Travel(1500), int(carried + 33.0f));
+    EXPECT_EQ(text.state, 1);
+    ExpectContinuousBand();
+}
+
+// A long frame moves the band by the whole product of speed and time: here
+// 15 px/s over 300,000,000 ms, 4,500,000 px, which a 32-bit product would wrap
+// to 205,032 px. Whole repeats of text and gap show the same picture, so the
+// band moves by what is left of the distance after them.
+TEST_F(StreamingTextTest, ALongFrameMovesByTheWholeProductOfSpeedAndTime)
+{
+    Build(40, DT_LEFT, 15, 1);
+    StartScrolling(u"12.Kutaisi Senaki");
+    Frame();
+    // 4,500,000 plus a carried fraction below a half still truncates to 4,500,000 as a float.
+    ASSERT_LT(text.scrollRemainder, 0.5f);
+    text.startDelay = 0xFFFFFFFF;  // nothing restarts the text
+    const int repeat = Repeat();
+    ASSERT_NE(205'032 % repeat, 4'500'000 % repeat) << "the case tells the two products apart";
+    EXPECT_EQ(Travel(300'000'000), 4'500'000 % repeat);
+    ExpectContinuousBand();
+    EXPECT_NE(frame.Ink(), (RECT{0, 0, 0, 0}));
 }
 
 struct RebuildCase {
