@@ -39,7 +39,12 @@ void CLCDPage::SetExpiration(DWORD milliseconds)
 
 BOOL CLCDPage::HasExpired()
 {
-    return startTick == 0 || expiration == 0 || elapsed >= expiration;
+    // The clock starts when the page is made, so every page has one, and a
+    // start tick of 0 is a tick like any other (the counter passes it every
+    // 49.7 days). A lifetime of 0xFFFFFFFF is no lifetime at all: elapsed
+    // time, which wraps at 2^32 ms, would otherwise reach it and blank a
+    // screen for good.
+    return expiration != NeverExpires && elapsed >= expiration;
 }
 
 void CLCDPage::OnSoftButtonDown(int) {}

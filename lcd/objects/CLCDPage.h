@@ -15,10 +15,9 @@ public:
     void OnDraw(CLCDGfxBase& gfx) override;
     // Refreshes the elapsed time, then updates every child.
     void OnUpdate(DWORD tick) override;
-    // Restarts the lifetime clock with a new lifetime; 0xFFFFFFFF never expires
-    // in practice (about 49.7 days).
+    // Restarts the lifetime clock with a new lifetime; 0xFFFFFFFF never expires.
     virtual void SetExpiration(DWORD milliseconds);
-    // A clock that never started (start tick 0) counts as expired.
+    // TRUE once the elapsed time reaches the lifetime; a lifetime of 0 expires at once.
     virtual BOOL HasExpired();
     virtual void OnSoftButtonDown(int button);
     virtual void OnSoftButtonUp(int button);

@@ -1,8 +1,8 @@
 #pragma once
 // A clock that moves only when told to: by Sleep, Advance or Set. It becomes the
 // current clock when constructed and gives the previous one back when
-// destroyed, so clocks nest like scopes. It starts at a non-zero tick because a
-// start tick of 0 means "never started" to the page clocks.
+// destroyed, so clocks nest like scopes. It starts at 1,000,000 ms unless
+// given another start; any tick, 0 included, is a valid start.
 
 #include <atomic>
 

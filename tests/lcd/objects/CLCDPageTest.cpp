@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "lcd/device/CLCDGfxColor.h"
 #include "platform/kernel/VirtualClock.h"
@@ -205,6 +206,52 @@ TEST_F(PageWalk, WithoutABackgroundBitmapNothingIsDrawnBehindTheChildren)
     EXPECT_EQ(WhitePixels(frame.surface).count, 0);
 }
 
+struct FarCase {
+    const char* what;
+    POINT pageOrigin;
+    POINT childOrigin;
+    SIZE childSize;
+    POINT logicalOrigin;
+    RECT fill;  // in the child's logical units, kept where device units stay in range
+    RECT white;
+};
+
+constexpr LONG Max = std::numeric_limits<LONG>::max();
+constexpr LONG Min = std::numeric_limits<LONG>::min();
+
+// Origins and sizes at the ends of the 32-bit range: the walk's clip and
+// viewport are taken in 64 bits and held to the range, so a huge child is
+// cut at the screen's edge and a far-off one draws nothing.
+TEST_F(PageWalk, ChildrenAtTheEndsOfTheCoordinateRangeAreClippedWithoutWrapping)
+{
+    const RECT everywhere{-1000, -1000, 1000, 1000};
+    const FarCase cases[] = {
+        {"the widest child", {0, 0}, {10, 2}, {Max, Max}, {0, 0}, everywhere, {10, 2, 160, 43}},
+        {"a page far right", {Max - 5, 0}, {100, 0}, {10, 10}, {0, 0}, {-1000, 0, 0, 10}, {0, 0, 0, 0}},
+        {"a page far left", {Min + 5, 0}, {-100, 0}, {10, 10}, {0, 0}, {0, 0, 1000, 10}, {0, 0, 0, 0}},
+        {"a page far down, a tall child", {0, Max - 5}, {0, 100}, {10, Max}, {0, 0}, {0, -1000, 10, 0}, {0, 0, 0, 0}},
+        {"content moved far right", {0, 0}, {10, 0}, {20, 20}, {Max, 0}, {-1000, 0, 0, 20}, {0, 0, 0, 0}},
+        {"content moved far left", {0, 0}, {10, 0}, {20, 20}, {Min, 0}, {0, 0, 1000, 20}, {0, 0, 0, 0}},
+    };
+    for (const FarCase& c : cases) {
+        MonoFrame fresh;
+        CLCDPage far;
+        far.SetOrigin(c.pageOrigin);
+        Probe child(c.fill);
+        child.SetOrigin(c.childOrigin);
+        child.SetSize(c.childSize);
+        child.SetLogicalOrigin(c.logicalOrigin);
+        far.AddObject(&child);
+        far.OnDraw(fresh.surface);
+        EXPECT_EQ(WhitePixels(fresh.surface).bounds, c.white) << c.what;
+        EXPECT_EQ(child.calls, (std::vector<std::string>{"draw"})) << c.what;
+        POINT viewport{-1, -1};
+        GetViewportOrgEx(fresh.surface.GetHDC(), &viewport);
+        EXPECT_EQ(viewport.x, 0) << c.what;
+        EXPECT_EQ(viewport.y, 0) << c.what;
+    }
+}
+
 // Exposes the page's fields for the background and clock tests.
 class OpenPage : public CLCDPage {
 public:
@@ -295,11 +342,15 @@ TEST(CLCDPage, HasExpiredCases)
         BOOL expired;
     };
     const Case cases[] = {
-        {1000, 0, 0, TRUE},                      // no lifetime at all
-        {0, CLCDPage::NeverExpires, 0, TRUE},    // a clock that never started
+        {1000, 0, 0, TRUE},  // no lifetime at all
+        {0, 0, 0, TRUE},
+        {0, CLCDPage::NeverExpires, 0, FALSE},  // a start tick of 0 is a tick like any other
         {1000, CLCDPage::NeverExpires, 0xFFFFFFFE, FALSE},
-        {1000, CLCDPage::NeverExpires, 0xFFFFFFFF, TRUE},
+        {1000, CLCDPage::NeverExpires, 0xFFFFFFFF, FALSE},  // never means never
+        {0, CLCDPage::NeverExpires, 0xFFFFFFFF, FALSE},
+        {1000, 0xFFFFFFFE, 0xFFFFFFFE, TRUE},  // the longest real lifetime
         {1000, 30, 29, FALSE},
+        {1000, 30, 30, TRUE},
         {1000, 30, 31, TRUE},
     };
     for (const Case& c : cases) {
@@ -309,6 +360,20 @@ TEST(CLCDPage, HasExpiredCases)
         page.elapsed = c.elapsed;
         EXPECT_EQ(page.HasExpired(), c.expired)
             << "start " << c.startTick << ", lifetime " << c.expiration << ", elapsed " << c.elapsed;
+    }
+}
+
+// A page made as the tick counter reads 0, shown for a whole turn of the
+// counter and beyond: every tick, the one 2^32 - 1 ms after it included.
+TEST(CLCDPage, APageThatNeverExpiresKeepsThroughEveryTickOfTheCounter)
+{
+    VirtualClock clock(0);
+    OpenPage page;
+    page.SetExpiration(CLCDPage::NeverExpires);
+    EXPECT_EQ(page.startTick, 0u);
+    for (const DWORD tick : {0u, 1u, 0x7FFFFFFFu, 0xFFFFFFFEu, 0xFFFFFFFFu, 0u, 30u}) {
+        page.OnUpdate(tick);
+        EXPECT_FALSE(page.HasExpired()) << "tick " << tick;
     }
 }
 
