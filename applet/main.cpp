@@ -25,10 +25,20 @@ void RunWithoutDesktopIfNone()
     }
 }
 
+// The names under which trays, notifications and the desktop's session show
+// the applet; the desktop file name ties it to its installed menu entry.
+void NameTheApplication()
+{
+    QApplication::setApplicationName("pistevo");
+    QApplication::setApplicationDisplayName("Pistevo");
+    QApplication::setDesktopFileName("pistevo");
+}
+
 int RunApplet(int argc, char* argv[], const CommandLine::Options& options)
 {
     RunWithoutDesktopIfNone();
     QApplication qt(argc, argv);
+    NameTheApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     pistevo::shell::QtShell shell;
     CRididIdiVaroApp app(AppletResources(), options.airfieldsFile, std::cerr);

@@ -17,6 +17,8 @@ packages=(
   qt6-base-dev libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+  # the installed desktop entries' check
+  desktop-file-utils
   # the emulator window's tests: screenshots and clicks on the virtual display
   libx11-dev libxtst-dev
 )

@@ -7,9 +7,15 @@
   horizon, at 48, 32 and 16 pixels with alpha. The 16-pixel image is drawn on its
   own grid rather than scaled down, so that it stays crisp in the tray.
 
+and the same application icon for the desktop's icon theme, which the install
+puts in share/icons: hicolor/SIZExSIZE/apps/pistevo.png for each of
+THEME_SIZES, the small ones with the 16-pixel image's coarser detail.
+
 Run from this folder: ./make_icons.py [--preview DIR]; with --preview it also
 writes the application icon enlarged eight times, for reviewing the design.
 """
+
+import os
 
 import io
 import struct
@@ -79,6 +85,16 @@ def airfield(size, detailed):
     return image.resize((size, size), Image.LANCZOS)
 
 
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def write_theme_icons(root):
+    for size in THEME_SIZES:
+        folder = os.path.join(root, f"{size}x{size}", "apps")
+        os.makedirs(folder, exist_ok=True)
+        airfield(size, size >= 32).save(os.path.join(folder, "pistevo.png"), optimize=True)
+
+
 def write_ico(path, images):
     """An ICO file: the directory, then each image as a PNG."""
     blobs = []
@@ -101,6 +117,7 @@ def main():
     write_ico("arrow-right.ico", [arrow(RIGHT_ARROW)])
     write_ico("arrow-left.ico", [arrow(LEFT_ARROW)])
     write_ico("airfield.ico", [airfield(48, True), airfield(32, True), airfield(16, False)])
+    write_theme_icons("hicolor")
     if len(sys.argv) == 3 and sys.argv[1] == "--preview":
         for size, detailed in ((48, True), (16, False)):
             preview = airfield(size, detailed).resize((size * 8, size * 8), Image.NEAREST)

@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <thread>
 
+AppletProcess::AppletProcess() : executable(PISTEVO_EXECUTABLE) {}
+
+AppletProcess::AppletProcess(std::string executable) : executable(std::move(executable)) {}
+
 AppletProcess::~AppletProcess()
 {
     if (pid > 0) {
@@ -19,7 +23,7 @@ AppletProcess::~AppletProcess()
 
 void AppletProcess::Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment)
 {
-    std::vector<std::string> argv{PISTEVO_EXECUTABLE};
+    std::vector<std::string> argv{executable};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     pid = ::fork();
     if (pid < 0) {

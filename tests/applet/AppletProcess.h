@@ -10,7 +10,9 @@
 
 class AppletProcess {
 public:
-    AppletProcess() = default;
+    // The pistevo of this build, or another one (an installed copy).
+    AppletProcess();
+    explicit AppletProcess(std::string executable);
     // Ends a process still running, with SIGKILL.
     ~AppletProcess();
     AppletProcess(const AppletProcess&) = delete;
@@ -25,5 +27,6 @@ public:
     bool Running() const { return pid > 0; }
 
 private:
+    std::string executable;
     pid_t pid = -1;
 };
