@@ -26,14 +26,12 @@ bool CRididIdiVaroApp::ClaimMutex()
     if (m_hMutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(m_hMutex);
         m_hMutex = nullptr;
-        m_err << "pistevo: already running\n";
-        m_failed = true;
+        ReportStartFailure("pistevo: already running");
         return false;
     }
     if (m_hMutex == nullptr) {
-        m_err << "pistevo: cannot take the single-instance lock: " << pistevo::shell::NamedMutex::LastFailure()
-              << "\n";
-        m_failed = true;
+        ReportStartFailure("pistevo: cannot take the single-instance lock: " +
+                           pistevo::shell::NamedMutex::LastFailure());
         return false;
     }
     return true;
@@ -46,8 +44,14 @@ void CRididIdiVaroApp::RunController()
     controller.DoModal();
     m_pMainWnd = nullptr;
     if (!controller.StartFailure().empty()) {
-        m_err << controller.StartFailure() << "\n";
+        ReportStartFailure(controller.StartFailure());
     }
+}
+
+void CRididIdiVaroApp::ReportStartFailure(const std::string& message)
+{
+    m_err << message << "\n" << std::flush;
+    m_failed = true;
 }
 
 int CRididIdiVaroApp::ExitInstance()

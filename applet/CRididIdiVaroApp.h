@@ -16,6 +16,13 @@ public:
 
     CRididIdiVaroApp(HINSTANCE resources, std::string airfieldsFile, std::ostream& err);
 
+    // Every reason a run could not start (a second instance, a lock that
+    // cannot be taken, an LCD service that cannot start, an airfields file
+    // that does not load) reaches the user through here, and only here: the
+    // text goes to stderr as it stands, one or more lines, and the run ends
+    // with status 1.
+    void ReportStartFailure(const std::string& message);
+
 protected:
     BOOL InitInstance() override;
     int ExitInstance() override;
