@@ -1,13 +1,19 @@
 #include "data/AirfieldsLoader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <memory>
-#include <stdexcept>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
 #include <utility>
 
 #include <tinyxml.h>
 
+#include "data/AirfieldsLoadError.h"
 #include "data/XmlNestingScan.h"
 
 namespace {
@@ -38,31 +44,74 @@ constexpr std::array<Field, 15> kFields = {{
 
 [[noreturn]] void Fail(const std::string& message)
 {
-    throw std::runtime_error(message);
+    throw AirfieldsLoadError(message);
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
+std::string SystemReason(int error)
+{
+    return std::generic_category().message(error);
+}
+
+[[noreturn]] void FailToRead(std::string reason)
+{
+    throw AirfieldsLoadError("bad parse", std::move(reason));
+}
+
+// Everything the descriptor gives up to its end, refusing it as soon as it
+// holds more than the loader accepts (so that a stream without end is bounded
+// too).
+std::string ReadBounded(int descriptor, size_t expected)
+{
+    std::string bytes;
+    bytes.reserve(std::min(expected, AirfieldsLoader::kMaxFileBytes));
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t got = read(descriptor, chunk, sizeof chunk);
+        if (got == 0) {
+            return bytes;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            FailToRead(SystemReason(errno));
+        }
+        if (bytes.size() + static_cast<size_t>(got) > AirfieldsLoader::kMaxFileBytes) {
+            FailToRead(SystemReason(EFBIG));
+        }
+        bytes.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+struct DescriptorCloser {
+    int descriptor;
+    ~DescriptorCloser() { close(descriptor); }
 };
 
-// The whole file, or nothing when it cannot be read or is larger than the
-// loader accepts. Reading (rather than asking for the size first) also bounds
-// pipes and devices.
-bool ReadBounded(const std::string& fileName, std::string& bytes)
+// A file's bytes. The open does not block (a FIFO with no writer would
+// otherwise wait for one for ever), and anything but a regular file is
+// refused before a byte of it is read.
+std::string ReadRegularFile(const std::string& fileName)
 {
-    const std::unique_ptr<FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file) {
-        return false;
+    const int descriptor = open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        FailToRead(SystemReason(errno));
     }
-    char chunk[64 * 1024];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) {
-        if (bytes.size() + got > AirfieldsLoader::kMaxFileBytes) {
-            return false;
-        }
-        bytes.append(chunk, got);
+    const DescriptorCloser closer{descriptor};
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0) {
+        FailToRead(SystemReason(errno));
     }
-    return !std::ferror(file.get());
+    if (S_ISDIR(status.st_mode)) {
+        FailToRead(SystemReason(EISDIR));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        FailToRead("not a regular file");
+    }
+    if (static_cast<uintmax_t>(status.st_size) > AirfieldsLoader::kMaxFileBytes) {
+        FailToRead(SystemReason(EFBIG));
+    }
+    return ReadBounded(descriptor, static_cast<size_t>(status.st_size));
 }
 
 }  // namespace
@@ -71,11 +120,12 @@ AirfieldsLoader::AirfieldsLoader(std::string fileName) : fileName(std::move(file
 
 void AirfieldsLoader::LoadAirfields(std::vector<AirbaseInfo>& list) const
 {
-    std::string bytes;
-    if (!ReadBounded(fileName, bytes)) {
-        Fail("bad parse");
-    }
-    LoadAirfieldsFrom(bytes, list);
+    LoadAirfieldsFrom(ReadRegularFile(fileName), list);
+}
+
+void AirfieldsLoader::LoadAirfieldsFromDescriptor(int descriptor, std::vector<AirbaseInfo>& list)
+{
+    LoadAirfieldsFrom(ReadBounded(descriptor, 0), list);
 }
 
 void AirfieldsLoader::LoadAirfieldsFrom(std::string_view bytes, std::vector<AirbaseInfo>& list)

@@ -1,9 +1,11 @@
 #pragma once
 // Reads the airfields file into a list of AirbaseInfo: a root "Airfields"
 // holding "Airbase" elements of fifteen field elements each, in a fixed order.
-// Every fault stops the load with a std::runtime_error whose message is one of
-// the fixed texts ("bad parse", "bad root: NAME", "bad airbase: NAME",
-// "no FIELD attribute"); records appended before the fault stay in the list.
+// Every fault stops the load with an AirfieldsLoadError (a std::runtime_error)
+// whose message is one of the fixed texts ("bad parse", "bad root: NAME",
+// "bad airbase: NAME", "no FIELD attribute") and which carries the system's
+// reason when the file could not be opened or read; records appended before
+// the fault stay in the list.
 
 #include <cstddef>
 #include <string>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "data/AirbaseInfo.h"
+#include "data/AirfieldsLoadError.h"
 
 class TiXmlElement;
 
@@ -25,8 +28,15 @@ public:
 
     explicit AirfieldsLoader(std::string fileName = kDefaultFileName);
 
-    // Reads the file and appends its airfields to `list`.
+    // Reads the file and appends its airfields to `list`. Only a regular file
+    // is read: a FIFO, a directory or a device is refused without waiting on
+    // it, so that no path can hold the caller up.
     void LoadAirfields(std::vector<AirbaseInfo>& list) const;
+
+    // The same, for a descriptor the caller has opened (standard input, which
+    // may be a pipe): read to its end, within the same size bound, and left
+    // open.
+    static void LoadAirfieldsFromDescriptor(int descriptor, std::vector<AirbaseInfo>& list);
 
     // The same, for the bytes of a file already read.
     static void LoadAirfieldsFrom(std::string_view bytes, std::vector<AirbaseInfo>& list);

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "data/AirfieldsLoader.h"
@@ -96,7 +101,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FixtureCase{"no-such-file.xml", "bad parse", 0},
                     FixtureCase{"empty.xml", "bad parse", 0},
                     FixtureCase{"malformed.xml", "bad parse", 0},
-                    FixtureCase{".", "bad parse", 0},  // a directory
                     FixtureCase{"lower-case-root.xml", "bad root: airfields", 0},
                     FixtureCase{"comment-only.xml", "bad root: no element", 0},
                     FixtureCase{"bad-airbase.xml", "bad airbase: Airport", 1},
@@ -162,18 +166,81 @@ TEST(AirfieldsLoader, RefusesWhatWouldExhaustTheParser)
     EXPECT_EQ(LoadErrorFrom(std::string("\0<Airfields/>", 13)), "bad parse") << "the text ends at a NUL";
 }
 
+// The message and the system's reason of a load that fails, or two empty texts.
+std::pair<std::string, std::string> LoadFailure(const std::string& file)
+{
+    std::vector<AirbaseInfo> list;
+    try {
+        AirfieldsLoader(file).LoadAirfields(list);
+    } catch (const AirfieldsLoadError& error) {
+        return {error.what(), error.Reason()};
+    }
+    return {};
+}
+
 TEST(AirfieldsLoader, ReadsNoMoreOfAFileThanItAccepts)
 {
-    // A file one byte over the limit, and a device that never ends.
     const std::string big = testing::TempDir() + "pistevo-too-big.xml";
     std::FILE* file = std::fopen(big.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(ftruncate(fileno(file), static_cast<off_t>(AirfieldsLoader::kMaxFileBytes) + 1), 0);
     std::fclose(file);
-    std::vector<AirbaseInfo> list;
-    EXPECT_EQ(LoadError(big, list), "bad parse");
+    EXPECT_EQ(LoadFailure(big), std::make_pair(std::string("bad parse"), std::string("File too large")));
     std::remove(big.c_str());
-    EXPECT_EQ(LoadError("/dev/zero", list), "bad parse");
+}
+
+TEST(AirfieldsLoader, OpensOnlyRegularFilesAndNeverWaits)
+{
+    // A FIFO nobody writes to would block a plain open for ever.
+    const std::string fifo = testing::TempDir() + "pistevo-fifo-" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> refused("bad parse", "not a regular file");
+    EXPECT_EQ(LoadFailure(fifo), refused);
+    std::remove(fifo.c_str());
+    EXPECT_EQ(LoadFailure("/dev/zero"), refused) << "a device without end";
+    EXPECT_EQ(LoadFailure("/dev/null"), refused);
+    EXPECT_EQ(LoadFailure("."), std::make_pair(std::string("bad parse"), std::string("Is a directory")));
+    EXPECT_EQ(LoadFailure(kFixtures + "no-such-file.xml"),
+              std::make_pair(std::string("bad parse"), std::string("No such file or directory")));
+    EXPECT_EQ(LoadFailure(kFixtures + "malformed.xml"), std::make_pair(std::string("bad parse"), std::string()))
+        << "a file that was read has no system reason";
+}
+
+// A pipe holding `bytes`, closed at the writing end, read through the
+// descriptor interface as standard input would be.
+std::pair<std::string, size_t> LoadThroughPipe(const std::string& bytes)
+{
+    std::signal(SIGPIPE, SIG_IGN);  // the reader may stop before the writer has done
+    int ends[2];
+    EXPECT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        for (size_t written = 0; written < bytes.size();) {
+            const ssize_t n = write(ends[1], bytes.data() + written, bytes.size() - written);
+            if (n <= 0) {
+                break;  // the reader stopped reading
+            }
+            written += static_cast<size_t>(n);
+        }
+        close(ends[1]);
+    });
+    std::vector<AirbaseInfo> list;
+    std::string failure;
+    try {
+        AirfieldsLoader::LoadAirfieldsFromDescriptor(ends[0], list);
+    } catch (const AirfieldsLoadError& error) {
+        failure = std::string(error.what()) + "|" + error.Reason();
+    }
+    close(ends[0]);
+    writer.join();
+    return {failure, list.size()};
+}
+
+TEST(AirfieldsLoader, ReadsAnOpenDescriptorWithinTheSameBound)
+{
+    EXPECT_EQ(LoadThroughPipe(AirbaseWithout("")), std::make_pair(std::string(), size_t{1}));
+    EXPECT_EQ(LoadThroughPipe("<Airfields>" + std::string(AirfieldsLoader::kMaxFileBytes, ' ') + "</Airfields>"),
+              std::make_pair(std::string("bad parse|File too large"), size_t{0}));
+    EXPECT_EQ(LoadThroughPipe("<Airfields>"), std::make_pair(std::string("bad parse|"), size_t{0}));
 }
 
 TEST(AirfieldsLoader, CarriageReturnsBecomeLineFeeds)
