@@ -7,28 +7,29 @@
 
 #include <nlohmann/json.hpp>
 
+#include "applet/ColorPage.h"
 #include "applet/CommandLine.h"
+#include "applet/MonoPage.h"
 #include "applet/Utf8.h"
+#include "applet/WideText.h"
 #include "data/AirfieldsLoader.h"
-#include "platform/win32.h"
 
 namespace {
 
-// The narrow text as the pages show it: through the ANSI code page to UTF-16.
-std::u16string ToWide(const std::string& narrow)
-{
-    if (narrow.empty()) {
-        return {};
-    }
-    const auto length = static_cast<int>(narrow.size());
-    std::u16string wide(static_cast<size_t>(MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, nullptr, 0)), u'\0');
-    MultiByteToWideChar(CP_ACP, 0, narrow.data(), length, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
+// The narrow text as the pages show it: through the ANSI code page to UTF-16,
+// then out as UTF-8.
 std::string Shown(const std::string& narrow)
 {
-    return Utf16ToUtf8(ToWide(narrow));
+    return Utf16ToUtf8(WideText::FromAnsi(narrow));
+}
+
+nlohmann::ordered_json Utf8Array(const std::vector<std::u16string>& texts)
+{
+    nlohmann::ordered_json array = nlohmann::ordered_json::array();
+    for (const std::u16string& text : texts) {
+        array.push_back(Utf16ToUtf8(text));
+    }
+    return array;
 }
 
 }  // namespace
@@ -43,6 +44,11 @@ int CheckMode::Run(std::ostream& out, std::ostream& err) const
     } catch (const std::runtime_error& error) {
         err << airfieldsFile << ": " << error.what() << '\n';
         return CommandLine::kExitFailure;
+    }
+    if (airbases.empty()) {
+        // Not an error: the applet runs on such a file and says so on its pages.
+        err << airfieldsFile << ": no airfields\n";
+        return CommandLine::kExitSuccess;
     }
     std::string lines;
     for (size_t index = 0; index < airbases.size(); ++index) {
@@ -87,5 +93,7 @@ std::string CheckMode::JsonLine(size_t index, const AirbaseInfo& airbase)
     line["index"] = index;
     line["fields"] = std::move(fields);
     line["formatted"] = std::move(formatted);
+    line["mono"] = Utf8Array(MonoPage::TextsOf(&airbase));
+    line["color"] = Utf8Array(ColorPage::TextsOf(&airbase));
     return line.dump();
 }

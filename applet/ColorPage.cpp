@@ -1,6 +1,6 @@
 #include "applet/ColorPage.h"
 
-#include "applet/WideText.h"
+#include "applet/PageTexts.h"
 #include "lcd/facade/CEzLcdPage.h"
 #include "lcd/facade/EzLcdCodes.h"
 #include "platform/kernel/AnsiCodePage.h"
@@ -8,6 +8,7 @@
 namespace {
 
 constexpr size_t kIlsLineBytes = 8;
+constexpr size_t kTextCount = 19;
 constexpr int kOpaque = 2;
 constexpr COLORREF kNotesBand = 0x00323232;
 
@@ -88,38 +89,46 @@ std::string ColorPage::IlsLineOf(const std::string& pair)
     return pair.substr(0, cut);
 }
 
-std::vector<std::pair<CLCDBase*, std::string>> ColorPage::TextsOf(const AirbaseInfo& airbase) const
+std::vector<std::string> ColorPage::NarrowTextsOf(const AirbaseInfo& airbase)
 {
     const std::string ils = airbase.FormatIlsPair();
     return {
-        {m_colorName, airbase.FormatNumberAndName()},
-        {m_colorIcao, airbase.GetIcao()},
-        {m_colorLatitude, airbase.FormatLatitude()},
-        {m_colorLongitude, airbase.FormatLongitude()},
-        {m_colorElevation, airbase.FormatElevation()},
-        {m_colorRunway, airbase.GetRunway()},
-        {m_colorRunway2, airbase.GetRunway2()},
-        {m_colorTowerLabel, LabelIf(airbase.GetTower(), "TWR:")},
-        {m_colorTower, airbase.GetTower()},
-        {m_colorIlsLabel, ils == "    " ? "" : "ILS:"},
-        {m_colorIls, IlsLineOf(ils)},
-        {m_colorIls2, airbase.GetIls2()},
-        {m_colorTacanLabel, LabelIf(airbase.GetTacan(), "TCN:")},
-        {m_colorTacan, airbase.GetTacan()},
-        {m_colorAdfOuterLabel, LabelIf(airbase.GetAdfOuter(), "ADF OTR:")},
-        {m_colorAdfOuter, airbase.GetAdfOuter()},
-        {m_colorAdfInnerLabel, LabelIf(airbase.GetAdfInner(), "ADF INR:")},
-        {m_colorAdfInner, airbase.GetAdfInner()},
-        {m_colorNotes, airbase.GetNotes()},
+        airbase.FormatNumberAndName(),
+        airbase.GetIcao(),
+        airbase.FormatLatitude(),
+        airbase.FormatLongitude(),
+        airbase.FormatElevation(),
+        airbase.GetRunway(),
+        airbase.GetRunway2(),
+        LabelIf(airbase.GetTower(), "TWR:"),
+        airbase.GetTower(),
+        ils == "    " ? "" : "ILS:",
+        IlsLineOf(ils),
+        airbase.GetIls2(),
+        LabelIf(airbase.GetTacan(), "TCN:"),
+        airbase.GetTacan(),
+        LabelIf(airbase.GetAdfOuter(), "ADF OTR:"),
+        airbase.GetAdfOuter(),
+        LabelIf(airbase.GetAdfInner(), "ADF INR:"),
+        airbase.GetAdfInner(),
+        airbase.GetNotes(),
     };
+}
+
+std::vector<std::u16string> ColorPage::TextsOf(const AirbaseInfo* airbase)
+{
+    return airbase != nullptr ? PageTexts::FromAnsi(NarrowTextsOf(*airbase)) : PageTexts::NoAirfields(kTextCount);
+}
+
+std::vector<CLCDBase*> ColorPage::TextObjects() const
+{
+    return {m_colorName,          m_colorIcao,          m_colorLatitude,   m_colorLongitude,     m_colorElevation,
+            m_colorRunway,        m_colorRunway2,       m_colorTowerLabel, m_colorTower,         m_colorIlsLabel,
+            m_colorIls,           m_colorIls2,          m_colorTacanLabel, m_colorTacan,         m_colorAdfOuterLabel,
+            m_colorAdfOuter,      m_colorAdfInnerLabel, m_colorAdfInner,   m_colorNotes};
 }
 
 void ColorPage::Refresh(CEzLcd& lcd, const AirbaseInfo* airbase)
 {
-    for (auto& [object, text] : TextsOf(airbase != nullptr ? *airbase : AirbaseInfo{})) {
-        if (object != nullptr) {
-            // Without an airfield even the separators stay off the screen.
-            lcd.SetText(object, airbase != nullptr ? WideText::FromAnsi(text).c_str() : u"");
-        }
-    }
+    PageTexts::Set(lcd, TextObjects(), TextsOf(airbase));
 }

@@ -8,7 +8,6 @@
 // facade made none.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/AirbaseInfo.h"
@@ -19,9 +18,16 @@ public:
     // Creates the objects on the colour page, in drawing order, over
     // `background` (borrowed; null draws no picture).
     void Build(CEzLcd& lcd, HBITMAP background);
-    // Sets every text from the airfield; without one every text is emptied.
-    // The facade's selected device stays as it was.
+    // Sets every text from the airfield (TextsOf). The facade's selected
+    // device stays as it was.
     void Refresh(CEzLcd& lcd, const AirbaseInfo* airbase);
+
+    // The nineteen texts a refresh sets, in its order: name, ICAO, latitude,
+    // longitude, elevation, both runways, tower label and value, ILS label,
+    // ILS line, second ILS, TACAN, outer and inner ADF labels and values,
+    // notes. Without an airfield (an empty list) the name line says so and
+    // every other text is empty.
+    static std::vector<std::u16string> TextsOf(const AirbaseInfo* airbase);
 
     // The ILS line's share of the pair: its first eight bytes. A UTF-8 pair is
     // cut before a character that would be split, so that it stays UTF-8.
@@ -48,6 +54,7 @@ public:
     CLCDBase* m_colorNotes = nullptr;
 
 private:
-    // Each text object with the text it shows for the airfield, in refresh order.
-    std::vector<std::pair<CLCDBase*, std::string>> TextsOf(const AirbaseInfo& airbase) const;
+    // The text objects in refresh order, to match TextsOf.
+    std::vector<CLCDBase*> TextObjects() const;
+    static std::vector<std::string> NarrowTextsOf(const AirbaseInfo& airbase);
 };

@@ -1,9 +1,8 @@
 #include "applet/MonoPage.h"
 
-#include <utility>
 #include <vector>
 
-#include "applet/WideText.h"
+#include "applet/PageTexts.h"
 #include "lcd/facade/EzLcdCodes.h"
 
 namespace {
@@ -11,6 +10,7 @@ namespace {
 constexpr WORD kNextIconId = 142;
 constexpr WORD kPrevIconId = 150;
 constexpr UINT LR_MONOCHROME = 0x0001;
+constexpr size_t kTextCount = 11;
 
 struct TextRow {
     CLCDBase* MonoPage::*member;
@@ -75,30 +75,36 @@ std::string MonoPage::RunwaysOf(const AirbaseInfo& airbase)
     return second.empty() ? airbase.GetRunway() : airbase.GetRunway() + "     " + second;
 }
 
-std::vector<std::pair<CLCDBase*, std::string>> MonoPage::TextsOf(const AirbaseInfo& airbase) const
+std::vector<std::string> MonoPage::NarrowTextsOf(const AirbaseInfo& airbase)
 {
     const std::string ils = airbase.FormatIlsPair();
     return {
-        {m_monoName, airbase.FormatNumberAndName()},
-        {m_monoIcao, airbase.GetIcao()},
-        {m_monoLatitude, airbase.FormatLatitude()},
-        {m_monoLongitude, airbase.FormatLongitude()},
-        {m_monoRunways, RunwaysOf(airbase)},
-        {m_monoTowerLabel, LabelIf(!airbase.GetTower().empty(), "TWR:")},
-        {m_monoTower, airbase.GetTower()},
-        {m_monoIlsLabel, LabelIf(ils != "    ", "ILS:")},
-        {m_monoIls, ils},
-        {m_monoTacanLabel, LabelIf(!airbase.GetTacan().empty(), "TCN:")},
-        {m_monoTacan, airbase.GetTacan()},
+        airbase.FormatNumberAndName(),
+        airbase.GetIcao(),
+        airbase.FormatLatitude(),
+        airbase.FormatLongitude(),
+        RunwaysOf(airbase),
+        LabelIf(!airbase.GetTower().empty(), "TWR:"),
+        airbase.GetTower(),
+        LabelIf(ils != "    ", "ILS:"),
+        ils,
+        LabelIf(!airbase.GetTacan().empty(), "TCN:"),
+        airbase.GetTacan(),
     };
+}
+
+std::vector<std::u16string> MonoPage::TextsOf(const AirbaseInfo* airbase)
+{
+    return airbase != nullptr ? PageTexts::FromAnsi(NarrowTextsOf(*airbase)) : PageTexts::NoAirfields(kTextCount);
+}
+
+std::vector<CLCDBase*> MonoPage::TextObjects() const
+{
+    return {m_monoName,      m_monoIcao,  m_monoLatitude, m_monoLongitude, m_monoRunways, m_monoTowerLabel,
+            m_monoTower,     m_monoIlsLabel, m_monoIls,   m_monoTacanLabel, m_monoTacan};
 }
 
 void MonoPage::Refresh(CEzLcd& lcd, const AirbaseInfo* airbase)
 {
-    for (auto& [object, text] : TextsOf(airbase != nullptr ? *airbase : AirbaseInfo{})) {
-        if (object != nullptr) {
-            // Without an airfield even the separators stay off the screen.
-            lcd.SetText(object, airbase != nullptr ? WideText::FromAnsi(text).c_str() : u"");
-        }
-    }
+    PageTexts::Set(lcd, TextObjects(), TextsOf(airbase));
 }

@@ -7,7 +7,6 @@
 // null where the facade made none.
 
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/AirbaseInfo.h"
@@ -18,9 +17,15 @@ public:
     // Creates the objects on the monochrome page, in drawing order; the arrow
     // icons come from `resources` and live as long as the process.
     void Build(CEzLcd& lcd, HINSTANCE resources);
-    // Sets every text from the airfield; without one every text is emptied.
-    // The facade's selected device stays as it was.
+    // Sets every text from the airfield (TextsOf). The facade's selected
+    // device stays as it was.
     void Refresh(CEzLcd& lcd, const AirbaseInfo* airbase);
+
+    // The eleven texts a refresh sets, in its order: name, ICAO, latitude,
+    // longitude, runways, tower label and value, ILS label and pair, TACAN
+    // label and value. Without an airfield (an empty list) the name line
+    // says so and every other text is empty.
+    static std::vector<std::u16string> TextsOf(const AirbaseInfo* airbase);
 
     CLCDBase* m_monoName = nullptr;
     CLCDBase* m_monoIcao = nullptr;
@@ -37,8 +42,9 @@ public:
     CLCDBase* m_monoPrevIcon = nullptr;
 
 private:
-    // Each text object with the text it shows for the airfield, in refresh order.
-    std::vector<std::pair<CLCDBase*, std::string>> TextsOf(const AirbaseInfo& airbase) const;
+    // The text objects in refresh order, to match TextsOf.
+    std::vector<CLCDBase*> TextObjects() const;
+    static std::vector<std::string> NarrowTextsOf(const AirbaseInfo& airbase);
     static std::string RunwaysOf(const AirbaseInfo& airbase);
     CLCDBase* AddIcon(CEzLcd& lcd, HINSTANCE resources, WORD id, POINT origin);
 };

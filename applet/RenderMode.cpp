@@ -1,9 +1,11 @@
 #include "applet/RenderMode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "applet/ColorPage.h"
@@ -17,13 +19,6 @@
 #include "platform/kernel/VirtualClock.h"
 
 namespace {
-
-std::string PictureName(size_t index, const char* device)
-{
-    char name[32];
-    std::snprintf(name, sizeof name, "%03zu-%s.png", index + 1, device);
-    return name;
-}
 
 // Draws the pages of every airfield and writes them; false after the first
 // picture that cannot be written.
@@ -42,14 +37,17 @@ bool RenderAll(const std::vector<AirbaseInfo>& airbases, const std::string& dire
     background.LoadFromResource(AppletResources());
     color.Build(lcd, background.GetHBITMAP());
     lcd.Update();  // both keyboards open
-    for (size_t i = 0; i < airbases.size(); ++i) {
-        mono.Refresh(lcd, &airbases[i]);
-        color.Refresh(lcd, &airbases[i]);
+    // An empty list still gives one pair: the page that says so.
+    const size_t pages = std::max<size_t>(airbases.size(), 1);
+    for (size_t i = 0; i < pages; ++i) {
+        const AirbaseInfo* airbase = i < airbases.size() ? &airbases[i] : nullptr;
+        mono.Refresh(lcd, airbase);
+        color.Refresh(lcd, airbase);
         // A scrolling text lays itself out on one frame and draws on the next.
         lcd.Update();
         lcd.Update();
-        const std::pair<std::string, int> screens[] = {{PictureName(i, "mono"), DeviceTypeMono},
-                                                       {PictureName(i, "color"), DeviceTypeColor}};
+        const std::pair<std::string, int> screens[] = {{RenderMode::PictureName(i + 1, pages, "mono"), DeviceTypeMono},
+                                                       {RenderMode::PictureName(i + 1, pages, "color"), DeviceTypeColor}};
         for (const auto& [name, device] : screens) {
             const std::string path = (std::filesystem::path(directory) / name).string();
             const bool isMono = device == DeviceTypeMono;
@@ -67,6 +65,14 @@ bool RenderAll(const std::vector<AirbaseInfo>& airbases, const std::string& dire
 }
 
 }  // namespace
+
+std::string RenderMode::PictureName(size_t number, size_t last, const char* device)
+{
+    const int digits = std::max(3, static_cast<int>(std::to_string(last).size()));
+    char name[64];
+    std::snprintf(name, sizeof name, "%0*zu-%s.png", digits, number, device);
+    return name;
+}
 
 RenderMode::RenderMode(std::string airfieldsFile, std::string directory)
     : airfieldsFile(std::move(airfieldsFile)), directory(std::move(directory))

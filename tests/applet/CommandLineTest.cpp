@@ -179,12 +179,33 @@ TEST_F(Pistevo, ALoadErrorIsFileColonMessageWithNothingOnStdout)
     EXPECT_EQ(byDefault.err, "Airfields.xml: bad parse\n") << "no Airfields.xml in the current directory";
 }
 
-TEST_F(Pistevo, AnEmptyListPrintsNothingAndSucceeds)
+TEST_F(Pistevo, AnEmptyListPrintsNothingAndSucceedsWithAWord)
 {
     const Result result = Run({"--check", "empty-root.xml"}, fixtures);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.err, "empty-root.xml: no airfields\n");
+}
+
+TEST_F(Pistevo, CheckShowsTheTextsOfBothPagesInTheOrderTheyAreSet)
+{
+    const Result result = Run({"--check", std::string(PISTEVO_SOURCE_DIR) + "/examples/Airfields.xml"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto lines = JsonLines(result.out);
+    ASSERT_EQ(lines.size(), 13u);
+    // Batumi: a tower, TACAN, the first ILS only and the outer ADF only.
+    EXPECT_EQ(lines[1]["mono"], nlohmann::ordered_json::parse(R"([
+        "2.Batumi", "UGSB", "41°36'37''N", "041°36'00''E", "13/31 2400m",
+        "TWR:", "131.00", "ILS:", "110.30 (13)    ", "TCN:", "16X"])"));
+    EXPECT_EQ(lines[1]["color"], nlohmann::ordered_json::parse(R"([
+        "2.Batumi", "UGSB", "41°36'37''N", "041°36'00''E", "Elev: 32 ft", "13/31 2400m", "",
+        "TWR:", "131.00", "ILS:", "110.30 (", "", "TCN:", "16X", "ADF OTR:", "430", "", "",
+        "Sea on the west side; high ground close to the east of the field."])"));
+    for (const auto& line : lines) {
+        EXPECT_EQ(line["mono"].size(), 11u);
+        EXPECT_EQ(line["color"].size(), 19u);
+        EXPECT_EQ(line["mono"][0], line["formatted"]["FormatNumberAndName"]);
+    }
 }
 
 TEST_F(Pistevo, HelpAndVersionGoToStdoutAndSucceed)

@@ -119,13 +119,16 @@ TEST_F(NavigationTest, EachKeyboardRefreshesOnlyItsOwnPage)
     EXPECT_EQ(TextOf(controller->Color().m_colorName), u"7.Alpha");
 }
 
-TEST_F(NavigationTest, AnEmptyListNeverMovesAndShowsNothing)
+TEST_F(NavigationTest, AnEmptyListNeverMovesAndSaysSoOnBothPages)
 {
     const auto indices = Indices(SourceFile("tests/applet/fixtures/no-airbase.xml"), 6,
-                                 {{1, {DeviceTypeMono, SoftButtonMono2}}, {2, {DeviceTypeColor, SoftButtonColor4}}});
+                                 {{1, {DeviceTypeMono, SoftButtonMono2}}, {2, {DeviceTypeColor, SoftButtonColor4}},
+                                  {3, {DeviceTypeColor, SoftButtonColor5}}});
     EXPECT_EQ(indices, (std::vector<uint32_t>(6, 0)));
-    EXPECT_EQ(TextOf(controller->Mono().m_monoName), u"");
+    EXPECT_EQ(controller->StartFailure(), "");
+    EXPECT_EQ(TextOf(controller->Mono().m_monoName), u"No airfields");
     EXPECT_EQ(TextOf(controller->Mono().m_monoIls), u"");
+    EXPECT_EQ(TextOf(controller->Color().m_colorName), u"No airfields");
     EXPECT_EQ(TextOf(controller->Color().m_colorElevation), u"");
 }
 

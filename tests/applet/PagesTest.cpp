@@ -94,7 +94,7 @@ TEST_F(PagesTest, TheMonochromePageShowsEachRecordsTexts)
     }
     page.Refresh(lcd, nullptr);
     for (const auto& [name, text] : MonoTexts(page)) {
-        EXPECT_EQ(text, u"") << name << " without an airfield";
+        EXPECT_EQ(text, name == std::string("name") ? u"No airfields" : u"") << name << " without an airfield";
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(PagesTest, TheColourPageShowsEachRecordsTexts)
 
     page.Refresh(lcd, nullptr);
     for (const auto& [name, text] : ColorTexts(page)) {
-        EXPECT_EQ(text, u"") << name << " without an airfield";
+        EXPECT_EQ(text, name == std::string("name") ? u"No airfields" : u"") << name << " without an airfield";
     }
 }
 

@@ -56,6 +56,37 @@ TEST_F(RenderModeTest, WritesBothPagesOfEveryAirfieldAsTheKeyboardsShowThem)
     EXPECT_EQ(color->height, 240);
 }
 
+TEST_F(RenderModeTest, AnEmptyListGivesOnePairOfTheNoAirfieldsPage)
+{
+    const fs::path pages = directory / "pages";
+    EXPECT_EQ(RenderMode(Source("tests/applet/fixtures/no-airbase.xml"), pages.string()).Run(out, err), 0)
+        << err.str();
+    EXPECT_EQ(out.str(), (pages / "001-mono.png").string() + "\n" + (pages / "001-color.png").string() + "\n");
+    std::string why;
+    const auto mono = pistevo::test::ReadPng((pages / "001-mono.png").string(), why);
+    ASSERT_TRUE(mono.has_value()) << why;
+    EXPECT_TRUE(pistevo::test::MatchesGolden(*mono, "tests/applet/golden/no_airfields_mono.png"));
+    const auto color = pistevo::test::ReadPng((pages / "001-color.png").string(), why);
+    ASSERT_TRUE(color.has_value()) << why;
+    EXPECT_TRUE(pistevo::test::MatchesGolden(*color, "tests/applet/golden/no_airfields_colour.png"));
+}
+
+TEST(RenderModeNames, NumbersHaveAsManyDigitsAsTheLastNeedsAndAtLeastThree)
+{
+    struct Case {
+        size_t number;
+        size_t last;
+        const char* name;
+    };
+    const Case cases[] = {
+        {1, 1, "001-mono.png"},      {13, 13, "013-mono.png"},      {999, 999, "999-mono.png"},
+        {1, 1000, "0001-mono.png"},  {1000, 1000, "1000-mono.png"}, {42, 123456, "000042-mono.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RenderMode::PictureName(c.number, c.last, "mono"), c.name);
+    }
+}
+
 TEST_F(RenderModeTest, ALoadErrorWritesNothing)
 {
     const std::string file = Source("tests/applet/fixtures/malformed.xml");
