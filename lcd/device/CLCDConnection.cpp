@@ -168,10 +168,15 @@ CLCDOutput* CLCDConnection::OutputOfType(int deviceType)
     return nullptr;
 }
 
+// After a reconnect the outputs have opened their devices again before the
+// service announces them on the new connection; opening once more would
+// close the device and blank a screen that already shows its page.
 void CLCDConnection::OpenByType(int deviceType)
 {
     CLCDOutput* output = OutputOfType(deviceType);
     if (!output)
+        return;
+    if (output->device != -1 && output->openContext.connection == connection)
         return;
     OpenContext openWith{connection, deviceType, OnServiceSoftButtons, this, -1};
     if (softButtonContext) {

@@ -70,6 +70,7 @@ public:
     // One pass per tick: reconnect, handle the queued events, then update,
     // present and if need be reopen the monochrome and the colour device.
     virtual void Update();
+    // Opens the device of a type, unless it is open on this connection already.
     virtual void OpenByType(int deviceType);
     // Closes the device of a type for good: it is not reopened until the
     // service reports it again.

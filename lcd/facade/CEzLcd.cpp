@@ -34,9 +34,12 @@ void CopyBounded(WCHAR* destination, size_t capacity, const WCHAR* source)
     destination[i] = 0;
 }
 
-int DeviceOf(CLCDOutput* output)
+SoftButtonWords::Keyboard KeyboardOf(CLCDOutput* output)
 {
-    return output != nullptr ? output->device : -1;
+    if (output == nullptr) {
+        return {-1, false};
+    }
+    return {output->device, output->device == -1 && output->openContext.deviceType != 0};
 }
 
 }  // namespace
@@ -209,14 +212,13 @@ uint32_t CEzLcd::EzLcdSoftButtonCallback(int32_t device, uint32_t buttons, void*
 
 void CEzLcd::LatchButtons()
 {
-    // The connection's update has just opened or closed devices; words of a
-    // device that is no longer open no longer count as held.
-    int monoDevice = DeviceOf(connection->GetMonoOutput());
-    int colorDevice = DeviceOf(connection->GetColorOutput());
+    // The connection's update has just opened or closed devices: a keyboard
+    // unplugged holds no buttons any more, one opened again keeps them.
+    const SoftButtonWords::Keyboard mono = KeyboardOf(connection->GetMonoOutput());
+    const SoftButtonWords::Keyboard color = KeyboardOf(connection->GetColorOutput());
     previousButtons = currentButtons;
     EnterCriticalSection(&buttonLock);
-    latestButtons.RetainOnly(monoDevice, colorDevice);
-    currentButtons = latestButtons.Union();
+    currentButtons = latestButtons.Latch(mono, color);
     LeaveCriticalSection(&buttonLock);
 }
 

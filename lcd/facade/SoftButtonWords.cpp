@@ -15,29 +15,41 @@ SoftButtonWords::SoftButtonWords()
     entries.reserve(kUsualDevices);
 }
 
-void SoftButtonWords::Store(int device, DWORD buttons)
+SoftButtonWords::Entry* SoftButtonWords::Find(int device)
 {
     auto found = std::find_if(entries.begin(), entries.end(),
                               [device](const Entry& entry) { return entry.device == device; });
-    if (found != entries.end()) {
-        found->buttons = buttons;
+    return found != entries.end() ? &*found : nullptr;
+}
+
+void SoftButtonWords::Store(int device, DWORD buttons)
+{
+    if (Entry* entry = Find(device)) {
+        entry->buttons = buttons;
     } else {
         entries.push_back({device, buttons});
     }
 }
 
-void SoftButtonWords::RetainOnly(int firstDevice, int secondDevice)
+DWORD SoftButtonWords::Latch(Keyboard mono, Keyboard color)
 {
-    std::erase_if(entries, [=](const Entry& entry) {
-        return entry.device != firstDevice && entry.device != secondDevice;
+    LatchKeyboard(mono, monoHeld);
+    LatchKeyboard(color, colorHeld);
+    std::erase_if(entries, [&](const Entry& entry) {
+        return entry.device != mono.device && entry.device != color.device;
     });
+    return monoHeld | colorHeld;
 }
 
-DWORD SoftButtonWords::Union() const
+void SoftButtonWords::LatchKeyboard(const Keyboard& keyboard, DWORD& held)
 {
-    DWORD held = 0;
-    for (const Entry& entry : entries) {
-        held |= entry.buttons;
+    if (keyboard.device == -1) {
+        if (!keyboard.reopening) {
+            held = 0;
+        }
+        return;
     }
-    return held;
+    if (const Entry* entry = Find(keyboard.device)) {
+        held = entry->buttons;
+    }
 }

@@ -201,6 +201,31 @@ TEST_F(CLCDConnectionTest, LostConnectionIsRemadeAndTheDevicesReopenWithoutNewAr
                                            "Flag 103 0"));
 }
 
+// The devices are open again before the service announces them on the new
+// connection: those arrivals leave them open, with no close in between.
+TEST_F(CLCDConnectionTest, ArrivalsAfterAReconnectLeaveTheReopenedDevicesOpen)
+{
+    StartWithBothDevices();
+    fake->SetPresentDevices({});
+    fake->QueueConnectionLoss();
+    Deliver();
+    connection->Update();
+    connection->Update();
+    ASSERT_EQ(connection->GetMonoOutput()->device, 102);
+    ASSERT_EQ(connection->GetColorOutput()->device, 103);
+    fake->ClearCalls();
+    log.clear();
+
+    fake->QueueNotification(NotifyDeviceArrival, DeviceTypeMono, 0);
+    fake->QueueNotification(NotifyDeviceArrival, DeviceTypeColor, 0);
+    Deliver();
+    connection->Update();
+    EXPECT_THAT(fake->Calls(), IsEmpty());
+    EXPECT_THAT(log, IsEmpty()) << "no device closed";
+    EXPECT_EQ(connection->GetMonoOutput()->device, 102);
+    EXPECT_EQ(connection->GetColorOutput()->device, 103);
+}
+
 TEST_F(CLCDConnectionTest, DeviceClosedByAFailedSendReopensInTheSamePass)
 {
     StartWithBothDevices();

@@ -213,6 +213,55 @@ TEST_F(ButtonLatchTest, UnpluggedKeyboardHoldsNoButtons)
     EXPECT_EQ(lcd.GetCurrentButtons(), 0u);
 }
 
+// A keyboard opened again under a new handle reports its held buttons once
+// more; that is no second press. The reopen comes in one pass after a failed
+// send, and over two after a lost connection.
+TEST_F(ButtonLatchTest, AButtonHeldAcrossAReopenIsPressedOnce)
+{
+    const struct {
+        const char* how;
+        void (*reopen)(FakeKeyboards&, CEzLcd&);
+    } reopens[] = {
+        {"a failed send",
+         [](FakeKeyboards& keyboards, CEzLcd& facade) {
+             keyboards.AnswerSends(ERROR_DEVICE_NOT_CONNECTED);
+             facade.Update();
+             keyboards.AnswerSends(0);
+         }},
+        {"a lost connection",
+         [](FakeKeyboards& keyboards, CEzLcd& facade) {
+             keyboards.LoseConnection();
+             facade.Update();
+             facade.Update();
+         }},
+    };
+    for (const auto& reopen : reopens) {
+        service.Press(DeviceTypeMono, SoftButtonMono3);
+        service.Press(DeviceTypeColor, SoftButtonColor1);
+        lcd.Update();
+        ASSERT_EQ(Triggered(), (Indices{3, 5})) << reopen.how;
+        const int monoBefore = service.DeviceOf(DeviceTypeMono);
+        const int colorBefore = service.DeviceOf(DeviceTypeColor);
+
+        reopen.reopen(service, lcd);
+        EXPECT_EQ(Triggered(), Indices{}) << reopen.how;
+        ASSERT_NE(service.DeviceOf(DeviceTypeMono), monoBefore) << reopen.how << ": reopened";
+        ASSERT_NE(service.DeviceOf(DeviceTypeColor), colorBefore) << reopen.how << ": reopened";
+        service.Press(DeviceTypeMono, SoftButtonMono3);
+        service.Press(DeviceTypeColor, SoftButtonColor1);
+        for (int tick = 0; tick < 3; ++tick) {
+            lcd.Update();
+            EXPECT_EQ(Triggered(), Indices{}) << reopen.how << ", tick " << tick;
+            EXPECT_EQ(lcd.GetCurrentButtons(), static_cast<DWORD>(SoftButtonMono3 | SoftButtonColor1)) << reopen.how;
+        }
+
+        service.Press(DeviceTypeMono, 0);
+        service.Press(DeviceTypeColor, 0);
+        lcd.Update();
+        EXPECT_EQ(lcd.GetCurrentButtons(), 0u) << reopen.how << ": released under the new handles";
+    }
+}
+
 // --- taking down ---------------------------------------------------------
 
 // Records when it is deleted, into the same log as the service's calls.

@@ -81,6 +81,17 @@ void FakeKeyboards::PressLater(int deviceType, DWORD buttons)
     control->QueueSoftButtons(deviceType, buttons);
 }
 
+void FakeKeyboards::LoseConnection()
+{
+    control->QueueConnectionLoss();
+    WaitDelivered();
+}
+
+void FakeKeyboards::AnswerSends(DWORD status)
+{
+    control->SetSendStatus(status);
+}
+
 std::u16string FakeKeyboards::ConnectedName()
 {
     return control->ConnectedName();

@@ -37,6 +37,10 @@ public:
     void Press(int deviceType, DWORD buttons);
     // The same without waiting: the word arrives while the test goes on.
     void PressLater(int deviceType, DWORD buttons);
+    // The service loses the connection and every device, and says so.
+    void LoseConnection();
+    // Every later send answers this status (0: sends succeed again).
+    void AnswerSends(DWORD status);
 
     // The applet name of the last successful connect.
     std::u16string ConnectedName();
