@@ -11,6 +11,8 @@
 #include "lcd/objects/CLCDText.h"
 
 #include "bench/NothingService.h"
+#include "bench/CopyYardstick.h"
+#include "bench/SurfaceCopyDistance.h"
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +132,8 @@ void BM_UpdatePassBothDevices(benchmark::State& state)
         state.SkipWithError("the pages drew nothing");
     for (auto _ : state)
         bench.connection.Update();
+    ReportDistance(state, "mono copy", SurfaceCopyDistance(*bench.connection.GetMonoOutput()->surface));
+    ReportDistance(state, "colour copy", SurfaceCopyDistance(*bench.connection.GetColorOutput()->surface));
 }
 BENCHMARK(BM_UpdatePassBothDevices)->Unit(benchmark::kMicrosecond);
 

@@ -11,6 +11,8 @@
 #include "platform/kernel/VirtualClock.h"
 
 #include "bench/NothingService.h"
+#include "bench/CopyYardstick.h"
+#include "bench/SurfaceCopyDistance.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +104,13 @@ public:
         return std::any_of(pixels, pixels + LCD_MONO_PIXEL_BYTES, [](uint8_t index) { return index > 128; });
     }
 
+    // Reports where each surface's frame copy runs.
+    void ReportCopies(benchmark::State& state)
+    {
+        ReportDistance(state, "mono copy", SurfaceCopyDistance(*lcd.GetConnection()->GetMonoOutput()->surface));
+        ReportDistance(state, "colour copy", SurfaceCopyDistance(*lcd.GetConnection()->GetColorOutput()->surface));
+    }
+
     std::vector<CLCDBase*> objects;
 
 private:
@@ -127,6 +136,7 @@ void BM_FacadeTick(benchmark::State& state)
         state.SkipWithError("the pages drew nothing");
     for (auto _ : state)
         bench.Tick();
+    bench.ReportCopies(state);
 }
 BENCHMARK(BM_FacadeTick)->Unit(benchmark::kMicrosecond);
 
@@ -144,6 +154,7 @@ void BM_FacadeNavigationTick(benchmark::State& state)
             bench.Refresh(airfieldA);
         bench.Tick();
     }
+    bench.ReportCopies(state);
 }
 BENCHMARK(BM_FacadeNavigationTick)->Unit(benchmark::kMicrosecond);
 

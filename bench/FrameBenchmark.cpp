@@ -2,14 +2,15 @@
 // ClearScreen, the page (with its opaque background picture on the colour
 // surface, without one on the monochrome surface), EndDraw, GetDeviceBitmap.
 // A plain memcpy of one colour frame's bytes runs in the same program as the
-// yardstick. Every benchmark reports the heap allocations it makes per frame.
+// yardstick. Every benchmark reports the heap allocations it makes per frame
+// and the distance of the frame copy it times.
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-#include <vector>
 
 #include "bench/AllocationCounter.h"
+#include "bench/CopyYardstick.h"
+#include "bench/SurfaceCopyDistance.h"
 #include "lcd/device/CLCDGfxColor.h"
 #include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDIcon.h"
@@ -37,6 +38,7 @@ void DrawFrames(benchmark::State& state, Surface& surface, CLCDPage& page)
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs/frame"] = static_cast<double>(AllocationCount() - before) / frames;
+    ReportDistance(state, "copy", SurfaceCopyDistance(surface));
 }
 
 void ColorFrame(benchmark::State& state)
@@ -79,14 +81,8 @@ void MonoFrame(benchmark::State& state)
 
 void MemcpyColorFrame(benchmark::State& state)
 {
-    std::vector<uint8_t> from(ColorFrameBytes, 0x5A);
-    std::vector<uint8_t> to(ColorFrameBytes);
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), ColorFrameBytes);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(ColorFrameBytes));
+    CopyYardstick copy(ColorFrameBytes);
+    copy.Measure(state);
 }
 
 } // namespace

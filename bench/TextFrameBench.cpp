@@ -6,6 +6,7 @@
 // reports the heap allocations it made: an unchanged text must make none.
 
 #include "bench/AllocationCounter.h"
+#include "bench/CopyYardstick.h"
 #include "lcd/device/CLCDGfxColor.h"
 #include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDPage.h"
@@ -14,7 +15,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -170,14 +170,8 @@ void BM_ColourPageTexts(benchmark::State& state) { DrawFrames<CLCDGfxColor>(stat
 
 void BM_ColourFrameCopy(benchmark::State& state)
 {
-    std::vector<uint8_t> source(307200, 0x5A);
-    std::vector<uint8_t> target(307200);
-    for (auto _ : state) {
-        std::memcpy(target.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(target.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(source.size()));
+    CopyYardstick copy(307200);
+    copy.Measure(state);
 }
 
 // One unchanged text drawn straight with DrawTextExW, without the drawables

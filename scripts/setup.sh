@@ -19,6 +19,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the installed desktop entries' check
   desktop-file-utils
+  # instruction counts of the applet's tick (bench/applet_tick_callgrind.sh)
+  valgrind
   # the emulator window's tests: screenshots and clicks on the virtual display
   libx11-dev libxtst-dev
 )

@@ -4,6 +4,8 @@
 
 #include "lcd/device/CLCDGfxBase.h"
 
+#include <cstddef>
+
 class CLCDGfxColor : public CLCDGfxBase {
 public:
     static constexpr int Width = LCD_COLOR_WIDTH;
@@ -16,5 +18,14 @@ public:
     int GetBitsPerPixel() override;
 
 private:
-    DeviceBitmapColor record{};
+    // The record's pixels start on a cache line like the drawing bitmap's, so
+    // the frame's copy between them runs at a distance of whole lines; the
+    // format word takes the last four bytes of the line before.
+    struct alignas(64) AlignedRecord {
+        uint8_t lead[60];
+        DeviceBitmapColor record;
+    };
+    static_assert(offsetof(AlignedRecord, record) + sizeof(DeviceBitmap) == 64);
+    AlignedRecord aligned{};
+    DeviceBitmapColor& record = aligned.record;
 };

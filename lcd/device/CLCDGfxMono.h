@@ -5,6 +5,8 @@
 
 #include "lcd/device/CLCDGfxBase.h"
 
+#include <cstddef>
+
 class CLCDGfxMono : public CLCDGfxBase {
 public:
     static constexpr int Width = LCD_MONO_WIDTH;
@@ -20,5 +22,14 @@ public:
     int GetBitsPerPixel() override;
 
 private:
-    DeviceBitmapMono record{};
+    // The record's pixels start on a cache line like the drawing bitmap's, so
+    // the frame's copy between them runs at a distance of whole lines; the
+    // format word takes the last four bytes of the line before.
+    struct alignas(64) AlignedRecord {
+        uint8_t lead[60];
+        DeviceBitmapMono record;
+    };
+    static_assert(offsetof(AlignedRecord, record) + sizeof(DeviceBitmap) == 64);
+    AlignedRecord aligned{};
+    DeviceBitmapMono& record = aligned.record;
 };

@@ -13,9 +13,19 @@ namespace {
 // system draws comes near it, and a hostile header must not make us allocate gigabytes.
 constexpr int64_t maxPixelBytes = 64 * 1024 * 1024;
 
+constexpr size_t pixelAlignment = 64;
+
 int StrideOf(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
 
 }  // namespace
+
+uint8_t* DibSection::AllocatePixels(size_t bytes)
+{
+    const size_t rounded = (bytes + pixelAlignment - 1) / pixelAlignment * pixelAlignment;
+    return static_cast<uint8_t*>(std::aligned_alloc(pixelAlignment, rounded));
+}
+
+void DibSection::AlignedFree::operator()(uint8_t* memory) const { std::free(memory); }
 
 DibSection::DibSection(int width, int height, int bitCount, bool topDown, bool stock)
     : GdiObject(ObjectKind::Bitmap, stock),
@@ -44,11 +54,12 @@ DibSection* DibSection::Create(const BITMAPINFO& info)
     auto* dib = new (std::nothrow) DibSection(header.biWidth, height, header.biBitCount, header.biHeight < 0, false);
     if (dib == nullptr)
         return nullptr;
-    dib->storage.reset(new (std::nothrow) uint8_t[static_cast<size_t>(bytes)]());
+    dib->storage.reset(AllocatePixels(static_cast<size_t>(bytes)));
     if (!dib->storage) {
         delete dib;
         return nullptr;
     }
+    std::memset(dib->storage.get(), 0, static_cast<size_t>(bytes));
     dib->pixels = dib->storage.get();
     if (dib->bitCount == 8) {
         // The colour table starts right after the header, whatever size the header declares.
@@ -74,7 +85,7 @@ std::unique_ptr<DibSection> DibSection::Clone() const
     if (!copy)
         return nullptr;
     const size_t bytes = static_cast<size_t>(stride) * height;
-    copy->storage.reset(new (std::nothrow) uint8_t[bytes]);
+    copy->storage.reset(AllocatePixels(bytes));
     if (!copy->storage)
         return nullptr;
     copy->pixels = copy->storage.get();

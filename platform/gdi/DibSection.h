@@ -62,7 +62,13 @@ private:
     std::array<RGBQUAD, 256> palette{};
     std::array<uint8_t, 256> distinctIndices{};
     int distinctCount = 0;
-    std::unique_ptr<uint8_t[]> storage;
+    // Pixel memory starts on a cache line, so that the copies and fills of
+    // whole pictures run at their best and never at an odd distance.
+    struct AlignedFree {
+        void operator()(uint8_t* memory) const;
+    };
+    static uint8_t* AllocatePixels(size_t bytes);
+    std::unique_ptr<uint8_t[], AlignedFree> storage;
     uint8_t* pixels = nullptr;
     uint8_t defaultPixel[4]{};
 };

@@ -1,0 +1,53 @@
+#pragma once
+// The applet's own pages on the facade, for measuring its tick: the real
+// MonoPage and ColorPage (the resource background, both arrow icons) on a
+// service that accepts everything and does nothing, driven by a virtual clock
+// 30 ms per tick, as the controller's timer drives them. Either a still
+// airfield (every text fits its box) or a scrolling one (runways, ILS pair and
+// notes wider than their boxes, scrolling once the start delay is over).
+
+#include "applet/ColorPage.h"
+#include "applet/MonoPage.h"
+#include "data/AirbaseInfo.h"
+#include "lcd/facade/CEzLcd.h"
+#include "platform/kernel/VirtualClock.h"
+#include "tests/support/AppletBackground.h"
+
+#include <cstddef>
+
+class AppletTick {
+public:
+    enum class Airfield { Still, Scrolling };
+
+    explicit AppletTick(Airfield airfield);
+
+    // One 30 ms tick: the clock moves on, then the facade's Update (the
+    // connection's pass over both outputs and the soft-button latch).
+    void Tick();
+    // A tick with a navigation step first: both pages take the other airfield.
+    void NavigationTick();
+    // Runs ticks until every scrolling text is past its start delay.
+    void WarmUp();
+
+    // False when the pages cannot be measured: no background picture, or a
+    // monochrome frame without a white pixel.
+    bool PagesDraw();
+
+    // The two frames' pixel bytes (monochrome and colour).
+    static constexpr size_t FrameBytes = 6880 + 307200;
+    // Destination minus source, modulo 4096, of each surface's copy of its
+    // pixels into its device record; -1 where the surface copies nothing.
+    long MonoCopyDistance();
+    long ColorCopyDistance();
+
+private:
+    void Show(const AirbaseInfo& airbase);
+
+    pistevo::VirtualClock clock;
+    AppletBackground background;
+    CEzLcd lcd;
+    MonoPage mono;
+    ColorPage color;
+    AirbaseInfo airfields[2];
+    int shown = 0;
+};
