@@ -183,7 +183,12 @@ void CLCDConnection::OpenByType(int deviceType)
         openWith.softButtonCallback = softButtonContext->callback;
         openWith.softButtonContext = softButtonContext->context;
     }
-    output->Open(openWith);
+    // A service that answers late (its far end busy for a moment) fails the
+    // open of a keyboard that is plugged in all the same. The arrival is kept
+    // as the context to open with, so every Update tries again until the
+    // device opens or leaves, as after a lost connection.
+    if (!output->Open(openWith))
+        output->openContext = openWith;
 }
 
 void CLCDConnection::CloseByType(int deviceType)

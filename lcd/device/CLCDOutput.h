@@ -55,8 +55,9 @@ public:
     CLCDGfxBase* surface = nullptr;
     int32_t deviceFlag = 0;
     DWORD buttonState = 0;
-    // The context of the last successful open. A non-zero device type tells
-    // the connection to reopen the device whenever it finds it closed.
+    // The context of the last successful open, or of an arrival whose open
+    // failed. A non-zero device type tells the connection to open the device
+    // again whenever it finds it closed.
     OpenContext openContext{};
 
 private:

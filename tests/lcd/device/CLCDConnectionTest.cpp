@@ -226,6 +226,41 @@ TEST_F(CLCDConnectionTest, ArrivalsAfterAReconnectLeaveTheReopenedDevicesOpen)
     EXPECT_EQ(connection->GetColorOutput()->device, 103);
 }
 
+// A keyboard plugged in while the service is slow to answer: the arrival's
+// open times out, and the device opens on a later Update once the service
+// answers again, without a new arrival. A removal ends the attempts.
+TEST_F(CLCDConnectionTest, AnArrivalWhoseOpenFailsIsOpenedOnceTheServiceAnswers)
+{
+    constexpr uint32_t kTimeout = 1460;
+    ASSERT_TRUE(connection->Initialize(ContextFor(CapabilityMono | CapabilityColor), nullptr));
+    fake->ClearCalls();
+    fake->SetOpenStatus(DeviceTypeMono, kTimeout);
+    fake->QueueNotification(NotifyDeviceArrival, DeviceTypeMono, 0);
+    Deliver();
+    connection->Update();
+    connection->Update();
+    EXPECT_EQ(connection->GetMonoOutput()->device, -1);
+    EXPECT_THAT(fake->Calls(), ElementsAre("Open 1 on 10 failed 1460", "Open 1 on 10 failed 1460",
+                                           "Open 1 on 10 failed 1460"));
+    fake->ClearCalls();
+
+    fake->SetOpenStatus(DeviceTypeMono, 0);
+    connection->Update();
+    EXPECT_EQ(connection->GetMonoOutput()->device, 100);
+    EXPECT_THAT(fake->Calls(), ElementsAre("Open 1 on 10 -> 100", "Flag 100 0"));
+
+    // Unplugged while its open still fails: no more attempts.
+    fake->SetOpenStatus(DeviceTypeColor, kTimeout);
+    fake->QueueNotification(NotifyDeviceArrival, DeviceTypeColor, 0);
+    fake->QueueNotification(NotifyDeviceRemoval, DeviceTypeColor, 0);
+    Deliver();
+    fake->ClearCalls();
+    connection->Update();
+    connection->Update();
+    EXPECT_THAT(fake->Calls(), ElementsAre("Open 2 on 10 failed 1460"));
+    EXPECT_EQ(connection->GetColorOutput()->openContext.deviceType, 0);
+}
+
 TEST_F(CLCDConnectionTest, DeviceClosedByAFailedSendReopensInTheSamePass)
 {
     StartWithBothDevices();

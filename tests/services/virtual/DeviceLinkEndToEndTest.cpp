@@ -7,12 +7,14 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <thread>
 
 #include "EmulatorProcess.h"
 #include "PngReader.h"
+#include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
 #include "lcd/facade/CEzLcd.h"
 
@@ -20,12 +22,25 @@ using namespace emulator_test;
 
 namespace {
 
+// Counts the events the service hands the connection, on the service's thread.
+class WatchedConnection : public CLCDConnection {
+public:
+  void OnEventQueued() override { ++queued; }
+  std::atomic<int> queued{0};
+};
+
+class WatchedLcd : public CEzLcd {
+public:
+  CLCDConnection* CreateConnection() override { return watched = new WatchedConnection; }
+  WatchedConnection* watched = nullptr;
+};
+
 class DeviceLinkEndToEnd : public testing::Test {
 protected:
   void SetUp() override {
     ::setenv("LCD_SERVICE_LIBRARY", serviceLibrary().c_str(), 1);
     emulator.start();
-    lcd = std::make_unique<CEzLcd>();
+    lcd = std::make_unique<WatchedLcd>();
     ASSERT_EQ(lcd->Initialize(), S_OK) << GetServiceLoadError();
     lcd->SelectDevice(DeviceTypeMono);
     CLCDBase* text = lcd->AddText(EZ_STATIC_TEXT, EZ_SIZE_LARGE, DT_LEFT, 160, FW_BOLD);
@@ -60,7 +75,7 @@ protected:
 
   TempDir dir;
   EmulatorProcess emulator{dir.path() + "/socket"};
-  std::unique_ptr<CEzLcd> lcd;
+  std::unique_ptr<WatchedLcd> lcd;
 };
 
 }  // namespace
@@ -88,4 +103,28 @@ TEST_F(DeviceLinkEndToEnd, SurvivesTheEmulatorGoingAwayAndComingBack) {
   emulator.start();
   EXPECT_TRUE(tickUntil([&] { return lcd->GetConnection()->IsConnected() && monoShowsText(); }));
   EXPECT_TRUE(tickUntil([&] { return frames("color") > 0; }));
+}
+
+// A keyboard plugged in while the emulator is stopped for a moment: the open
+// of its arrival gets no answer in time. Once the emulator runs again the
+// device opens and shows its page, without being plugged in again.
+TEST_F(DeviceLinkEndToEnd, AKeyboardPluggedInWhileTheEmulatorIsStoppedOpensOnceItAnswers) {
+  CLCDOutput* mono = lcd->GetConnection()->GetMonoOutput();
+  ASSERT_TRUE(tickUntil([&] { return monoShowsText(); }));
+  ASSERT_EQ(emulator.ctl({"unplug", "mono"}).exitStatus, 0);
+  ASSERT_TRUE(tickUntil([&] { return mono->device == -1; }));
+
+  const int queued = lcd->watched->queued;
+  ASSERT_EQ(emulator.ctl({"plug", "mono"}).exitStatus, 0);
+  ASSERT_TRUE(waitUntil([&] { return lcd->watched->queued > queued; })) << "the arrival reaches the connection";
+  emulator.kill(SIGSTOP);
+  lcd->Update();
+  EXPECT_EQ(mono->device, -1) << "the open of the arrival went unanswered";
+  for (int tick = 0; tick < 16; ++tick) {
+    lcd->Update();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  EXPECT_EQ(mono->device, -1) << "still stopped";
+  emulator.kill(SIGCONT);
+  EXPECT_TRUE(tickUntil([&] { return mono->device != -1 && monoShowsText(); }));
 }
