@@ -5,8 +5,8 @@
 #include "applet/CRididIdiVaroDlg.h"
 #include "platform/shell/NamedMutex.h"
 
-CRididIdiVaroApp::CRididIdiVaroApp(HINSTANCE resources, std::string airfieldsFile, std::ostream& err)
-    : m_resources(resources), m_airfieldsFile(std::move(airfieldsFile)), m_err(err)
+CRididIdiVaroApp::CRididIdiVaroApp(HINSTANCE resources, AirfieldsLocation airfields, std::ostream& err)
+    : m_resources(resources), m_airfields(std::move(airfields)), m_err(err)
 {
 }
 
@@ -39,7 +39,7 @@ bool CRididIdiVaroApp::ClaimMutex()
 
 void CRididIdiVaroApp::RunController()
 {
-    CRididIdiVaroDlg controller(m_resources, m_airfieldsFile);
+    CRididIdiVaroDlg controller(m_resources, m_airfields);
     m_pMainWnd = &controller;
     controller.DoModal();
     m_pMainWnd = nullptr;

@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "applet/AirfieldsLocation.h"
 #include "platform/shell/CWinApp.h"
 #include "platform/win32.h"
 
@@ -14,7 +15,7 @@ class CRididIdiVaroApp : public CWinApp {
 public:
     static constexpr char16_t kMutexName[] = u"DEZIreruv_Mutex_1_0";
 
-    CRididIdiVaroApp(HINSTANCE resources, std::string airfieldsFile, std::ostream& err);
+    CRididIdiVaroApp(HINSTANCE resources, AirfieldsLocation airfields, std::ostream& err);
 
     // Every reason a run could not start (a second instance, a lock that
     // cannot be taken, an LCD service that cannot start, an airfields file
@@ -32,7 +33,7 @@ private:
     void RunController();
 
     HINSTANCE m_resources;
-    std::string m_airfieldsFile;
+    AirfieldsLocation m_airfields;
     std::ostream& m_err;
     HANDLE m_hMutex = nullptr;
     ULONG_PTR m_gdiplusToken = 0;

@@ -1,10 +1,7 @@
 #include "applet/CRididIdiVaroDlg.h"
 
-#include <stdexcept>
-
 #include "applet/AirfieldIndex.h"
 #include "applet/WideText.h"
-#include "data/AirfieldsLoader.h"
 #include "lcd/device/LcdManager.h"
 
 namespace {
@@ -28,8 +25,8 @@ constexpr DWORD kColorRepeatForward = SoftButtonColor5;
 
 }  // namespace
 
-CRididIdiVaroDlg::CRididIdiVaroDlg(HINSTANCE resources, std::string airfieldsFile)
-    : CDialog(kTemplateId), m_resources(resources), m_airfieldsFile(std::move(airfieldsFile))
+CRididIdiVaroDlg::CRididIdiVaroDlg(HINSTANCE resources, AirfieldsLocation airfields)
+    : CDialog(kTemplateId), m_resources(resources), m_airfields(std::move(airfields))
 {
 }
 
@@ -58,10 +55,10 @@ BOOL CRididIdiVaroDlg::OnInitDialog()
 bool CRididIdiVaroDlg::LoadAirfields()
 {
     try {
-        AirfieldsLoader(m_airfieldsFile).LoadAirfields(m_airbases);
+        m_airfields.Load(m_airbases);
         return true;
-    } catch (const std::runtime_error& error) {
-        FailStart(m_airfieldsFile + ": " + error.what());
+    } catch (const AirfieldsLoadError& error) {
+        FailStart(m_airfields.FailureMessage(error));
         return false;
     }
 }

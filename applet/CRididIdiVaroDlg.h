@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "applet/AirfieldsLocation.h"
 #include "applet/ColorPage.h"
 #include "applet/MonoPage.h"
 #include "applet/cBitmap.h"
@@ -30,10 +31,11 @@ public:
     static constexpr int kStartFailed = 1;
 
     // `resources` holds the icons, the menu and the background picture.
-    CRididIdiVaroDlg(HINSTANCE resources, std::string airfieldsFile);
+    CRididIdiVaroDlg(HINSTANCE resources, AirfieldsLocation airfields);
 
-    // Why start-up stopped: "FILE: MESSAGE" for a load error, or the reason
-    // the LCD service could not start. Empty while start-up went well.
+    // Why start-up stopped: "FILE: MESSAGE" and what follows it for a load
+    // error, or the reason the LCD service could not start. Empty while
+    // start-up went well.
     const std::string& StartFailure() const { return m_startFailure; }
 
     uint32_t CurrentIndex() const { return m_currentIndex; }
@@ -69,7 +71,7 @@ private:
     void StepColor(bool forward);
 
     HINSTANCE m_resources;
-    std::string m_airfieldsFile;
+    AirfieldsLocation m_airfields;
     CEzLcd m_lcd;
     uint32_t m_currentIndex = 0;
     std::vector<AirbaseInfo> m_airbases;

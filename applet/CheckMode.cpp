@@ -1,7 +1,6 @@
 #include "applet/CheckMode.h"
 
 #include <ostream>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "applet/MonoPage.h"
 #include "applet/Utf8.h"
 #include "applet/WideText.h"
-#include "data/AirfieldsLoader.h"
 
 namespace {
 
@@ -34,20 +32,20 @@ nlohmann::ordered_json Utf8Array(const std::vector<std::u16string>& texts)
 
 }  // namespace
 
-CheckMode::CheckMode(std::string airfieldsFile) : airfieldsFile(std::move(airfieldsFile)) {}
+CheckMode::CheckMode(AirfieldsLocation airfields) : airfields(std::move(airfields)) {}
 
 int CheckMode::Run(std::ostream& out, std::ostream& err) const
 {
     std::vector<AirbaseInfo> airbases;
     try {
-        AirfieldsLoader(airfieldsFile).LoadAirfields(airbases);
-    } catch (const std::runtime_error& error) {
-        err << airfieldsFile << ": " << error.what() << '\n';
+        airfields.Load(airbases);
+    } catch (const AirfieldsLoadError& error) {
+        err << airfields.FailureMessage(error) << '\n';
         return CommandLine::kExitFailure;
     }
     if (airbases.empty()) {
         // Not an error: the applet runs on such a file and says so on its pages.
-        err << airfieldsFile << ": no airfields\n";
+        err << airfields.Path() << ": no airfields\n";
         return CommandLine::kExitSuccess;
     }
     std::string lines;

@@ -9,11 +9,12 @@
 #include <iosfwd>
 #include <string>
 
+#include "applet/AirfieldsLocation.h"
 #include "data/AirbaseInfo.h"
 
 class CheckMode {
 public:
-    explicit CheckMode(std::string airfieldsFile);
+    explicit CheckMode(AirfieldsLocation airfields);
 
     // 0 with one line per airfield on `out`, or with "FILE: no airfields" on
     // `err` and nothing on `out` for a file without any; 1 with
@@ -24,5 +25,5 @@ public:
     static std::string JsonLine(size_t index, const AirbaseInfo& airbase);
 
 private:
-    std::string airfieldsFile;
+    AirfieldsLocation airfields;
 };

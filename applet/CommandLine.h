@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "applet/AirfieldsLocation.h"
+
 class CommandLine {
 public:
     enum class Mode {
@@ -15,8 +17,13 @@ public:
 
     struct Options {
         Mode mode = Mode::Applet;
+        // The file named by --airfields or --check; empty when none was
+        // named and the file is searched for.
         std::string airfieldsFile;
         std::string renderDirectory;
+
+        // The named file, or the search of a user's run.
+        AirfieldsLocation Airfields() const;
     };
 
     // Exit statuses of this platform's convention.
@@ -30,6 +37,13 @@ public:
 
     int ExitStatus() const { return exitStatus; }
 
+    // Whether two names given for the airfields file are one file: the same
+    // file on disk (./f.xml and f.xml, a link and its target), or, for names
+    // of which one does not exist, the same path.
+    static bool SameFile(const std::string& first, const std::string& second);
+
 private:
+    std::optional<Options> UsageError(const std::string& message);
+
     int exitStatus = kExitSuccess;
 };

@@ -14,7 +14,6 @@
 #include "applet/PngWriter.h"
 #include "applet/cBitmap.h"
 #include "applet/resources/AppletResources.h"
-#include "data/AirfieldsLoader.h"
 #include "lcd/device/LcdManager.h"
 #include "platform/kernel/VirtualClock.h"
 
@@ -74,8 +73,8 @@ std::string RenderMode::PictureName(size_t number, size_t last, const char* devi
     return name;
 }
 
-RenderMode::RenderMode(std::string airfieldsFile, std::string directory)
-    : airfieldsFile(std::move(airfieldsFile)), directory(std::move(directory))
+RenderMode::RenderMode(AirfieldsLocation airfields, std::string directory)
+    : airfields(std::move(airfields)), directory(std::move(directory))
 {
 }
 
@@ -83,9 +82,9 @@ int RenderMode::Run(std::ostream& out, std::ostream& err) const
 {
     std::vector<AirbaseInfo> airbases;
     try {
-        AirfieldsLoader(airfieldsFile).LoadAirfields(airbases);
-    } catch (const std::runtime_error& error) {
-        err << airfieldsFile << ": " << error.what() << "\n";
+        airfields.Load(airbases);
+    } catch (const AirfieldsLoadError& error) {
+        err << airfields.FailureMessage(error) << "\n";
         return 1;
     }
     std::error_code error;

@@ -9,9 +9,11 @@
 #include <iosfwd>
 #include <string>
 
+#include "applet/AirfieldsLocation.h"
+
 class RenderMode {
 public:
-    RenderMode(std::string airfieldsFile, std::string directory);
+    RenderMode(AirfieldsLocation airfields, std::string directory);
 
     // Writes DIR/NNN-mono.png and DIR/NNN-color.png for airfield NNN (from
     // 001, in file order; one pair of the "No airfields" page for a file
@@ -25,6 +27,6 @@ public:
     static std::string PictureName(size_t number, size_t last, const char* device);
 
 private:
-    std::string airfieldsFile;
+    AirfieldsLocation airfields;
     std::string directory;
 };

@@ -1,11 +1,12 @@
 #include <QApplication>
 
-#include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "applet/CRididIdiVaroApp.h"
 #include "applet/CheckMode.h"
 #include "applet/CommandLine.h"
+#include "applet/DesktopPlatform.h"
 #include "applet/QuitMode.h"
 #include "applet/RenderMode.h"
 #include "applet/resources/AppletResources.h"
@@ -14,16 +15,6 @@
 #include "platform/shell/qt/TerminationSignals.h"
 
 namespace {
-
-// Without a desktop the applet still drives the keyboards, just without its
-// tray icon: Qt then runs on its offscreen platform instead of failing.
-void RunWithoutDesktopIfNone()
-{
-    const bool desktop = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!desktop && std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-}
 
 // The names under which trays, notifications and the desktop's session show
 // the applet; the desktop file name ties it to its installed menu entry.
@@ -36,12 +27,17 @@ void NameTheApplication()
 
 int RunApplet(int argc, char* argv[], const CommandLine::Options& options)
 {
-    RunWithoutDesktopIfNone();
+    DesktopPlatform::Choose();
+    std::optional<DesktopPlatform::QuietStart> quiet(std::in_place);
     QApplication qt(argc, argv);
+    quiet.reset();
+    if (const auto displays = DesktopPlatform::Unreachable()) {
+        std::cerr << "pistevo: cannot open display " << *displays << "; running without a tray icon\n";
+    }
     NameTheApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     pistevo::shell::QtShell shell;
-    CRididIdiVaroApp app(AppletResources(), options.airfieldsFile, std::cerr);
+    CRididIdiVaroApp app(AppletResources(), options.Airfields(), std::cerr);
     // A termination signal ends the run as "Exit" does: the keyboards are
     // let go and the tray icon removed before the process ends.
     pistevo::shell::TerminationSignals termination([&app] {
@@ -62,10 +58,10 @@ int main(int argc, char* argv[])
         return commandLine.ExitStatus();
     }
     if (options->mode == CommandLine::Mode::Check) {
-        return CheckMode(options->airfieldsFile).Run(std::cout, std::cerr);
+        return CheckMode(options->Airfields()).Run(std::cout, std::cerr);
     }
     if (options->mode == CommandLine::Mode::Render) {
-        return RenderMode(options->airfieldsFile, options->renderDirectory).Run(std::cout, std::cerr);
+        return RenderMode(options->Airfields(), options->renderDirectory).Run(std::cout, std::cerr);
     }
     if (options->mode == CommandLine::Mode::Quit) {
         return QuitMode().Run(std::cerr);

@@ -15,6 +15,8 @@ packages=(
   python3-pil
   # tray shell and the LCD emulator
   qt6-base-dev libgl-dev
+  # the tray on a Wayland desktop (Qt's platform plugin for it)
+  qt6-wayland
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
   # the installed desktop entries' check

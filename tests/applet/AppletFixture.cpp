@@ -13,7 +13,7 @@ std::string AppletFixture::SourceFile(const std::string& relative)
 
 void AppletFixture::MakeController(const std::string& airfieldsFile)
 {
-    controller = std::make_unique<CRididIdiVaroDlg>(AppletResources(), airfieldsFile);
+    controller = std::make_unique<CRididIdiVaroDlg>(AppletResources(), AirfieldsLocation::Named(airfieldsFile));
 }
 
 int AppletFixture::Run(int ticks, const std::function<void(int)>& step)

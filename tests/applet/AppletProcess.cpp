@@ -1,5 +1,6 @@
 #include "tests/applet/AppletProcess.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +32,17 @@ void AppletProcess::Start(const std::vector<std::string>& arguments, const std::
     }
     if (pid == 0) {
         for (const auto& [name, value] : environment) {
-            ::setenv(name.c_str(), value.c_str(), 1);
+            if (value.empty()) {
+                ::unsetenv(name.c_str());
+            } else {
+                ::setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        if (!stderrFile.empty()) {
+            const int descriptor = ::open(stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            if (descriptor < 0 || ::dup2(descriptor, STDERR_FILENO) < 0) {
+                ::_exit(126);
+            }
         }
         std::vector<char*> pointers;
         for (auto& argument : argv) {

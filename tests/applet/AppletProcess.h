@@ -1,6 +1,7 @@
 #pragma once
 // A pistevo process started by a test, in the background, with its own
-// environment added to the test's; stopped as a user stops it.
+// environment added to the test's (an empty value unsets a variable); stopped
+// as a user stops it.
 
 #include <sys/types.h>
 
@@ -18,6 +19,10 @@ public:
     AppletProcess(const AppletProcess&) = delete;
     AppletProcess& operator=(const AppletProcess&) = delete;
 
+    // The process's stderr goes to `file` (created or emptied) instead of the
+    // test's; call before Start.
+    void SendStderrTo(std::string file) { stderrFile = std::move(file); }
+
     void Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment);
     // SIGTERM, then waits; the exit status, or -1 when it did not end by
     // itself within the deadline or ended by a signal.
@@ -28,5 +33,6 @@ public:
 
 private:
     std::string executable;
+    std::string stderrFile;
     pid_t pid = -1;
 };

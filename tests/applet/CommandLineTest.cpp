@@ -5,14 +5,17 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -48,9 +51,31 @@ protected:
 
     void TearDown() override { fs::remove_all(scratch); }
 
-    // Runs pistevo with `args` in `directory`, stdout and stderr captured.
-    Result Run(const std::vector<std::string>& args, const fs::path& directory = fs::current_path()) const
+    // Runs pistevo with `args` in `directory`, stdout and stderr captured,
+    // standard input read from `input`, the environment of the test with
+    // `environment`'s variables set (an empty value unsets one).
+    Result Run(const std::vector<std::string>& args, const fs::path& directory = fs::current_path(),
+               const std::map<std::string, std::string>& environment = {},
+               const fs::path& input = "/dev/null") const
     {
+        std::vector<std::string> variables;
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            const std::string text = *variable;
+            if (environment.count(text.substr(0, text.find('='))) == 0) {
+                variables.push_back(text);
+            }
+        }
+        for (const auto& [name, value] : environment) {
+            if (!value.empty()) {
+                variables.push_back(name + "=" + value);
+            }
+        }
+        std::vector<char*> envp;
+        for (std::string& variable : variables) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+
         std::vector<std::string> argv = {PISTEVO_EXECUTABLE};
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<char*> pointers;
@@ -63,13 +88,13 @@ protected:
         const fs::path err = scratch / "stderr";
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
         pid_t child = 0;
         Result result;
-        if (posix_spawn(&child, PISTEVO_EXECUTABLE, &actions, nullptr, pointers.data(), environ) == 0) {
+        if (posix_spawn(&child, PISTEVO_EXECUTABLE, &actions, nullptr, pointers.data(), envp.data()) == 0) {
             int status = 0;
             waitpid(child, &status, 0);
             result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
@@ -161,7 +186,8 @@ struct LoadErrorCase {
 TEST_F(Pistevo, ALoadErrorIsFileColonMessageWithNothingOnStdout)
 {
     const LoadErrorCase cases[] = {
-        {"no-such-file.xml", "no-such-file.xml: bad parse\n"},
+        {"no-such-file.xml", "no-such-file.xml: bad parse\npistevo: no-such-file.xml: No such file or directory\n"},
+        {".", ".: bad parse\npistevo: .: Is a directory\n"},
         {"malformed.xml", "malformed.xml: bad parse\n"},
         {"lower-case-root.xml", "lower-case-root.xml: bad root: airfields\n"},
         {"comment-only.xml", "comment-only.xml: bad root: no element\n"},
@@ -174,9 +200,88 @@ TEST_F(Pistevo, ALoadErrorIsFileColonMessageWithNothingOnStdout)
         EXPECT_EQ(result.err, c.stderrText);
         EXPECT_EQ(result.out, "") << c.file << ": records before the fault are not printed";
     }
-    const Result byDefault = Run({"--check"}, fixtures);
-    EXPECT_EQ(byDefault.status, 1);
-    EXPECT_EQ(byDefault.err, "Airfields.xml: bad parse\n") << "no Airfields.xml in the current directory";
+}
+
+TEST_F(Pistevo, WithoutANameTheFileIsTheCurrentDirectorysThenTheUsersConfiguration)
+{
+    const fs::path config = scratch / "config";
+    const fs::path work = scratch / "work";
+    fs::create_directories(config / "pistevo");
+    fs::create_directories(work);
+    const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", config.string()}};
+
+    // Neither: every path looked at, and which file to create.
+    const std::string wanted = (config / "pistevo/Airfields.xml").string();
+    const Result none = Run({"--check"}, work, environment);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, wanted + ": bad parse\npistevo: " + wanted + ": No such file or directory\npistevo: looked for " +
+                            (fs::canonical(work) / "Airfields.xml").string() + " and " + wanted + "; create " + wanted +
+                            "\n");
+    const Result render = Run({"--render", (scratch / "pages").string()}, work, environment);
+    EXPECT_EQ(render.status, 1);
+    EXPECT_EQ(render.err, none.err) << "every mode words it alike";
+
+    fs::copy_file(fixtures / "two-airbases.xml", config / "pistevo/Airfields.xml");
+    const Result fromConfig = Run({"--check"}, work, environment);
+    EXPECT_EQ(fromConfig.status, 0) << fromConfig.err;
+    EXPECT_EQ(JsonLines(fromConfig.out).size(), 2u);
+
+    // Without XDG_CONFIG_HOME, or with a relative one, it is ~/.config.
+    fs::create_directories(scratch / "home/.config");
+    fs::rename(config / "pistevo", scratch / "home/.config/pistevo");
+    for (const std::string& configHome : {std::string(), std::string("relative/config")}) {
+        const Result fromHome = Run({"--check"}, work, {{"XDG_CONFIG_HOME", configHome}, {"HOME", (scratch / "home").string()}});
+        EXPECT_EQ(fromHome.status, 0) << configHome << ": " << fromHome.err;
+    }
+
+    // One in the current directory wins, even a broken one.
+    fs::copy_file(fixtures / "bad-airbase.xml", work / "Airfields.xml");
+    const Result local = Run({"--check"}, work, environment);
+    EXPECT_EQ(local.status, 1);
+    EXPECT_EQ(local.err, (fs::canonical(work) / "Airfields.xml").string() + ": bad airbase: Airport\n");
+}
+
+TEST_F(Pistevo, CheckReadsStandardInputForADash)
+{
+    const Result result = Run({"--check", "-"}, scratch, {}, fixtures / "two-airbases.xml");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(JsonLines(result.out).size(), 2u);
+    const Result bad = Run({"--airfields", "-", "--check"}, scratch, {}, fixtures / "bad-airbase.xml");
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err, "-: bad airbase: Airport\n");
+    const Result empty = Run({"--check", "-"}, scratch, {}, "/dev/null");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_EQ(empty.err, "-: bad parse\n");
+
+    // A pipe is read to its end.
+    const fs::path pipe = scratch / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe, std::ios::binary) << ReadFile(fixtures / "two-airbases.xml"); });
+    const Result piped = Run({"--check", "-"}, scratch, {}, pipe);
+    writer.join();
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, Run({"--check", "two-airbases.xml"}, fixtures).out);
+}
+
+TEST_F(Pistevo, CheckAndAirfieldsMayNameOneFileInTwoWays)
+{
+    fs::copy_file(fixtures / "two-airbases.xml", scratch / "f.xml");
+    fs::create_symlink(scratch / "f.xml", scratch / "link.xml");
+    fs::copy_file(fixtures / "two-airbases.xml", scratch / "copy.xml");
+    const std::vector<std::pair<std::string, std::string>> same = {
+        {"./f.xml", "f.xml"}, {"f.xml", (scratch / "f.xml").string()}, {"link.xml", "f.xml"}, {"../" + scratch.filename().string() + "/f.xml", "f.xml"}};
+    for (const auto& [checked, named] : same) {
+        const Result result = Run({"--check", checked, "--airfields", named}, scratch);
+        EXPECT_EQ(result.status, 0) << checked << " " << named << ": " << result.err;
+    }
+    const std::vector<std::pair<std::string, std::string>> different = {
+        {"f.xml", "copy.xml"}, {"f.xml", "absent.xml"}, {"absent.xml", "other-absent.xml"}, {"-", "f.xml"}};
+    for (const auto& [checked, named] : different) {
+        const Result result = Run({"--check", checked, "--airfields", named}, scratch);
+        EXPECT_EQ(result.status, 2) << checked << " " << named;
+        EXPECT_EQ(result.err, "pistevo: --check " + checked + " and --airfields " + named +
+                                  " name two different files\nRun with --help for more information.\n");
+    }
 }
 
 TEST_F(Pistevo, AnEmptyListPrintsNothingAndSucceedsWithAWord)
@@ -227,15 +332,23 @@ TEST_F(Pistevo, UsageErrorsExitTwoWithAMessage)
         {"--airfields"},
         {"--check", "a.xml", "b.xml"},
         {"--check", "a.xml", "--airfields", "b.xml"},
+        {"--check", ""},
+        {"--check="},
+        {"--airfields", "", "--check"},
+        {"--airfields", "-"},
         {"--render"},
         {"--render", "pages", "--check"},
         {"--quit", "--render", "pages"},
     };
     for (const auto& args : cases) {
         const Result result = Run(args, fixtures);
-        EXPECT_EQ(result.status, 2) << args[0];
-        EXPECT_NE(result.err, "") << args[0];
-        EXPECT_EQ(result.out, "") << args[0];
+        std::string line;
+        for (const std::string& arg : args) {
+            line += "'" + arg + "' ";
+        }
+        EXPECT_EQ(result.status, 2) << line;
+        EXPECT_NE(result.err, "") << line;
+        EXPECT_EQ(result.out, "") << line;
     }
 }
 

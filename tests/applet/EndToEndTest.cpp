@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <utility>
 
 #include "EmulatorProcess.h"
 #include "PngReader.h"
@@ -146,6 +149,38 @@ TEST_F(EndToEndTest, QuitEndsTheRunningAppletAsExitDoes)
     const auto again = emulator_test::runProgram({PISTEVO_EXECUTABLE, "--quit"}, environment);
     EXPECT_EQ(again.exitStatus, 1);
     EXPECT_NE(again.err.find("pistevo: not running\n"), std::string::npos) << again.err;
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST_F(EndToEndTest, ADisplayThatNamesNothingLeavesTheAppletRunningWithoutATray)
+{
+    // No X server answers on :87, and no compositor listens under that name
+    // in the test's own runtime directory.
+    const std::pair<std::string, std::string> displays[] = {{"DISPLAY", ":87"},
+                                                            {"WAYLAND_DISPLAY", "pistevo-no-compositor"}};
+    emulator.start();
+    for (const auto& [variable, display] : displays) {
+        auto env = environment;
+        env["QT_QPA_PLATFORM"] = "";
+        env["DISPLAY"] = "";
+        env["WAYLAND_DISPLAY"] = "";
+        env[variable] = display;
+        const std::string log = directory.path() + "/stderr";
+        AppletProcess applet;
+        applet.SendStderrTo(log);
+        applet.Start({"--airfields", airfields}, env);
+        EXPECT_TRUE(waitUntil([&] { return BothOpen(); })) << variable << ": " << ReadAll(log);
+        EXPECT_EQ(applet.Terminate(), 0) << variable;
+        EXPECT_EQ(ReadAll(log), "pistevo: cannot open display " + display + "; running without a tray icon\n");
+        ASSERT_TRUE(waitUntil([&] { return NoClient(); }));
+    }
 }
 
 TEST_F(EndToEndTest, ABadFileOrAMissingServiceEndsTheRunWithTheReason)

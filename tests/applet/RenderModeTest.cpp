@@ -35,7 +35,7 @@ protected:
 TEST_F(RenderModeTest, WritesBothPagesOfEveryAirfieldAsTheKeyboardsShowThem)
 {
     const fs::path pages = directory / "pages";
-    EXPECT_EQ(RenderMode(Source("examples/Airfields.xml"), pages.string()).Run(out, err), 0) << err.str();
+    EXPECT_EQ(RenderMode(AirfieldsLocation::Named(Source("examples/Airfields.xml")), pages.string()).Run(out, err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(pages)) {
@@ -59,7 +59,7 @@ TEST_F(RenderModeTest, WritesBothPagesOfEveryAirfieldAsTheKeyboardsShowThem)
 TEST_F(RenderModeTest, AnEmptyListGivesOnePairOfTheNoAirfieldsPage)
 {
     const fs::path pages = directory / "pages";
-    EXPECT_EQ(RenderMode(Source("tests/applet/fixtures/no-airbase.xml"), pages.string()).Run(out, err), 0)
+    EXPECT_EQ(RenderMode(AirfieldsLocation::Named(Source("tests/applet/fixtures/no-airbase.xml")), pages.string()).Run(out, err), 0)
         << err.str();
     EXPECT_EQ(out.str(), (pages / "001-mono.png").string() + "\n" + (pages / "001-color.png").string() + "\n");
     std::string why;
@@ -90,7 +90,7 @@ TEST(RenderModeNames, NumbersHaveAsManyDigitsAsTheLastNeedsAndAtLeastThree)
 TEST_F(RenderModeTest, ALoadErrorWritesNothing)
 {
     const std::string file = Source("tests/applet/fixtures/malformed.xml");
-    EXPECT_EQ(RenderMode(file, (directory / "pages").string()).Run(out, err), 1);
+    EXPECT_EQ(RenderMode(AirfieldsLocation::Named(file), (directory / "pages").string()).Run(out, err), 1);
     EXPECT_EQ(err.str(), file + ": bad parse\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(fs::exists(directory / "pages"));
@@ -100,7 +100,7 @@ TEST_F(RenderModeTest, ADirectoryThatCannotBeMadeIsNamedWithTheReason)
 {
     std::ofstream(directory / "taken") << "a file where the folder should go";
     const fs::path pages = directory / "taken" / "pages";
-    EXPECT_EQ(RenderMode(Source("tests/applet/fixtures/three.xml"), pages.string()).Run(out, err), 1);
+    EXPECT_EQ(RenderMode(AirfieldsLocation::Named(Source("tests/applet/fixtures/three.xml")), pages.string()).Run(out, err), 1);
     EXPECT_EQ(err.str().rfind(pages.string() + ": ", 0), 0u) << err.str();
     EXPECT_EQ(out.str(), "");
 }
