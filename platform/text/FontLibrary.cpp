@@ -97,15 +97,16 @@ SizedFont* FontLibrary::sizedFont(const Lock& held, const LOGFONTW& logfont, std
         error = resolution.error;
         return nullptr;
     }
-    const int ppem = pixelsPerEm(resolution.file, logfont.lfHeight, error);
-    SizedFont* font = ppem > 0 ? open(resolution.file, ppem, error) : nullptr;
+    const int ppem = pixelsPerEm(resolution, logfont.lfHeight, error);
+    SizedFont* font = ppem > 0 ? open(resolution, ppem, error) : nullptr;
     if (font)
         byRequest.emplace(key, font);
     return font;
 }
 
-int FontLibrary::pixelsPerEm(const FontFile& file, long logfontHeight, std::string& error)
+int FontLibrary::pixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error)
 {
+    const FontFile& file = resolution.file;
     long ppem = logfontHeight == 0 ? kDefaultPixelsPerEm : -static_cast<long long>(logfontHeight);
     if (logfontHeight > 0) {
         // A cell height needs the face's own proportions.
@@ -114,18 +115,19 @@ int FontLibrary::pixelsPerEm(const FontFile& file, long logfontHeight, std::stri
             error = "cannot open font file " + file.path;
             return 0;
         }
-        ppem = SizedFont::pixelsPerEmFor(face, std::min<long>(logfontHeight, kMaxPixelsPerEm * 2));
+        ppem = SizedFont::pixelsPerEmFor(face, resolution.metrics, std::min<long>(logfontHeight, kMaxPixelsPerEm * 2));
         FT_Done_Face(face);
     }
     return int(std::clamp<long long>(ppem, 1, kMaxPixelsPerEm));
 }
 
-SizedFont* FontLibrary::open(const FontFile& file, int ppem, std::string& error)
+SizedFont* FontLibrary::open(const FontResolution& resolution, int ppem, std::string& error)
 {
-    const SizeKey key{file.path, file.index, ppem};
+    const FontFile& file = resolution.file;
+    const SizeKey key{file.path, file.index, resolution.metrics, ppem};
     if (auto found = bySize.find(key); found != bySize.end())
         return found->second.get();
-    std::unique_ptr<SizedFont> font = SizedFont::open(freetype, file, ppem, error);
+    std::unique_ptr<SizedFont> font = SizedFont::open(freetype, file, resolution.metrics, ppem, error);
     if (!font)
         return nullptr;
     return bySize.emplace(key, std::move(font)).first->second.get();

@@ -40,10 +40,10 @@ private:
     ~FontLibrary();
 
     using RequestKey = std::tuple<std::string, bool, bool, long>;  // family, bold, italic, height
-    using SizeKey = std::tuple<std::string, int, int>;             // path, index, em size
+    using SizeKey = std::tuple<std::string, int, FaceMetrics, int>;  // path, index, metrics, em size
 
-    int pixelsPerEm(const FontFile& file, long logfontHeight, std::string& error);
-    SizedFont* open(const FontFile& file, int ppem, std::string& error);
+    int pixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error);
+    SizedFont* open(const FontResolution& resolution, int ppem, std::string& error);
     void assertHeld(const Lock& held) const;
 
     std::mutex mutex;

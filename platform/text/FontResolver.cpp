@@ -13,9 +13,10 @@ namespace {
 // Liberation Sans has Arial's metrics. No free face matches "Microsoft Sans
 // Serif", and fontconfig's own choice for it is much wider, which would make
 // texts scroll that fit on the real screen; Arial's widths are the closer
-// stand-in. An unnamed face is treated like the default GUI face.
+// stand-in, and it takes the dialog family's vertical metrics (FaceMetrics).
+// An unnamed face is treated like the default GUI face.
 constexpr std::string_view kStandIn = "Liberation Sans";
-constexpr std::array<std::string_view, 4> kFacesWithStandIn = {"", "arial", "microsoft sans serif", "ms shell dlg"};
+constexpr std::array<std::string_view, 3> kDialogFamily = {"", "microsoft sans serif", "ms shell dlg"};
 
 std::string lowered(std::string_view text)
 {
@@ -42,9 +43,14 @@ const FcChar8* fcText(const std::string& text) { return reinterpret_cast<const F
 
 std::string FontResolver::substituteFor(std::string_view family)
 {
-    const std::string key = lowered(family);
-    const bool hasStandIn = std::find(kFacesWithStandIn.begin(), kFacesWithStandIn.end(), key) != kFacesWithStandIn.end();
+    const bool hasStandIn = lowered(family) == "arial" || isDialogFamily(family);
     return hasStandIn ? std::string(kStandIn) : std::string(family);
+}
+
+bool FontResolver::isDialogFamily(std::string_view family)
+{
+    const std::string key = lowered(family);
+    return std::find(kDialogFamily.begin(), kDialogFamily.end(), key) != kDialogFamily.end();
 }
 
 bool FontResolver::isInstalled(const std::string& family)
@@ -62,7 +68,9 @@ FontResolution FontResolver::resolve(const FontRequest& request)
 {
     if (!FcInit())
         return {{}, "fontconfig could not be initialised"};
-    const std::string family = isInstalled(request.family) ? request.family : substituteFor(request.family);
+    const bool installed = isInstalled(request.family);
+    const std::string family = installed ? request.family : substituteFor(request.family);
+    const FaceMetrics metrics = !installed && isDialogFamily(request.family) ? FaceMetrics::DialogFamily : FaceMetrics::Own;
 
     Pattern pattern(FcPatternCreate());
     if (!family.empty())
@@ -80,7 +88,7 @@ FontResolution FontResolver::resolve(const FontRequest& request)
         return {{}, "no font file matches \"" + request.family + "\""};
     int index = 0;
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
-    return {{reinterpret_cast<const char*>(path), index}, {}};
+    return {{reinterpret_cast<const char*>(path), index}, {}, metrics};
 }
 
 }  // namespace pistevo::text

@@ -1,6 +1,8 @@
 #pragma once
 // Finds the font file for a GDI face name, weight and slant through fontconfig.
 
+#include "platform/text/FaceMetrics.h"
+
 #include <string>
 #include <string_view>
 
@@ -22,6 +24,7 @@ struct FontRequest {
 struct FontResolution {
     FontFile file;
     std::string error;  // empty on success
+    FaceMetrics metrics = FaceMetrics::Own;
 
     bool ok() const { return error.empty(); }
 };
@@ -33,11 +36,13 @@ public:
     static std::string substituteFor(std::string_view family);
 
     // Resolves the named family if it is installed, else its stand-in, else
-    // whatever fontconfig considers the closest face.
+    // whatever fontconfig considers the closest face. A face standing in for
+    // the dialog family is measured and hinted as that family.
     static FontResolution resolve(const FontRequest& request);
 
 private:
     static bool isInstalled(const std::string& family);
+    static bool isDialogFamily(std::string_view family);
 };
 
 }  // namespace pistevo::text

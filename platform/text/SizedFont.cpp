@@ -10,27 +10,32 @@
 namespace pistevo::text {
 namespace {
 
-struct WindowsMetrics {
+// Ascent and descent in units of which `perEm` make an em.
+struct VerticalMetrics {
     long ascent;
     long descent;
+    int perEm;
 };
 
 // GDI takes ascent and descent from the OS/2 table's Windows values; faces
-// without that table fall back to the horizontal header's.
-WindowsMetrics windowsMetrics(FT_Face face)
+// without that table fall back to the horizontal header's. A stand-in for
+// the dialog family takes that family's: one em and 0.21 em.
+VerticalMetrics verticalMetrics(FT_Face face, FaceMetrics metrics)
 {
+    if (metrics == FaceMetrics::DialogFamily)
+        return {100, 21, 100};
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
     if (os2 && os2->version != 0xFFFF && os2->usWinAscent + os2->usWinDescent > 0)
-        return {os2->usWinAscent, os2->usWinDescent};
-    return {face->ascender, -face->descender};
+        return {os2->usWinAscent, os2->usWinDescent, face->units_per_EM};
+    return {face->ascender, -face->descender, face->units_per_EM};
 }
 
 long scaled(long fontUnits, int ppem, int unitsPerEm) { return std::lround(double(fontUnits) * ppem / unitsPerEm); }
 
 }  // namespace
 
-std::unique_ptr<SizedFont> SizedFont::open(FT_Library library, const FontFile& file, int pixelsPerEm,
-                                           std::string& error)
+std::unique_ptr<SizedFont> SizedFont::open(FT_Library library, const FontFile& file, FaceMetrics metrics,
+                                           int pixelsPerEm, std::string& error)
 {
     FT_Face face = nullptr;
     if (FT_New_Face(library, file.path.c_str(), file.index, &face) != 0) {
@@ -42,26 +47,33 @@ std::unique_ptr<SizedFont> SizedFont::open(FT_Library library, const FontFile& f
         error = "font file " + file.path + " is not a scalable font";
         return nullptr;
     }
-    return std::unique_ptr<SizedFont>(new SizedFont(face, pixelsPerEm));
+    return std::unique_ptr<SizedFont>(new SizedFont(face, metrics, pixelsPerEm));
 }
 
-int SizedFont::pixelsPerEmFor(FT_Face face, long logfontHeight)
+int SizedFont::pixelsPerEmFor(FT_Face face, FaceMetrics metrics, long logfontHeight)
 {
     if (logfontHeight < 0)
         return int(-logfontHeight);
-    const WindowsMetrics metrics = windowsMetrics(face);
-    const long cell = metrics.ascent + metrics.descent;
-    return std::max(1, int(scaled(logfontHeight, face->units_per_EM, int(cell))));
+    const VerticalMetrics vertical = verticalMetrics(face, metrics);
+    const long cell = vertical.ascent + vertical.descent;
+    return std::max(1, int(scaled(logfontHeight, vertical.perEm, int(cell))));
 }
 
-SizedFont::SizedFont(FT_Face face, int pixelsPerEm) : face(face), hbFont(hb_ft_font_create_referenced(face)), ppem(pixelsPerEm)
+SizedFont::SizedFont(FT_Face face, FaceMetrics metrics, int pixelsPerEm)
+    : face(face),
+      hbFont(hb_ft_font_create_referenced(face)),
+      ppem(pixelsPerEm),
+      // Vertical-only hinting snaps the dialog family's capitals to whole
+      // pixels without the extra row that full hinting rounds them up to.
+      twoLevelLoad(metrics == FaceMetrics::DialogFamily ? FT_LOAD_TARGET_LIGHT : FT_LOAD_TARGET_MONO)
 {
     // Advances as FreeType gives them for the default (hinted) load, which
-    // are whole pixels: what GDI advances the pen by.
+    // are whole pixels: what GDI advances the pen by. Whatever the glyphs'
+    // hinting, texts keep these widths.
     hb_ft_font_set_load_flags(hbFont, FT_LOAD_DEFAULT);
-    const WindowsMetrics metrics = windowsMetrics(face);
-    ascentPx = int(scaled(metrics.ascent, ppem, face->units_per_EM));
-    descentPx = int(scaled(metrics.descent, ppem, face->units_per_EM));
+    const VerticalMetrics vertical = verticalMetrics(face, metrics);
+    ascentPx = int(scaled(vertical.ascent, ppem, vertical.perEm));
+    descentPx = int(scaled(vertical.descent, ppem, vertical.perEm));
     smoothOnTrueColour = (FT_Get_Gasp(face, FT_UInt(ppem)) & FT_GASP_DO_GRAY) != 0;
 }
 
@@ -83,7 +95,7 @@ const GlyphBitmap& SizedFont::glyph(uint32_t glyphId, GlyphMode mode)
 GlyphBitmap SizedFont::rasterise(uint32_t glyphId, GlyphMode mode)
 {
     const bool twoLevel = mode == GlyphMode::TwoLevel;
-    const FT_Int32 loadFlags = twoLevel ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL;
+    const FT_Int32 loadFlags = twoLevel ? twoLevelLoad : FT_LOAD_TARGET_NORMAL;
     GlyphBitmap result;
     if (FT_Load_Glyph(face, glyphId, loadFlags) != 0 ||
         FT_Render_Glyph(face->glyph, twoLevel ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)

@@ -19,17 +19,18 @@ namespace pistevo::text {
 
 class SizedFont {
 public:
-    // Opens the file at `pixelsPerEm`; null with a message in `error` when
-    // the file is missing or is no scalable font.
-    static std::unique_ptr<SizedFont> open(FT_Library library, const FontFile& file, int pixelsPerEm,
-                                           std::string& error);
+    // Opens the file at `pixelsPerEm`, measured and hinted as `metrics`
+    // says; null with a message in `error` when the file is missing or is
+    // no scalable font.
+    static std::unique_ptr<SizedFont> open(FT_Library library, const FontFile& file, FaceMetrics metrics,
+                                           int pixelsPerEm, std::string& error);
     ~SizedFont();
     SizedFont(const SizedFont&) = delete;
     SizedFont& operator=(const SizedFont&) = delete;
 
     // The em size that a LOGFONTW height asks for: a negative height is the em
     // size itself, a positive one the cell (ascent plus descent).
-    static int pixelsPerEmFor(FT_Face face, long logfontHeight);
+    static int pixelsPerEmFor(FT_Face face, FaceMetrics metrics, long logfontHeight);
 
     int pixelsPerEm() const { return ppem; }
     int ascent() const { return ascentPx; }
@@ -42,12 +43,13 @@ public:
     const GlyphBitmap& glyph(uint32_t glyphId, GlyphMode mode);
 
 private:
-    SizedFont(FT_Face face, int pixelsPerEm);
+    SizedFont(FT_Face face, FaceMetrics metrics, int pixelsPerEm);
     GlyphBitmap rasterise(uint32_t glyphId, GlyphMode mode);
 
     FT_Face face;
     hb_font_t* hbFont;
     int ppem;
+    FT_Int32 twoLevelLoad;  // the hinting of two-level glyphs
     int ascentPx = 0;
     int descentPx = 0;
     bool smoothOnTrueColour = false;

@@ -26,14 +26,16 @@ namespace {
 
 RECT shifted(const RECT& r, int dx, int dy = 0) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
-HFONT arial(long height, long weight = 0)
+HFONT makeFont(const std::u16string& face, long height, long weight = 0)
 {
     LOGFONTW logfont{};
     logfont.lfHeight = height;
     logfont.lfWeight = weight;
-    std::u16string(u"Arial").copy(logfont.lfFaceName, LF_FACESIZE - 1);
+    face.copy(logfont.lfFaceName, LF_FACESIZE - 1);
     return CreateFontIndirectW(&logfont);
 }
+
+HFONT arial(long height, long weight = 0) { return makeFont(u"Arial", height, weight); }
 
 // Draws one text on a fresh black surface and answers what it left.
 class DrawTextExWTest : public testing::Test {
@@ -238,6 +240,42 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, GlyphModes,
                                          ModeCase{8, -32, 700, false}, ModeCase{32, -11, 0, false},
                                          ModeCase{32, -16, 0, false}, ModeCase{32, -16, 700, true},
                                          ModeCase{32, -21, 0, true}, ModeCase{32, -32, 0, true}));
+
+struct RowsCase {
+    const char16_t* face;
+    long height;
+    int top;  // the first and past the last row of ink, from the top of the line
+    int bottom;
+};
+
+class CapitalRows : public testing::TestWithParam<RowsCase> {};
+
+// The dialog family's stand-in puts its two-level capitals and digits on
+// whole rows below a one-em ascent, where the small texts of the monochrome
+// page, lifted three pixels in their boxes, show them whole. Arial keeps its
+// own ascent and hinting.
+TEST_P(CapitalRows, SitWhereTheFaceMetricsPutThem)
+{
+    const RowsCase& c = GetParam();
+    TextSurface surface(400, 30, 8);
+    HFONT font = makeFont(c.face, c.height);
+    HGDIOBJ previous = SelectObject(surface.dc, font);
+    surface.Fill(0);
+    RECT rect{0, 0, 400, 30};
+    DrawTextExW(surface.dc, u"ABCDEFGHIJKLMNOPRSTUVWXYZ0123456789", -1, &rect, kFlags, nullptr);
+    SelectObject(surface.dc, previous);
+    DeleteObject(font);
+    const RECT ink = surface.Ink(0);
+    EXPECT_EQ(ink.top, c.top);
+    EXPECT_EQ(ink.bottom, c.bottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, CapitalRows,
+                         testing::Values(RowsCase{u"Microsoft Sans Serif", -9, 3, 9},
+                                         RowsCase{u"MS Shell Dlg", -9, 3, 9},
+                                         RowsCase{u"Microsoft Sans Serif", -11, 3, 11},
+                                         RowsCase{u"Arial", -9, 1, 8},
+                                         RowsCase{u"Arial", -11, 2, 10}));
 
 // White on black shows each pixel's coverage; any colour over any background
 // must then be that coverage's mix of the two, rounded to nearest.

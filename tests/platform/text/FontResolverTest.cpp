@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+using pistevo::text::FaceMetrics;
 using pistevo::text::FontResolver;
 
 namespace {
@@ -15,6 +16,7 @@ struct ResolveCase {
     bool bold;
     bool italic;
     const char* expectedFile;
+    FaceMetrics expectedMetrics;
 };
 
 class FontResolverTest : public testing::TestWithParam<ResolveCase> {};
@@ -25,19 +27,25 @@ TEST_P(FontResolverTest, ResolvesTheFacesTheSystemNames)
     const auto resolution = FontResolver::resolve({c.family, c.bold, c.italic});
     ASSERT_TRUE(resolution.ok()) << resolution.error;
     EXPECT_EQ(fileName(resolution.file.path), c.expectedFile) << "family \"" << c.family << "\"";
+    EXPECT_EQ(resolution.metrics, c.expectedMetrics) << "family \"" << c.family << "\"";
 }
 
 // Faces the machine lacks take Liberation Sans, whatever fontconfig's own
-// preference; an installed family is taken as it is.
-INSTANTIATE_TEST_SUITE_P(Faces, FontResolverTest,
-                         testing::Values(ResolveCase{"Arial", false, false, "LiberationSans-Regular.ttf"},
-                                         ResolveCase{"Arial", true, false, "LiberationSans-Bold.ttf"},
-                                         ResolveCase{"Arial", false, true, "LiberationSans-Italic.ttf"},
-                                         ResolveCase{"Microsoft Sans Serif", false, false, "LiberationSans-Regular.ttf"},
-                                         ResolveCase{"microsoft sans serif", true, false, "LiberationSans-Bold.ttf"},
-                                         ResolveCase{"MS Shell Dlg", false, false, "LiberationSans-Regular.ttf"},
-                                         ResolveCase{"", false, false, "LiberationSans-Regular.ttf"},
-                                         ResolveCase{"Liberation Mono", false, false, "LiberationMono-Regular.ttf"}));
+// preference; an installed family is taken as it is. Standing in for the
+// dialog family, Liberation Sans is measured as that family.
+INSTANTIATE_TEST_SUITE_P(
+    Faces, FontResolverTest,
+    testing::Values(ResolveCase{"Arial", false, false, "LiberationSans-Regular.ttf", FaceMetrics::Own},
+                    ResolveCase{"Arial", true, false, "LiberationSans-Bold.ttf", FaceMetrics::Own},
+                    ResolveCase{"Arial", false, true, "LiberationSans-Italic.ttf", FaceMetrics::Own},
+                    ResolveCase{"Microsoft Sans Serif", false, false, "LiberationSans-Regular.ttf",
+                                FaceMetrics::DialogFamily},
+                    ResolveCase{"microsoft sans serif", true, false, "LiberationSans-Bold.ttf",
+                                FaceMetrics::DialogFamily},
+                    ResolveCase{"MS Shell Dlg", false, false, "LiberationSans-Regular.ttf", FaceMetrics::DialogFamily},
+                    ResolveCase{"", false, false, "LiberationSans-Regular.ttf", FaceMetrics::DialogFamily},
+                    ResolveCase{"Liberation Sans", false, false, "LiberationSans-Regular.ttf", FaceMetrics::Own},
+                    ResolveCase{"Liberation Mono", false, false, "LiberationMono-Regular.ttf", FaceMetrics::Own}));
 
 TEST(FontResolverFallback, AnUnknownFaceStillGetsAFont)
 {

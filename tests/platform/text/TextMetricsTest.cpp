@@ -41,6 +41,7 @@ Extent measure(const LOGFONTW& font, const std::u16string& text, UINT format = D
 }
 
 struct ReferenceCase {
+    const char16_t* face;
     long height;
     long weight;
     const char16_t* text;
@@ -51,11 +52,12 @@ struct ReferenceCase {
 class ReferenceFigures : public testing::TestWithParam<ReferenceCase> {};
 
 // These widths decide which texts of the pages scroll; they are what Arial
-// measures under GDI.
+// measures under GDI. The dialog family's stand-in keeps Arial's widths with
+// that family's taller line: ascent one em, descent 0.21 em, each rounded.
 TEST_P(ReferenceFigures, MatchGdi)
 {
     const ReferenceCase& c = GetParam();
-    const Extent extent = measure(logfont(c.height, c.weight), c.text);
+    const Extent extent = measure(logfont(c.height, c.weight, c.face), c.text);
     if (c.width != 0) {
         EXPECT_EQ(extent.width, c.width) << "height " << c.height;
     }
@@ -63,13 +65,24 @@ TEST_P(ReferenceFigures, MatchGdi)
 }
 
 INSTANTIATE_TEST_SUITE_P(Arial, ReferenceFigures,
-                         testing::Values(ReferenceCase{-9, 0, u"TWR:", 25, 10},
-                                         ReferenceCase{-9, 0, u"108.90    110.30", 68, 10},
-                                         ReferenceCase{-11, 0, u"12.Kutaisi", 47, 12},
-                                         ReferenceCase{-16, 0, u"Elev: 1234 ft", 88, 17},
-                                         ReferenceCase{-16, 700, u"12.Kutaisi", 75, 17},
-                                         ReferenceCase{-21, 0, u"12.Kutaisi", 95, 23},
-                                         ReferenceCase{-32, 0, u"12.Kutaisi", 0, 36}));
+                         testing::Values(ReferenceCase{u"Arial", -9, 0, u"TWR:", 25, 10},
+                                         ReferenceCase{u"Arial", -9, 0, u"108.90    110.30", 68, 10},
+                                         ReferenceCase{u"Arial", -11, 0, u"12.Kutaisi", 47, 12},
+                                         ReferenceCase{u"Arial", -16, 0, u"Elev: 1234 ft", 88, 17},
+                                         ReferenceCase{u"Arial", -16, 700, u"12.Kutaisi", 75, 17},
+                                         ReferenceCase{u"Arial", -21, 0, u"12.Kutaisi", 95, 23},
+                                         ReferenceCase{u"Arial", -32, 0, u"12.Kutaisi", 0, 36}));
+
+INSTANTIATE_TEST_SUITE_P(DialogFamily, ReferenceFigures,
+                         testing::Values(ReferenceCase{u"Microsoft Sans Serif", -9, 0, u"TWR:", 25, 11},
+                                         ReferenceCase{u"Microsoft Sans Serif", -9, 0, u"108.90    110.30", 68, 11},
+                                         ReferenceCase{u"Microsoft Sans Serif", -11, 0, u"12.Kutaisi", 47, 13},
+                                         ReferenceCase{u"microsoft sans serif", -16, 700, u"12.Kutaisi", 75, 19},
+                                         ReferenceCase{u"MS Shell Dlg", -11, 0, u"12.Kutaisi", 47, 13},
+                                         ReferenceCase{u"", -11, 0, u"12.Kutaisi", 47, 13},
+                                         // A cell of 13 is 1.21 em of 10.74 pixels: the 11-pixel font.
+                                         ReferenceCase{u"Microsoft Sans Serif", 13, 0, u"12.Kutaisi", 47, 13},
+                                         ReferenceCase{u"Microsoft Sans Serif", 0, 0, u"12.Kutaisi", 47, 13}));
 
 TEST(TextMetrics, LigaturesAndKerningAreOff)
 {
