@@ -29,6 +29,21 @@ Cursor nextWord(std::u16string_view text, const std::vector<int>& advances, size
     return {at, width};
 }
 
+// `line` extended over the spaces after it that still fit in `width`.
+Cursor withSpacesThatFit(std::u16string_view text, const std::vector<int>& advances, Cursor line, int width)
+{
+    while (line.position < text.size() && text[line.position] == kSpace && line.width + advances[line.position] <= width)
+        line.width += advances[line.position++];
+    return line;
+}
+
+size_t pastSpaces(std::u16string_view text, size_t from)
+{
+    while (from < text.size() && text[from] == kSpace)
+        ++from;
+    return from;
+}
+
 }  // namespace
 
 std::vector<TextSpan> LineBreaker::paragraphs(std::u16string_view text)
@@ -63,13 +78,13 @@ std::vector<TextSpan> LineBreaker::wrap(std::u16string_view text, const std::vec
                 break;
             fitted = {word.position, fitted.width + word.width};
         }
-        while (fitted.position < text.size() && text[fitted.position] == kSpace &&
-               fitted.width + advances[fitted.position] <= width)
-            fitted.width += advances[fitted.position++];
+        // Only a word wider than the line can leave it overflowing.
+        const bool overflowing = fitted.width > width;
+        fitted = withSpacesThatFit(text, advances, fitted, width);
         lines.push_back({lineBegin, fitted.position});
-        position = fitted.position;
-        while (position < text.size() && text[position] == kSpace)
-            ++position;
+        position = pastSpaces(text, fitted.position);
+        if (overflowing && position > fitted.position)
+            lines.push_back({fitted.position, withSpacesThatFit(text, advances, {fitted.position, 0}, width).position});
     } while (position < text.size());
     return lines;
 }

@@ -24,7 +24,9 @@ public:
     // The lines of one paragraph at `width`, given each unit's advance.
     // A line ends after the last word that fits; a word wider than the width
     // is never split but stands on a line of its own. Spaces after a line's
-    // last word stay on that line while they fit, the rest are dropped.
+    // last word stay on that line while they fit, the rest are dropped;
+    // after a word wider than the width, the run of spaces that follows it
+    // makes a line of its own (of the spaces that fit), as GDI breaks it.
     static std::vector<TextSpan> wrap(std::u16string_view paragraph, const std::vector<int>& unitAdvances, int width);
 };
 

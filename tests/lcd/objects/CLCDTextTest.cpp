@@ -169,8 +169,10 @@ TEST(CLCDText, TheFirstDrawMeasuresBothExtents)
     EXPECT_EQ(line.cx, text.GetLineExtent().cx) << "one line, however narrow the box";
     EXPECT_GT(line.cx, 47 + 3);
     EXPECT_EQ(line.cy, 12);
-    EXPECT_EQ(text.GetWrappedExtent().cx, 47);  // wider than the box, on a line of its own
-    EXPECT_EQ(text.GetWrappedExtent().cy, 24);
+    // "12.Kutaisi" is wider than the box: on a line of its own, the space
+    // after it on the next and "Senaki" on the third.
+    EXPECT_EQ(text.GetWrappedExtent().cx, 47);
+    EXPECT_EQ(text.GetWrappedExtent().cy, 36);
 }
 
 TEST(CLCDText, MeasureTextAsOneLineAndTheNextDrawWithTheBreak)

@@ -66,14 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
                     WrapCase{u"ab cd", 4, {u"ab ", u"cd"}},                 // a trailing space that fits stays
                     WrapCase{u"ab cd", 2, {u"ab", u"cd"}},                  // one that does not is dropped
                     WrapCase{u"ab   cd", 3, {u"ab ", u"cd"}},               // and so are the spaces after it
-                    WrapCase{u"abcdef gh", 3, {u"abcdef", u"gh"}},          // a long word is never split
-                    WrapCase{u"ab abcdef gh", 4, {u"ab ", u"abcdef", u"gh"}},
+                    WrapCase{u"abcdef", 3, {u"abcdef"}},                    // a long word is never split
+                    WrapCase{u"abcdef gh", 3, {u"abcdef", u" ", u"gh"}},    // and the spaces after it stand alone
+                    WrapCase{u"abcdef    gh", 3, {u"abcdef", u"   ", u"gh"}},  // as many of them as fit
+                    WrapCase{u"abcdef  ", 3, {u"abcdef", u"  "}},
+                    WrapCase{u"ab abcdef gh", 4, {u"ab ", u"abcdef", u" ", u"gh"}},
                     WrapCase{u"  ab cd", 5, {u"  ab ", u"cd"}},             // leading spaces belong to the line
                     WrapCase{u"ab cd ef", 6, {u"ab cd ", u"ef"}},
                     WrapCase{u"ab  ", 3, {u"ab "}},
                     WrapCase{u"    ", 2, {u"  "}},
                     WrapCase{u"", 4, {u""}},
-                    WrapCase{u"ab cd", 0, {u"ab", u"cd"}}));
+                    WrapCase{u"ab cd", 0, {u"ab", u"", u"cd"}}));
 
 TEST(WrapWidths, UsesEachUnitsOwnAdvance)
 {

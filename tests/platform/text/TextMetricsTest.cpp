@@ -149,6 +149,29 @@ INSTANTIATE_TEST_SUITE_P(
                     CalcRectCase{u"Kutaisi Kutaisi", DT_WORDBREAK | DT_SINGLELINE, 60, u"Kutaisi Kutaisi", 1},
                     CalcRectCase{u"Senaki-Kolkhi", DT_WORDBREAK, 20, u"Senaki-Kolkhi", 1}));
 
+struct WordBreakCase {
+    long height;
+    LONG boxWidth;
+    long bottom;
+};
+
+class WordBreakAfterAWideWord : public testing::TestWithParam<WordBreakCase> {};
+
+// "108.90" is wider than 55 pixels at 21 and 32 pixels: the four spaces after
+// it make a line of their own, and "110.30" the third. Where the first
+// frequency fits, its spaces end its line as usual.
+TEST_P(WordBreakAfterAWideWord, PutsTheSpacesOnALineOfTheirOwn)
+{
+    const WordBreakCase& c = GetParam();
+    const Extent extent = measure(logfont(c.height, 0), u"108.90    110.30", DT_NOPREFIX | DT_WORDBREAK, c.boxWidth);
+    EXPECT_EQ(extent.height, c.bottom) << "height " << c.height << " in " << c.boxWidth;
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, WordBreakAfterAWideWord,
+                         testing::Values(WordBreakCase{-32, 55, 108}, WordBreakCase{-21, 55, 69},
+                                         WordBreakCase{-32, 200, 72}, WordBreakCase{-11, 55, 24},
+                                         WordBreakCase{-32, 300, 36}));
+
 TEST(CalcRectMargins, AreAddedToTheExtent)
 {
     auto lock = FontLibrary::instance().lock();
