@@ -58,17 +58,24 @@ bool RowOpaque(const uint8_t* row, int count)
     return (all >> 24) == 0xFF;
 }
 
-// The source pixel as it enters the blend: every channel scaled by the constant alpha.
-uint32_t Effective(uint32_t argb, const BLENDFUNCTION& blend)
+// A source pixel that hides the destination entirely: the blend would give it unchanged.
+bool Covers(uint32_t source, const BLENDFUNCTION& blend)
 {
-    return blend.SourceConstantAlpha == 255 ? argb : gdi::ScalePixel(argb, blend.SourceConstantAlpha);
+    return blend.SourceConstantAlpha == 255 && ((blend.AlphaFormat & AC_SRC_ALPHA) == 0 || (source >> 24) == 255);
 }
 
-// How much of the destination the source covers: its own (scaled) alpha with
-// per-pixel alpha, else the constant alone.
-uint32_t Coverage(uint32_t effective, const BLENDFUNCTION& blend)
+// With per-pixel alpha the source, every channel first scaled by the constant
+// alpha, goes over the destination by its own alpha. Without it the constant
+// alone weighs source against destination, each channel rounded once: scaling
+// the source first would round twice and come out one higher in about a
+// quarter of the cases.
+uint32_t Blend(uint32_t source, uint32_t dest, const BLENDFUNCTION& blend)
 {
-    return (blend.AlphaFormat & AC_SRC_ALPHA) != 0 ? effective >> 24 : blend.SourceConstantAlpha;
+    if ((blend.AlphaFormat & AC_SRC_ALPHA) == 0)
+        return gdi::Mix(source, dest, blend.SourceConstantAlpha);
+    const uint32_t scaled =
+        blend.SourceConstantAlpha == 255 ? source : gdi::ScalePixel(source, blend.SourceConstantAlpha);
+    return gdi::BlendOver(scaled, dest);
 }
 
 // A whole row of an opaque unscaled 32-bit source is a copy.
@@ -110,9 +117,8 @@ void BlendRow(DibSection& dst, const DibSection& src, const Mapping& m, const RE
     const uint8_t* from = src.Row(m.SourceY(y));
     uint8_t* to = dst.Row(y);
     for (int x = r.left; x < r.right; ++x) {
-        const uint32_t s = Effective(gdi::ReadPixel(src, from, m.SourceX(x)), blend);
-        const uint32_t alpha = Coverage(s, blend);
-        const uint32_t out = alpha == 255 ? s : gdi::BlendOver(s, gdi::ReadPixel(dst, to, x), alpha);
+        const uint32_t s = gdi::ReadPixel(src, from, m.SourceX(x));
+        const uint32_t out = Covers(s, blend) ? s : Blend(s, gdi::ReadPixel(dst, to, x), blend);
         gdi::WriteValue(dst, to, x, gdi::ConvertPixel(dst, out));
     }
 }

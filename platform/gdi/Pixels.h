@@ -1,6 +1,7 @@
 #pragma once
-// Reading and writing single pixels of the two drawn formats, and the one exact
-// premultiplied blend that every alpha path uses.
+// Reading and writing single pixels of the two drawn formats, the one exact
+// premultiplied blend that every per-pixel alpha path uses, and the constant
+// alpha mix.
 
 #include "platform/gdi/DibSection.h"
 
@@ -71,6 +72,16 @@ inline uint32_t BlendOver(uint32_t src, uint32_t dst, uint32_t srcAlpha)
 }
 
 inline uint32_t BlendOver(uint32_t src, uint32_t dst) { return BlendOver(src, dst, src >> 24); }
+
+// Source and destination, both 0xAARRGGBB, weighed by a constant alpha, every
+// channel rounded once: (src × alpha + dst × (255 − alpha) + 127) / 255.
+inline uint32_t Mix(uint32_t src, uint32_t dst, uint32_t alpha)
+{
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= ((((src >> shift) & 0xFF) * alpha + ((dst >> shift) & 0xFF) * (255 - alpha) + 127) / 255) << shift;
+    return out;
+}
 
 // Every channel of a pixel scaled by a constant alpha.
 inline uint32_t ScalePixel(uint32_t argb, uint32_t alpha)
