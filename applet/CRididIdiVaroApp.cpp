@@ -40,6 +40,10 @@ bool CRididIdiVaroApp::ClaimMutex()
 void CRididIdiVaroApp::RunController()
 {
     CRididIdiVaroDlg controller(m_resources, m_airfields);
+    if (m_watcher != nullptr) {
+        controller.WatchAirfields(*m_watcher);
+    }
+    controller.OnReloadProblem([this](const std::string& message) { m_err << message << "\n" << std::flush; });
     m_pMainWnd = &controller;
     controller.DoModal();
     m_pMainWnd = nullptr;

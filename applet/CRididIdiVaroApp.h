@@ -9,6 +9,7 @@
 
 #include "applet/AirfieldsLocation.h"
 #include "platform/shell/CWinApp.h"
+#include "platform/shell/FileWatcher.h"
 #include "platform/win32.h"
 
 class CRididIdiVaroApp : public CWinApp {
@@ -24,6 +25,10 @@ public:
     // with status 1.
     void ReportStartFailure(const std::string& message);
 
+    // The running controller reloads the file whenever `watcher` sees it
+    // change; a reload that fails is told on stderr and the run goes on.
+    void WatchAirfieldsWith(pistevo::shell::FileWatcher& watcher) { m_watcher = &watcher; }
+
 protected:
     BOOL InitInstance() override;
     int ExitInstance() override;
@@ -35,6 +40,7 @@ private:
     HINSTANCE m_resources;
     AirfieldsLocation m_airfields;
     std::ostream& m_err;
+    pistevo::shell::FileWatcher* m_watcher = nullptr;
     HANDLE m_hMutex = nullptr;
     ULONG_PTR m_gdiplusToken = 0;
     bool m_failed = false;

@@ -26,7 +26,10 @@ constexpr DWORD kColorRepeatForward = SoftButtonColor5;
 }  // namespace
 
 CRididIdiVaroDlg::CRididIdiVaroDlg(HINSTANCE resources, AirfieldsLocation airfields)
-    : CDialog(kTemplateId), m_resources(resources), m_airfields(std::move(airfields))
+    : CDialog(kTemplateId),
+      m_resources(resources),
+      m_airfields(std::move(airfields)),
+      m_reload(m_airfields, kAirfieldsReady)
 {
 }
 
@@ -49,7 +52,21 @@ BOOL CRididIdiVaroDlg::OnInitDialog()
     RefreshMonoPage();
     RefreshColorPage();
     SetTimer(GetSafeHwnd(), kTimerId, kTickMilliseconds, nullptr);
+    m_running = true;
+    StartWatching();
     return TRUE;
+}
+
+void CRididIdiVaroDlg::StartWatching()
+{
+    // Standard input is read once; there is nothing to watch or read again.
+    if (m_watcher == nullptr || m_airfields.IsStandardInput()) {
+        return;
+    }
+    std::string error;
+    if (!m_watcher->Watch(m_airfields.Path(), GetSafeHwnd(), kAirfieldsChanged, error)) {
+        ReportReloadProblem("pistevo: cannot watch " + error + "; the airfields file is reloaded on SIGHUP only");
+    }
 }
 
 bool CRididIdiVaroDlg::LoadAirfields()
@@ -92,6 +109,12 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         break;
+    case kAirfieldsChanged:
+        OnAirfieldsChanged();
+        return 0;
+    case kAirfieldsReady:
+        OnAirfieldsReady();
+        return 0;
     default:
         break;
     }
@@ -107,7 +130,62 @@ void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
     m_lcd.Update();
 }
 
-void CRididIdiVaroDlg::OnDestroy() { NotifyTrayIcon(NIM_DELETE); }
+void CRididIdiVaroDlg::OnDestroy()
+{
+    if (m_watcher != nullptr) {
+        m_watcher->Stop();
+    }
+    m_reload.Stop();
+    NotifyTrayIcon(NIM_DELETE);
+}
+
+void CRididIdiVaroDlg::OnAirfieldsChanged()
+{
+    // Until start-up has built the pages there is nothing to replace.
+    if (!m_running || m_airfields.IsStandardInput()) {
+        return;
+    }
+    m_reload.Request(GetSafeHwnd());
+}
+
+void CRididIdiVaroDlg::OnAirfieldsReady()
+{
+    auto result = m_reload.Take();
+    if (!result) {
+        return;
+    }
+    if (!result->error.empty()) {
+        ReportReloadProblem(result->error + "\npistevo: still showing the airfields loaded before");
+        return;
+    }
+    ReplaceAirbases(std::move(result->airbases));
+}
+
+void CRididIdiVaroDlg::ReplaceAirbases(std::vector<AirbaseInfo> airbases)
+{
+    // The airfield on display stays on display where the new list still has
+    // it, wherever it now stands; else the list starts again at its first.
+    uint32_t index = 0;
+    if (const AirbaseInfo* shown = CurrentAirbase()) {
+        for (uint32_t i = 0; i < airbases.size(); ++i) {
+            if (airbases[i].number == shown->number && airbases[i].icao == shown->icao) {
+                index = i;
+                break;
+            }
+        }
+    }
+    m_airbases = std::move(airbases);
+    m_currentIndex = index;
+    RefreshMonoPage();
+    RefreshColorPage();
+}
+
+void CRididIdiVaroDlg::ReportReloadProblem(const std::string& message) const
+{
+    if (m_reportReloadProblem) {
+        m_reportReloadProblem(message);
+    }
+}
 
 BOOL CRididIdiVaroDlg::NotifyTrayIcon(DWORD message)
 {

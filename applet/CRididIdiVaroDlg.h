@@ -5,10 +5,12 @@
 // with its menu and balloon.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "applet/AirfieldsLocation.h"
+#include "applet/AirfieldsReload.h"
 #include "applet/ColorPage.h"
 #include "applet/MonoPage.h"
 #include "applet/cBitmap.h"
@@ -16,6 +18,7 @@
 #include "lcd/facade/CEzLcd.h"
 #include "platform/shell/CDialog.h"
 #include "platform/shell/CMenu.h"
+#include "platform/shell/FileWatcher.h"
 
 class CRididIdiVaroDlg : public CDialog {
 public:
@@ -27,6 +30,10 @@ public:
     static constexpr UINT kTrayMenuId = 148;
     static constexpr UINT kAboutCommand = 57664;
     static constexpr UINT kExitCommand = 57665;
+    // The airfields file has new contents (its watcher, or SIGHUP); and the
+    // reload that this started has its result ready.
+    static constexpr UINT kAirfieldsChanged = WM_USER + 2;
+    static constexpr UINT kAirfieldsReady = WM_USER + 3;
     // The exit code that a failed start-up asks the message loop for.
     static constexpr int kStartFailed = 1;
 
@@ -37,6 +44,14 @@ public:
     // error, or the reason the LCD service could not start. Empty while
     // start-up went well.
     const std::string& StartFailure() const { return m_startFailure; }
+
+    // Once running, the file is watched through `watcher`, and each change
+    // reloads it. Without a watcher only kAirfieldsChanged reloads.
+    void WatchAirfields(pistevo::shell::FileWatcher& watcher) { m_watcher = &watcher; }
+    // Where a reload that fails, or a watch that cannot start, is told; the
+    // run goes on either way.
+    void OnReloadProblem(std::function<void(const std::string&)> report) { m_reportReloadProblem = std::move(report); }
+    bool ReloadLoading() const { return m_reload.Loading(); }
 
     uint32_t CurrentIndex() const { return m_currentIndex; }
     const std::vector<AirbaseInfo>& Airbases() const { return m_airbases; }
@@ -53,6 +68,8 @@ protected:
     LRESULT OnTrayNotify(WPARAM iconId, LPARAM mouseMessage);
     void OnAbout();
     void OnExit();
+    void OnAirfieldsChanged();
+    void OnAirfieldsReady();
 
     BOOL NotifyTrayIcon(DWORD message);
     void ShowTrayMenu();
@@ -66,6 +83,9 @@ protected:
 
 private:
     bool LoadAirfields();
+    void StartWatching();
+    void ReplaceAirbases(std::vector<AirbaseInfo> airbases);
+    void ReportReloadProblem(const std::string& message) const;
     void FailStart(std::string reason);
     const AirbaseInfo* CurrentAirbase() const;
     void StepColor(bool forward);
@@ -81,4 +101,8 @@ private:
     CMenu m_trayMenu;
     NOTIFYICONDATAW m_trayIconData{};
     std::string m_startFailure;
+    bool m_running = false;  // start-up went through: pages built, timer set
+    pistevo::shell::FileWatcher* m_watcher = nullptr;
+    AirfieldsReload m_reload;
+    std::function<void(const std::string&)> m_reportReloadProblem;
 };

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "applet/CRididIdiVaroApp.h"
+#include "applet/CRididIdiVaroDlg.h"
 #include "applet/CheckMode.h"
 #include "applet/CommandLine.h"
 #include "applet/DesktopPlatform.h"
@@ -11,6 +12,7 @@
 #include "applet/RenderMode.h"
 #include "applet/resources/AppletResources.h"
 #include "platform/shell/CDialog.h"
+#include "platform/shell/InotifyFileWatcher.h"
 #include "platform/shell/qt/QtShell.h"
 #include "platform/shell/qt/TerminationSignals.h"
 
@@ -38,13 +40,18 @@ int RunApplet(int argc, char* argv[], const CommandLine::Options& options)
     QApplication::setQuitOnLastWindowClosed(false);
     pistevo::shell::QtShell shell;
     CRididIdiVaroApp app(AppletResources(), options.Airfields(), std::cerr);
-    // A termination signal ends the run as "Exit" does: the keyboards are
-    // let go and the tray icon removed before the process ends.
-    pistevo::shell::TerminationSignals termination([&app] {
+    pistevo::shell::InotifyFileWatcher watcher;
+    app.WatchAirfieldsWith(watcher);
+    const auto postToController = [&app](UINT message) {
         if (app.m_pMainWnd != nullptr) {
-            PostMessageW(app.m_pMainWnd->GetSafeHwnd(), WM_CLOSE, 0, 0);
+            PostMessageW(app.m_pMainWnd->GetSafeHwnd(), message, 0, 0);
         }
-    });
+    };
+    // A termination signal ends the run as "Exit" does: the keyboards are
+    // let go and the tray icon removed before the process ends. A hangup
+    // reloads the airfields file, as a change to it does.
+    pistevo::shell::TerminationSignals processSignals([&] { postToController(WM_CLOSE); },
+                                                      [&] { postToController(CRididIdiVaroDlg::kAirfieldsChanged); });
     return app.Run();
 }
 

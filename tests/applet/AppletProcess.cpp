@@ -54,6 +54,13 @@ void AppletProcess::Start(const std::vector<std::string>& arguments, const std::
     }
 }
 
+void AppletProcess::Signal(int signal) const
+{
+    if (pid > 0) {
+        ::kill(pid, signal);
+    }
+}
+
 int AppletProcess::Terminate()
 {
     if (pid > 0) {

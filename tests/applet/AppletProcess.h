@@ -27,6 +27,8 @@ public:
     // SIGTERM, then waits; the exit status, or -1 when it did not end by
     // itself within the deadline or ended by a signal.
     int Terminate();
+    // Sends a signal to the running process.
+    void Signal(int signal) const;
     // Waits for the process to end by itself; as Terminate, without the signal.
     int Wait();
     bool Running() const { return pid > 0; }

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -196,6 +199,42 @@ TEST_F(EndToEndTest, ABadFileOrAMissingServiceEndsTheRunWithTheReason)
     EXPECT_EQ(noService.exitStatus, 1);
     EXPECT_NE(noService.err.find("pistevo: cannot start the LCD service: "), std::string::npos) << noService.err;
     EXPECT_NE(noService.err.find("no-such-service.so"), std::string::npos) << noService.err;
+}
+
+TEST_F(EndToEndTest, AHangupOrASavedFileShowsTheNewAirfieldsOnBothKeyboards)
+{
+    namespace fs = std::filesystem;
+    const std::string fixtures = std::string(PISTEVO_SOURCE_DIR) + "/tests/applet/fixtures/";
+    // The applet's file is a link into another folder: an edit of the
+    // link's target there is not seen by the watch on the link's folder, and
+    // only the hangup loads it.
+    const fs::path linked = fs::path(directory.path()) / "linked";
+    const fs::path real = fs::path(directory.path()) / "real";
+    fs::create_directories(linked);
+    fs::create_directories(real);
+    fs::copy_file(airfields, real / "Airfields.xml");
+    fs::create_symlink(real / "Airfields.xml", linked / "Airfields.xml");
+
+    emulator.start();
+    AppletProcess applet;
+    applet.Start({"--airfields", (linked / "Airfields.xml").string()}, environment);
+    ASSERT_TRUE(waitUntil([&] { return BothOpen(); })) << emulator.status().dump();
+    const auto firstMono = Screen("mono");
+    const auto firstColor = Screen("color");
+    ASSERT_FALSE(firstMono.empty());
+
+    // Alpha, shown first, has left the edited file: its first airfield shows.
+    fs::copy_file(fixtures + "three-edited.xml", real / "Airfields.xml", fs::copy_options::overwrite_existing);
+    applet.Signal(SIGHUP);
+    EXPECT_TRUE(waitUntil([&] { return Screen("mono") != firstMono && Screen("color") != firstColor; }))
+        << "the hangup changed nothing";
+
+    // A save by rename replaces the link with the first file again.
+    fs::copy_file(airfields, linked / "Airfields.xml.new");
+    fs::rename(linked / "Airfields.xml.new", linked / "Airfields.xml");
+    EXPECT_TRUE(waitUntil([&] { return Screen("mono") == firstMono && Screen("color") == firstColor; }))
+        << "the saved file did not show";
+    EXPECT_EQ(applet.Terminate(), 0);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@ std::atomic<int> writeEnd{-1};
 
 }  // namespace
 
-TerminationSignals::TerminationSignals(std::function<void()> callback) : onTerminate(std::move(callback))
+TerminationSignals::TerminationSignals(std::function<void()> terminate, std::function<void()> hangup)
+    : onTerminate(std::move(terminate)), onHangup(std::move(hangup))
 {
     assert(writeEnd.load() < 0 && "one set of termination handlers at a time");
     if (pipe2(pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -23,18 +24,36 @@ TerminationSignals::TerminationSignals(std::function<void()> callback) : onTermi
     }
     writeEnd.store(pipe[1]);
     notifier = std::make_unique<QSocketNotifier>(pipe[0], QSocketNotifier::Read);
-    QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] {
-        char bytes[16];
-        while (read(pipe[0], bytes, sizeof bytes) > 0) {
-        }
-        onTerminate();
-    });
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { Dispatch(); });
     struct sigaction action {};
     action.sa_handler = &TerminationSignals::Handle;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    if (onHangup) {
+        sigaction(SIGHUP, &action, nullptr);
+    }
+}
+
+void TerminationSignals::Dispatch()
+{
+    // Several signals may wait in the pipe; each kind is acted on once.
+    bool hangup = false;
+    bool terminate = false;
+    char bytes[16];
+    ssize_t count;
+    while ((count = read(pipe[0], bytes, sizeof bytes)) > 0) {
+        for (ssize_t i = 0; i < count; ++i) {
+            (bytes[i] == SIGHUP ? hangup : terminate) = true;
+        }
+    }
+    if (hangup) {
+        onHangup();
+    }
+    if (terminate) {
+        onTerminate();
+    }
 }
 
 TerminationSignals::~TerminationSignals()
@@ -42,6 +61,9 @@ TerminationSignals::~TerminationSignals()
     if (notifier != nullptr) {
         std::signal(SIGTERM, SIG_DFL);
         std::signal(SIGINT, SIG_DFL);
+        if (onHangup) {
+            std::signal(SIGHUP, SIG_DFL);
+        }
         writeEnd.store(-1);
         notifier.reset();
         close(pipe[0]);
@@ -49,12 +71,12 @@ TerminationSignals::~TerminationSignals()
     }
 }
 
-void TerminationSignals::Handle(int)
+void TerminationSignals::Handle(int signal)
 {
     // Only async-signal-safe calls here; a full pipe already holds a request.
     const int fd = writeEnd.load();
     if (fd >= 0) {
-        const char byte = 1;
+        const char byte = static_cast<char>(signal);
         [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
     }
 }

@@ -1,0 +1,26 @@
+#pragma once
+// Tells a window that a file has new contents. A desktop watches the file
+// system (InotifyFileWatcher); tests say when a file changed
+// (RecordingFileWatcher).
+
+#include <string>
+
+#include "platform/win32/types.h"
+
+namespace pistevo::shell {
+
+class FileWatcher {
+public:
+    virtual ~FileWatcher() = default;
+
+    // From now on, posts `message` (wParam and lParam 0) to `owner` each time
+    // `path` gets new contents: written and closed in place, or replaced
+    // whole by a rename, as editors save. A watch replaces the one before.
+    // False, with the reason in `error` and nothing watched, when the file's
+    // folder cannot be watched.
+    virtual bool Watch(const std::string& path, HWND owner, UINT message, std::string& error) = 0;
+    // Stops watching; nothing is posted after it returns.
+    virtual void Stop() = 0;
+};
+
+}  // namespace pistevo::shell

@@ -1,0 +1,98 @@
+#include "platform/shell/InotifyFileWatcher.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/win32.h"
+
+namespace pistevo::shell {
+
+namespace {
+
+// New contents: a file closed after writing, or one renamed into the folder.
+constexpr uint32_t kNewContents = IN_CLOSE_WRITE | IN_MOVED_TO;
+
+// How many of a batch of events read from inotify concern the file `name`. A
+// queue that overflowed may have lost such events, so it counts as one.
+int EventsNaming(const char* events, size_t length, const std::string& name)
+{
+    int count = 0;
+    for (size_t at = 0; at + sizeof(inotify_event) <= length;) {
+        inotify_event event;
+        std::memcpy(&event, events + at, sizeof event);
+        // The kernel pads the name with NULs, at least one.
+        const bool named = event.len > 0 && name == events + at + sizeof(inotify_event);
+        if (named || (event.mask & IN_Q_OVERFLOW) != 0) {
+            ++count;
+        }
+        at += sizeof(inotify_event) + event.len;
+    }
+    return count;
+}
+
+}  // namespace
+
+InotifyFileWatcher::~InotifyFileWatcher() { Stop(); }
+
+bool InotifyFileWatcher::Watch(const std::string& path, HWND owner, UINT message, std::string& error)
+{
+    Stop();
+    const std::filesystem::path file = std::filesystem::absolute(path).lexically_normal();
+    const std::string folder = file.parent_path().string();
+    inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    stopEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (inotify < 0 || stopEvent < 0 || inotify_add_watch(inotify, folder.c_str(), kNewContents | IN_ONLYDIR) < 0) {
+        error = folder + ": " + std::strerror(errno);
+        Stop();
+        return false;
+    }
+    thread = std::thread(&InotifyFileWatcher::Run, this, file.filename().string(), owner, message);
+    return true;
+}
+
+void InotifyFileWatcher::Stop()
+{
+    if (thread.joinable()) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = write(stopEvent, &one, sizeof one);
+        thread.join();
+    }
+    for (int* fd : {&inotify, &stopEvent}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
+    }
+}
+
+void InotifyFileWatcher::Run(std::string name, HWND owner, UINT message)
+{
+    alignas(inotify_event) char events[16 * 1024];
+    pollfd waits[2] = {{inotify, POLLIN, 0}, {stopEvent, POLLIN, 0}};
+    for (;;) {
+        if (poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (waits[1].revents != 0) {
+            return;
+        }
+        // One message per event: the owner coalesces a burst of them.
+        ssize_t length;
+        while ((length = read(inotify, events, sizeof events)) > 0) {
+            for (int n = EventsNaming(events, static_cast<size_t>(length), name); n > 0; --n) {
+                PostMessageW(owner, message, 0, 0);
+            }
+        }
+    }
+}
+
+}  // namespace pistevo::shell

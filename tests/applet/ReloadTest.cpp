@@ -1,0 +1,156 @@
+// The running applet reloads its airfields file when the file changes: the
+// airfield on display stays on display by its number and ICAO code, both
+// pages show the new texts, and a file that no longer loads leaves the list
+// as it was and says why.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/shell/recording/RecordingFileWatcher.h"
+#include "tests/applet/AppletFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReloadTest : public AppletFixture {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/pistevo-reload-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        file = (folder / "Airfields.xml").string();
+        fs::copy_file(SourceFile("tests/applet/fixtures/three.xml"), file);
+        service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
+        MakeController(file);
+        controller->WatchAirfields(watcher);
+        controller->OnReloadProblem([this](const std::string& message) { problems.push_back(message); });
+    }
+
+    void TearDown() override { fs::remove_all(folder); }
+
+    void Save(const std::string& fixture) const
+    {
+        fs::copy_file(SourceFile(fixture), file, fs::copy_options::overwrite_existing);
+    }
+
+    void SaveText(const std::string& text) const { std::ofstream(file, std::ios::trunc) << text; }
+
+    // The load runs on its own thread in real time while the loop stands on
+    // the virtual clock: an idle step waits for it to finish, and its result
+    // is taken before the next idle step.
+    void WaitForTheLoad() const
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (controller->ReloadLoading() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_FALSE(controller->ReloadLoading());
+    }
+
+    // Runs with the mono keyboard's forward button pressed `forward` times,
+    // then the file saved by `save` and its watcher told; the step after
+    // the reload's result is in calls `check`.
+    void RunWithReload(int forward, const std::function<void()>& save, const std::function<void()>& check)
+    {
+        const int changeAt = 2 * forward + 4;
+        Run(changeAt + 4, [&](int tick) {
+            if (tick >= 1 && tick <= 2 * forward) {
+                service.Press(DeviceTypeMono, tick % 2 == 1 ? SoftButtonMono3 : 0);
+            }
+            if (tick == changeAt) {
+                save();
+                EXPECT_TRUE(watcher.Change());
+            }
+            if (tick == changeAt + 1) {
+                WaitForTheLoad();
+            }
+            if (tick == changeAt + 2) {
+                check();
+            }
+        });
+    }
+
+    // three.xml as it was loaded, with Bravo on display, both pages as they
+    // were: only the mono keyboard stepped, so the colour page still shows
+    // the first airfield, and a reload that fails refreshes nothing.
+    void ExpectSecondOfThreeShown() const
+    {
+        EXPECT_EQ(controller->Airbases().size(), 3u);
+        EXPECT_EQ(controller->CurrentIndex(), 1u);
+        EXPECT_EQ(MonoName(), u"8.Bravo");
+        EXPECT_EQ(ColorName(), u"7.Alpha");
+    }
+
+    std::u16string MonoName() const { return TextOf(controller->Mono().m_monoName); }
+    std::u16string ColorName() const { return TextOf(controller->Color().m_colorName); }
+
+    fs::path folder;
+    std::string file;
+    pistevo::shell::RecordingFileWatcher watcher;
+    std::vector<std::string> problems;
+};
+
+TEST_F(ReloadTest, TheShownAirfieldStaysShownWhereverTheNewFileHasIt)
+{
+    RunWithReload(1, [&] { Save("tests/applet/fixtures/three-edited.xml"); }, [&] {
+        EXPECT_EQ(controller->Airbases().size(), 4u);
+        EXPECT_EQ(controller->CurrentIndex(), 2u);
+        EXPECT_EQ(MonoName(), u"8.Bravo Two");
+        EXPECT_EQ(ColorName(), u"8.Bravo Two");
+    });
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
+TEST_F(ReloadTest, WhereTheNumberAndIcaoAreNoLongerTogetherTheListStartsAtItsFirst)
+{
+    // Alpha, number 7 at EGAA, is shown; the new file has number 7 at EGXX.
+    RunWithReload(0, [&] { Save("tests/applet/fixtures/three-edited.xml"); }, [&] {
+        EXPECT_EQ(controller->CurrentIndex(), 0u);
+        EXPECT_EQ(MonoName(), u"10.Delta");
+        EXPECT_EQ(ColorName(), u"10.Delta");
+    });
+}
+
+TEST_F(ReloadTest, AFileThatIsNoLongerAnAirfieldsFileKeepsTheListAndSaysWhy)
+{
+    RunWithReload(1, [&] { SaveText("<Airfields><Oops/></Airfields>"); }, [&] { ExpectSecondOfThreeShown(); });
+    EXPECT_EQ(problems,
+              std::vector<std::string>{file + ": bad airbase: Oops\npistevo: still showing the airfields loaded before"});
+}
+
+TEST_F(ReloadTest, ARemovedFileKeepsTheListAndSaysWhy)
+{
+    RunWithReload(1, [&] { fs::remove(file); }, [&] { ExpectSecondOfThreeShown(); });
+    EXPECT_EQ(problems, std::vector<std::string>{file + ": bad parse\npistevo: " + file +
+                                                 ": No such file or directory\npistevo: still showing the airfields "
+                                                 "loaded before"});
+}
+
+TEST_F(ReloadTest, TheWatchCoversTheRunOnly)
+{
+    bool watchingWhileRunning = false;
+    Run(3, [&](int) { watchingWhileRunning = watcher.Watching() && watcher.Path() == file; });
+    EXPECT_TRUE(watchingWhileRunning);
+    EXPECT_FALSE(watcher.Watching()) << "still watching after the window went";
+}
+
+TEST_F(ReloadTest, AWatchThatCannotStartIsToldAndTheRunGoesOn)
+{
+    watcher.FailNextWatch("/nowhere: No such file or directory");
+    EXPECT_EQ(Run(5), 0);
+    EXPECT_EQ(shell.TimerTicks(), 5);
+    EXPECT_EQ(problems, std::vector<std::string>{"pistevo: cannot watch /nowhere: No such file or directory; the "
+                                                 "airfields file is reloaded on SIGHUP only"});
+}
+
+}  // namespace
