@@ -48,8 +48,15 @@ EmulatorUnderLoad::EmulatorUnderLoad(std::vector<std::string> args) {
   if (!connectAndOpen()) error_ = "the emulator did not come up";
 }
 
+bool EmulatorUnderLoad::reconnect() {
+  if (connection_ != LCD_INVALID_HANDLE) table_->ServiceDisconnect(connection_);
+  connection_ = LCD_INVALID_HANDLE;
+  return connectAndOpen();
+}
+
 bool EmulatorUnderLoad::connectAndOpen() {
   static const char16_t name[] = u"benchmark";
+  arrivals = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   for (;;) {
     ConnectContext ctx{};

@@ -21,6 +21,11 @@ public:
   pid_t pid() const { return pid_; }
 
   uint32_t send(int32_t type, const DeviceBitmap* frame);
+  // Connects again and opens both devices; false when the emulator does not answer.
+  bool reconnect();
+  const ServiceFunctionTable& table() const { return *table_; }
+  int32_t connection() const { return connection_; }
+  int32_t device(int32_t type) const { return devices_[type]; }
   // CPU time (user + system) the emulator has used so far, in seconds.
   double emulatorCpuSeconds() const;
 
