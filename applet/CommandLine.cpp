@@ -94,6 +94,19 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
                      "runs")
             ->excludes(checkOption)
             ->excludes(renderOption);
+    std::string autostart;
+    CLI::Option* autostartOption =
+        app.add_option("--autostart", autostart,
+                       "Whether the desktop starts Pistevo when you log in: on writes "
+                       "$XDG_CONFIG_HOME/autostart/pistevo.desktop (~/.config/autostart/pistevo.desktop), off "
+                       "removes it; then exit")
+            ->type_name("on|off")
+            ->check(CLI::IsMember({"on", "off"}).description(""))
+            ->excludes(checkOption)
+            ->excludes(renderOption)
+            ->excludes(quitOption);
+    app.footer("SIGHUP makes the running applet read its airfields file again, as saving the file does; SIGTERM and "
+               "SIGINT end it as Exit does.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -103,10 +116,12 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     }
 
     Options options;
-    options.mode = checkOption->count() > 0    ? Mode::Check
-                   : renderOption->count() > 0 ? Mode::Render
-                   : quitOption->count() > 0   ? Mode::Quit
-                                               : Mode::Applet;
+    options.mode = checkOption->count() > 0       ? Mode::Check
+                   : renderOption->count() > 0    ? Mode::Render
+                   : quitOption->count() > 0      ? Mode::Quit
+                   : autostartOption->count() > 0 ? Mode::Autostart
+                                                  : Mode::Applet;
+    options.autostart = autostart == "on";
     const std::optional<std::string> named = GivenName(airfieldsOption);
     std::optional<std::string> checked = GivenName(checkOption);
     if ((named && named->empty()) || EmptyValueGiven(argc, argv, "--airfields") ||

@@ -13,6 +13,7 @@ public:
         Check,   // load the file, print each airfield as JSON, exit
         Render,  // write every airfield's pages as PNG files, exit
         Quit,    // end the applet that runs, exit
+        Autostart,  // start with the desktop's session or not, exit
     };
 
     struct Options {
@@ -21,6 +22,7 @@ public:
         // named and the file is searched for.
         std::string airfieldsFile;
         std::string renderDirectory;
+        bool autostart = false;  // --autostart on
 
         // The named file, or the search of a user's run.
         AirfieldsLocation Airfields() const;

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <optional>
 
+#include "applet/AutostartMode.h"
 #include "applet/CRididIdiVaroApp.h"
 #include "applet/CRididIdiVaroDlg.h"
 #include "applet/CheckMode.h"
@@ -72,6 +73,9 @@ int main(int argc, char* argv[])
     }
     if (options->mode == CommandLine::Mode::Quit) {
         return QuitMode().Run(std::cerr);
+    }
+    if (options->mode == CommandLine::Mode::Autostart) {
+        return AutostartMode(options->autostart).Run(std::cout, std::cerr);
     }
     return RunApplet(argc, argv, *options);
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string>
 
@@ -114,6 +115,25 @@ TEST(InstallTest, TheInstalledAppletDrivesTheInstalledEmulator)
                status["devices"]["color"].value("frames", 0) > 0;
     })) << emulator.status().dump();
     EXPECT_EQ(applet.Terminate(), 0);
+}
+
+TEST(InstallTest, TheInstalledAppletTurnsItsAutostartOnAndOff)
+{
+    emulator_test::TempDir config;
+    const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", config.path()}};
+    const std::string pistevo = (kPrefix / INSTALL_BINDIR / "pistevo").string();
+    const fs::path entry = fs::path(config.path()) / "autostart" / "pistevo.desktop";
+
+    const auto on = runProgram({pistevo, "--autostart", "on"}, environment);
+    EXPECT_EQ(on.exitStatus, 0) << on.err;
+    // The user's entry stands over the installed one, of the same name: the
+    // same entry, not hidden.
+    const fs::path installed = kPrefix / INSTALL_SYSCONFDIR / "xdg" / "autostart" / "pistevo.desktop";
+    EXPECT_EQ(Contents(entry) + "Hidden=true\n", Contents(installed));
+
+    const auto off = runProgram({pistevo, "--autostart", "off"}, environment);
+    EXPECT_EQ(off.exitStatus, 0) << off.err;
+    EXPECT_FALSE(fs::exists(entry));
 }
 
 }  // namespace

@@ -1,0 +1,76 @@
+#include "applet/AutostartMode.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <system_error>
+
+#include "applet/AirfieldsLocation.h"
+#include "applet/AutostartEntry.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code WriteWhole(const fs::path& file, const std::string& text)
+{
+    errno = 0;
+    std::ofstream stream(file, std::ios::trunc | std::ios::binary);
+    stream << text;
+    stream.close();
+    if (!stream) {
+        return std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    }
+    return {};
+}
+
+}  // namespace
+
+AutostartMode::AutostartMode(bool turnOn, std::string entryFile) : on(turnOn), entry(std::move(entryFile)) {}
+
+std::string AutostartMode::UserEntry()
+{
+    // The applet's configuration folder sits in the user's configuration
+    // home, beside the autostart folder.
+    const fs::path configHome = fs::path(AirfieldsLocation::UserConfigDirectory()).parent_path();
+    return (configHome / "autostart" / "pistevo.desktop").string();
+}
+
+int AutostartMode::Run(std::ostream& out, std::ostream& err) const { return on ? TurnOn(out, err) : TurnOff(out, err); }
+
+int AutostartMode::TurnOn(std::ostream& out, std::ostream& err) const
+{
+    const fs::path file = entry;
+    // Written beside the entry and renamed over it, so that a session that
+    // starts meanwhile reads the old entry or the new one, never half of one.
+    const fs::path written = file.string() + ".new";
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (!error) {
+        error = WriteWhole(written, kAutostartEntry);
+    }
+    if (!error) {
+        fs::rename(written, file, error);
+    }
+    if (error) {
+        std::error_code ignored;
+        fs::remove(written, ignored);
+        err << "pistevo: cannot write " << entry << ": " << error.message() << "\n";
+        return 1;
+    }
+    out << "pistevo: starts when you log in: " << entry << " written\n";
+    return 0;
+}
+
+int AutostartMode::TurnOff(std::ostream& out, std::ostream& err) const
+{
+    std::error_code error;
+    const bool removed = fs::remove(entry, error);
+    if (error) {
+        err << "pistevo: cannot remove " << entry << ": " << error.message() << "\n";
+        return 1;
+    }
+    out << "pistevo: does not start when you log in: " << entry << (removed ? " removed" : " was not there") << "\n";
+    return 0;
+}
