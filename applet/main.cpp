@@ -20,10 +20,12 @@
 namespace {
 
 // The names under which trays, notifications and the desktop's session show
-// the applet; the desktop file name ties it to its installed menu entry.
+// the applet; the desktop file name ties it to its installed menu entry. A
+// StatusNotifierItem tray takes the item's title from the application's name,
+// not its display name, so both are the product's name.
 void NameTheApplication()
 {
-    QApplication::setApplicationName("pistevo");
+    QApplication::setApplicationName("Pistevo");
     QApplication::setApplicationDisplayName("Pistevo");
     QApplication::setDesktopFileName("pistevo");
 }
