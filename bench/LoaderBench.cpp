@@ -18,6 +18,8 @@
 namespace {
 
 constexpr int kAirfields = 10'000;
+constexpr XmlNestingScan::Limits kLimits = {AirfieldsLoader::kMaxNesting, AirfieldsLoader::kMaxAttributes,
+                                           AirfieldsLoader::kMaxNodes};
 
 std::string GeneratedFile()
 {
@@ -71,7 +73,7 @@ void ScanTenThousandAirfields(benchmark::State& state)
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : state) {
         const std::string text = XmlNestingScan::Normalise(bytes);
-        benchmark::DoNotOptimize(XmlNestingScan::Accepts(text, AirfieldsLoader::kMaxNesting));
+        benchmark::DoNotOptimize(XmlNestingScan::Accepts(text, kLimits));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
     std::remove(file.c_str());

@@ -137,7 +137,7 @@ void AirfieldsLoader::LoadAirfieldsFrom(std::string_view bytes, std::vector<Airb
         Fail("bad parse");
     }
     const std::string text = XmlNestingScan::Normalise(bytes);
-    if (!XmlNestingScan::Accepts(text, kMaxNesting)) {
+    if (!XmlNestingScan::Accepts(text, {kMaxNesting, kMaxAttributes, kMaxNodes})) {
         Fail("bad parse");
     }
     TiXmlDocument document;

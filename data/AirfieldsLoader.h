@@ -20,10 +20,16 @@ class TiXmlElement;
 class AirfieldsLoader {
 public:
     static constexpr const char* kDefaultFileName = "Airfields.xml";
-    // Bounds on what the parser is given, so that no file can exhaust memory
-    // or the stack: a file above the size, or nested deeper than the depth
-    // (the format needs four levels), is refused as "bad parse".
-    static constexpr size_t kMaxFileBytes = 16u << 20;
+    // Bounds on what the parser is given, so that no file can exhaust memory,
+    // time or the stack: a file above the size, with more XML nodes (elements,
+    // texts, comments, attributes, ...) than the count, with more attributes
+    // on one element, or nested deeper than the depth (the format needs four
+    // levels), is refused as "bad parse". The parser's tree costs up to about
+    // 230 bytes per node; within these bounds the worst file stays near
+    // 200 MB at its peak, and a file of about 16,000 airfields loads.
+    static constexpr size_t kMaxFileBytes = 8u << 20;
+    static constexpr size_t kMaxNodes = 500'000;
+    static constexpr size_t kMaxAttributes = 64;
     static constexpr size_t kMaxNesting = 64;
 
     explicit AirfieldsLoader(std::string fileName = kDefaultFileName);

@@ -5,6 +5,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include <tinyxml.h>
+
 namespace {
 
 uint8_t Byte(char c)
@@ -30,20 +32,28 @@ bool IsNameChar(char c)
     return Byte(c) >= 127 || std::isalnum(Byte(c)) != 0 || c == '_' || c == '-' || c == '.' || c == ':';
 }
 
+bool IsDigit(char c, bool hex)
+{
+    return (c >= '0' && c <= '9') || (hex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
 char Lower(char c)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return Byte(c) < 0x80 ? static_cast<char>(std::tolower(Byte(c))) : c;
 }
 
 // The byte-order marks that TinyXML skips like white space in UTF-8.
 constexpr std::array<std::string_view, 3> kUtf8Marks = {"\xEF\xBB\xBF", "\xEF\xBF\xBE", "\xEF\xBF\xBF"};
 
+// The entities TinyXML decodes by name.
+constexpr std::array<std::string_view, 5> kNamedEntities = {"&amp;", "&lt;", "&gt;", "&quot;", "&apos;"};
+
 }  // namespace
 
-bool XmlNestingScan::Accepts(std::string_view document, size_t maxDepth)
+bool XmlNestingScan::Accepts(std::string_view document, const Limits& limits)
 {
-    XmlNestingScan scan(document);
-    return scan.Run(maxDepth);
+    XmlNestingScan scan(document, limits);
+    return scan.Run();
 }
 
 std::string XmlNestingScan::Normalise(std::string_view bytes)
@@ -64,66 +74,135 @@ std::string XmlNestingScan::Normalise(std::string_view bytes)
     return text;
 }
 
-bool XmlNestingScan::Run(size_t maxDepth)
+bool XmlNestingScan::Run()
 {
     if (At(0, kUtf8Marks[0])) {
         utf8 = decided = true;
     }
-    for (size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at)) {
-        at = Markup(at);
-        if (deepest > maxDepth || refused) {
-            return false;
-        }
+    // The top level holds nodes one after the other; TinyXML stops quietly at
+    // anything that does not start with '<'.
+    for (size_t at = SkipSpace(0); at < text.size() && text[at] == '<'; at = SkipSpace(at)) {
+        const Node kind = Identify(at);
+        at = kind == Node::Element ? Element(at) : Leaf(kind, at);
         if (at == kStop) {
             break;
         }
+        // The first declaration at the top level settles the encoding of the
+        // nodes after it.
+        if (kind == Node::Declaration && !decided) {
+            DecideEncoding();
+        }
     }
-    return !HasHiddenMarkup();
+    return !refused;
 }
 
-size_t XmlNestingScan::Markup(size_t at)
+XmlNestingScan::Node XmlNestingScan::Identify(size_t at) const
 {
-    if (At(at, "</")) {
-        depth = depth > 0 ? depth - 1 : 0;
-        return SkipPast(at + 2, ">");
-    }
     if (AtIgnoringCase(at, "<?xml")) {
-        return Declaration(at + 5);
+        return Node::Declaration;
     }
     if (At(at, "<!--")) {
-        return SkipPast(at + 4, "-->");
+        return Node::Comment;
     }
     if (At(at, "<![CDATA[")) {
-        return SkipPast(at + 9, "]]>");
+        return Node::Cdata;
     }
     if (at + 1 < text.size() && IsNameStart(text[at + 1])) {
-        deepest = std::max(deepest, ++depth);
-        return StartTag(SkipSpace(at + 1));
+        return Node::Element;
     }
-    return SkipPast(at + 1, ">");  // "<!DOCTYPE ...>" and anything else unknown
+    return Node::Unknown;  // "<!DOCTYPE ...>", "</...>" at the top level, anything else
+}
+
+size_t XmlNestingScan::Element(size_t at)
+{
+    // TinyXML reads an element's content with one level of recursion per
+    // element; the names of the open ones stand in for it here.
+    at = StartTag(at);
+    while (at != kStop && !open.empty()) {
+        at = Content(at);
+    }
+    return at;
+}
+
+size_t XmlNestingScan::Content(size_t at)
+{
+    at = SkipSpace(at);
+    if (at >= text.size()) {
+        return kStop;  // TinyXML: an element without its end tag
+    }
+    if (text[at] != '<') {
+        return Text(at);
+    }
+    if (At(at, "</")) {
+        return EndTag(at);
+    }
+    const Node kind = Identify(at);
+    return kind == Node::Element ? StartTag(at) : Leaf(kind, at);
 }
 
 size_t XmlNestingScan::StartTag(size_t at)
 {
-    at = SkipName(at);
-    while (at != kStop) {
+    if (open.size() + 1 > limits.depth || !CountNode()) {
+        return Refuse();
+    }
+    const size_t name = SkipSpace(at + 1);
+    at = SkipName(name);
+    if (at >= text.size()) {
+        return kStop;
+    }
+    const std::string_view elementName = text.substr(name, at - name);
+    for (size_t attributes = 0;;) {
         at = SkipSpace(at);
         if (at >= text.size()) {
             return kStop;
         }
         if (text[at] == '/') {
-            if (!At(at, "/>")) {
-                return kStop;
-            }
-            --depth;  // an empty element closes where it opens
-            return at + 2;
+            return At(at, "/>") ? at + 2 : kStop;  // an empty element closes where it opens
         }
         if (text[at] == '>') {
+            open.push_back(elementName);
             return at + 1;
         }
+        if (++attributes > limits.attributes || !CountNode()) {
+            return Refuse();
+        }
         at = Attribute(at, nullptr);
+        if (at >= text.size()) {
+            return kStop;
+        }
     }
-    return kStop;
+}
+
+size_t XmlNestingScan::EndTag(size_t at)
+{
+    // TinyXML takes "</" and the open element's name as a prefix, then white
+    // space and '>'.
+    if (!At(at + 2, open.back())) {
+        return kStop;
+    }
+    at = SkipSpace(at + 2 + open.back().size());
+    if (at >= text.size() || text[at] != '>') {
+        return kStop;
+    }
+    open.pop_back();
+    return at + 1;
+}
+
+size_t XmlNestingScan::Leaf(Node kind, size_t at)
+{
+    if (!CountNode()) {
+        return Refuse();
+    }
+    switch (kind) {
+    case Node::Declaration:
+        return Declaration(at + 5);
+    case Node::Comment:
+        return SkipPast(at + 4, "-->");
+    case Node::Cdata:
+        return SkipPast(at + 9, "]]>");
+    default:
+        return SkipPast(at + 1, ">");
+    }
 }
 
 size_t XmlNestingScan::Attribute(size_t at, std::string_view* value)
@@ -136,50 +215,110 @@ size_t XmlNestingScan::Attribute(size_t at, std::string_view* value)
     if (at >= text.size() || text[at] != '=') {
         return kStop;
     }
-    at = SkipSpace(at + 1);
-    if (at >= text.size()) {
+    const size_t start = SkipSpace(at + 1);
+    if (start >= text.size()) {
         return kStop;
     }
-    size_t start = at;
-    size_t end = at;
-    if (text[at] == '\'' || text[at] == '"') {
-        start = at + 1;
-        end = text.find(text[at], start);
-        at = end == std::string_view::npos ? kStop : end + 1;
-    } else {
-        // TinyXML tolerates a value without quotes up to white space, '/' or
-        // '>', but not a quote inside it.
-        for (; end < text.size() && !IsSpace(text[end]) && text[end] != '/' && text[end] != '>'; ++end) {
-            if (text[end] == '\'' || text[end] == '"') {
-                return kStop;
-            }
-        }
-        at = end;
+    const bool quoted = text[start] == '\'' || text[start] == '"';
+    const size_t end = quoted ? QuotedValue(start + 1, text[start]) : BareValue(start);
+    if (value != nullptr && end != kStop) {
+        *value = quoted ? text.substr(start + 1, end - start - 2) : text.substr(start, end - start);
     }
-    if (value != nullptr && at != kStop) {
-        *value = text.substr(start, end - start);
+    return end;
+}
+
+size_t XmlNestingScan::QuotedValue(size_t at, char quote)
+{
+    while (at < text.size() && text[at] != quote) {
+        at = Character(at, quote);
+    }
+    return at < text.size() ? at + 1 : kStop;
+}
+
+size_t XmlNestingScan::BareValue(size_t at) const
+{
+    // TinyXML tolerates a value without quotes up to white space, '/' or
+    // '>', but not a quote inside it.
+    for (; at < text.size() && !IsSpace(text[at]) && text[at] != '/' && text[at] != '>'; ++at) {
+        if (text[at] == '\'' || text[at] == '"') {
+            return kStop;
+        }
     }
     return at;
+}
+
+size_t XmlNestingScan::Text(size_t at)
+{
+    if (!CountNode()) {
+        return Refuse();
+    }
+    while (at < text.size() && text[at] != '<') {
+        at = IsSpace(text[at]) ? at + 1 : Character(at, '<');
+    }
+    return at < text.size() ? at : kStop;
+}
+
+size_t XmlNestingScan::Character(size_t at, char end)
+{
+    const size_t length = utf8 ? static_cast<size_t>(TiXmlBase::utf8ByteTable[Byte(text[at])]) : 1;
+    if (length == 1) {
+        return text[at] == '&' ? Entity(at, end) : at + 1;
+    }
+    if (at + length > text.size() || text.substr(at + 1, length - 1).find(end) != std::string_view::npos) {
+        return Refuse();
+    }
+    return at + length;
+}
+
+size_t XmlNestingScan::Entity(size_t at, char end)
+{
+    if (At(at, "&#") && at + 2 < text.size()) {
+        return CharacterReference(at, end);
+    }
+    for (std::string_view name : kNamedEntities) {
+        if (At(at, name)) {
+            return at + name.size();
+        }
+    }
+    return at + 1;  // a lone '&' is itself
+}
+
+size_t XmlNestingScan::CharacterReference(size_t at, char end)
+{
+    // TinyXML looks for the next ';' anywhere after "&#" and reads digits
+    // backwards from it up to the nearest 'x' (hexadecimal) or '#'; it fails
+    // on any other byte there, and what lies before those digits it swallows
+    // unread.
+    const bool hex = text[at + 2] == 'x';
+    const size_t semicolon = hex && at + 3 >= text.size() ? kStop : text.find(';', at + (hex ? 3 : 2));
+    if (semicolon == kStop) {
+        return kStop;
+    }
+    for (size_t digit = semicolon - 1; text[digit] != (hex ? 'x' : '#'); --digit) {
+        if (!IsDigit(text[digit], hex)) {
+            return kStop;
+        }
+    }
+    if (text.substr(at, semicolon - at).find(end) != std::string_view::npos) {
+        return Refuse();
+    }
+    return semicolon + 1;
 }
 
 size_t XmlNestingScan::Declaration(size_t at)
 {
     // TinyXML reads the three attributes it knows (with their quoting) and
     // steps over anything else word by word, up to the first '>'.
-    std::string_view encoding;
+    declaredEncoding = {};
     while (at < text.size()) {
         if (text[at] == '>') {
-            // The first declaration at the top level settles the encoding.
-            if (depth == 0 && !decided) {
-                DecideEncoding(encoding);
-            }
             return at + 1;
         }
         at = SkipSpace(at);
         if (AtIgnoringCase(at, "version") || AtIgnoringCase(at, "standalone")) {
             at = Attribute(at, nullptr);
         } else if (AtIgnoringCase(at, "encoding")) {
-            at = Attribute(at, &encoding);
+            at = Attribute(at, &declaredEncoding);
         } else {
             while (at < text.size() && text[at] != '>' && !IsSpace(text[at])) {
                 ++at;
@@ -189,15 +328,26 @@ size_t XmlNestingScan::Declaration(size_t at)
     return kStop;
 }
 
-void XmlNestingScan::DecideEncoding(std::string_view name)
+void XmlNestingScan::DecideEncoding()
 {
-    if (name.find('&') != std::string_view::npos) {
+    if (declaredEncoding.find('&') != std::string_view::npos) {
         refused = true;  // an encoding name spelt with references: nobody writes that
         return;
     }
-    const auto startsWith = [&](std::string_view prefix) { return AtIgnoringCase(name, prefix); };
-    utf8 = name.empty() || startsWith("utf-8") || startsWith("utf8");
+    const auto startsWith = [&](std::string_view prefix) { return AtIgnoringCase(declaredEncoding, prefix); };
+    utf8 = declaredEncoding.empty() || startsWith("utf-8") || startsWith("utf8");
     decided = true;
+}
+
+bool XmlNestingScan::CountNode()
+{
+    return ++nodes <= limits.nodes;
+}
+
+size_t XmlNestingScan::Refuse()
+{
+    refused = true;
+    return kStop;
 }
 
 size_t XmlNestingScan::SkipSpace(size_t at) const
@@ -227,7 +377,7 @@ size_t XmlNestingScan::SkipName(size_t at) const
 
 size_t XmlNestingScan::SkipPast(size_t at, std::string_view end) const
 {
-    const size_t found = text.find(end, at);
+    const size_t found = text.find(end, std::min(at, text.size()));
     return found == std::string_view::npos ? kStop : found + end.size();
 }
 
@@ -245,35 +395,4 @@ bool XmlNestingScan::AtIgnoringCase(std::string_view here, std::string_view word
 {
     return here.size() >= word.size() &&
            std::equal(word.begin(), word.end(), here.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
-}
-
-bool XmlNestingScan::HasHiddenMarkup() const
-{
-    for (size_t at = text.find("&#"); at != std::string_view::npos; at = text.find("&#", at + 1)) {
-        const size_t semicolon = text.find(';', at + 2);
-        if (semicolon == std::string_view::npos) {
-            break;  // TinyXML stops at a reference without its ';'
-        }
-        if (text.substr(at, semicolon - at).find_first_of("<>'\"") != std::string_view::npos) {
-            return true;
-        }
-    }
-    if (!utf8) {
-        return false;
-    }
-    // TinyXML's UTF-8 reader takes a lead byte and the next one to three bytes
-    // as one character, whatever they are.
-    for (size_t at = 0; at < text.size(); ++at) {
-        const uint8_t lead = Byte(text[at]);
-        if (lead < 0xC0) {
-            continue;
-        }
-        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        for (size_t i = 1; i < length; ++i) {
-            if (at + i >= text.size() || Byte(text[at + i]) < 0x80) {
-                return true;
-            }
-        }
-    }
-    return false;
 }

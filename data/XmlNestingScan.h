@@ -1,59 +1,88 @@
 #pragma once
-// A check of a document's bytes before TinyXML parses them. TinyXML parses
-// each nested element with one more level of recursion (and frees the tree
-// the same way), so a few hundred kilobytes of "<a><a><a>..." overflow the
-// stack. This scan follows TinyXML's own reading of the markup (what starts
-// an element, a comment, a CDATA section, a declaration, an unknown tag, an
-// attribute value, an end tag) without recursion, and reports whether the
-// element nesting stays within a limit.
+// A check of a document's bytes before TinyXML parses them, for what the
+// parser itself does not bound. TinyXML parses each nested element with one
+// more level of recursion (and frees the tree the same way), so a few hundred
+// kilobytes of "<a><a><a>..." overflow the stack; it checks an element's
+// attributes for duplicates pairwise, so one element with 100,000 attributes
+// takes minutes; and it spends some hundred bytes of memory on every node, so
+// a file of tiny nodes costs fifty times its size. This scan reads the
+// document as TinyXML does (what starts an element, a comment, a CDATA
+// section, a declaration, an unknown tag, an attribute value, a text, an end
+// tag, and where TinyXML stops), without recursion, and refuses it when the
+// nesting, the attributes of one element or the number of nodes exceed their
+// limits.
 //
-// It also refuses the two constructs in which TinyXML's character reader
-// swallows bytes that should have been markup, since no well-formed document
-// holds them and they would make the parser's reading differ from the scan's:
-// a numeric character reference whose span up to its ';' holds '<', '>' or a
-// quote, and (once the document is read as UTF-8) a multi-byte lead byte
-// followed by ASCII or by the end of the text; the latter also makes TinyXML
-// read past the end of its buffer.
+// TinyXML's character reader takes a character reference "&#...;" whole up to
+// its ';', and, once the document is read as UTF-8, a lead byte together with
+// the bytes its length says (TinyXML's own table) whatever those bytes are.
+// Where the bytes so swallowed hold the markup that ends the text being read
+// (the '<' after a text, the closing quote of an attribute value), or run past
+// the end of the document (where TinyXML would read beyond its buffer), the
+// scan refuses the document; everywhere else it steps over them as TinyXML
+// does. Comments, CDATA sections and unknown tags are read byte for byte.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class XmlNestingScan {
 public:
+    struct Limits {
+        size_t depth;       // element nesting, the root element being 1
+        size_t attributes;  // on one element
+        size_t nodes;       // every node TinyXML makes, attributes included
+    };
+
     // `document` is the text as TinyXML gets it from a file: up to its first
     // NUL, with CR LF and lone CR turned into LF (see Normalise).
-    static bool Accepts(std::string_view document, size_t maxDepth);
+    static bool Accepts(std::string_view document, const Limits& limits);
 
     // What TinyXML's file loading does to the bytes before parsing.
     static std::string Normalise(std::string_view bytes);
 
 private:
-    explicit XmlNestingScan(std::string_view text) : text(text) {}
+    enum class Node { Declaration, Comment, Cdata, Unknown, Element };
+
+    XmlNestingScan(std::string_view text, const Limits& limits) : text(text), limits(limits) {}
 
     // Each step starts at a position and returns where TinyXML's reading goes
-    // on, or kStop where TinyXML ends the parse (an error, or the end).
+    // on, or kStop where TinyXML ends the parse (an error, or the end) or
+    // where the scan refuses the document.
     static constexpr size_t kStop = std::string_view::npos;
 
-    bool Run(size_t maxDepth);
-    size_t Markup(size_t at);
+    bool Run();
+    Node Identify(size_t at) const;
+    size_t Element(size_t at);
+    size_t Content(size_t at);
     size_t StartTag(size_t at);
-    // Steps over one attribute; `value`, when given, receives its value.
+    size_t EndTag(size_t at);
+    size_t Leaf(Node kind, size_t at);
+    // Steps over one attribute; `value`, when given, receives its raw value.
     size_t Attribute(size_t at, std::string_view* value);
+    size_t QuotedValue(size_t at, char quote);
+    size_t BareValue(size_t at) const;
+    size_t Text(size_t at);
+    size_t Character(size_t at, char end);
+    size_t Entity(size_t at, char end);
+    size_t CharacterReference(size_t at, char end);
     size_t Declaration(size_t at);
-    void DecideEncoding(std::string_view name);
+    void DecideEncoding();
+    bool CountNode();
+    size_t Refuse();
     size_t SkipSpace(size_t at) const;
     size_t SkipName(size_t at) const;
     size_t SkipPast(size_t at, std::string_view end) const;
     bool At(size_t at, std::string_view word) const;
     bool AtIgnoringCase(size_t at, std::string_view word) const;
     static bool AtIgnoringCase(std::string_view here, std::string_view word);
-    bool HasHiddenMarkup() const;
 
     std::string_view text;
-    bool utf8 = false;         // TinyXML's encoding, once it has decided
-    bool decided = false;      // whether the encoding is settled
-    bool refused = false;      // a document this scan cannot follow
-    size_t depth = 0;
-    size_t deepest = 0;
+    Limits limits;
+    std::vector<std::string_view> open;  // names of the open elements, innermost last
+    std::string_view declaredEncoding;   // of the declaration last read
+    size_t nodes = 0;
+    bool utf8 = false;     // TinyXML's encoding, once it has decided
+    bool decided = false;  // whether the encoding is settled
+    bool refused = false;
 };

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the airfields loader. Every input must end in a
 // list or in one of the loader's messages, never in a crash, a hang or
-// unbounded memory; and whatever the nesting check lets through must really
-// nest no deeper than it allows.
+// unbounded memory; and whatever the scan before the parse lets through must
+// really keep within its limits of nesting, attributes and nodes.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@
 
 #include "data/AirfieldsLoader.h"
 #include "data/XmlNestingScan.h"
-#include "tests/data/ParsedDepth.h"
+#include "tests/data/ParsedShape.h"
 
 namespace {
 
@@ -30,12 +30,17 @@ bool IsLoaderMessage(std::string_view message)
     return StartsWith(message, "no ") && message.size() > 13 && message.substr(message.size() - 10) == " attribute";
 }
 
-void CheckNestingBound(std::string_view bytes)
+// Small limits, so that short inputs reach them.
+void CheckScanBounds(std::string_view bytes)
 {
-    constexpr size_t kLimit = 3;
+    constexpr XmlNestingScan::Limits kLimits = {3, 4, 40};
     const std::string text = XmlNestingScan::Normalise(bytes);
-    if (XmlNestingScan::Accepts(text, kLimit) && ParsedDepth(text) > kLimit) {
-        std::abort();  // the scan let through a document the parser nests deeper
+    if (!XmlNestingScan::Accepts(text, kLimits)) {
+        return;
+    }
+    const ParsedShape shape(text);
+    if (shape.depth > kLimits.depth || shape.attributes > kLimits.attributes || shape.nodes > kLimits.nodes) {
+        std::abort();  // the scan let through a document whose tree exceeds them
     }
 }
 
@@ -52,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
     }
-    CheckNestingBound(bytes);
+    CheckScanBounds(bytes);
     return 0;
 }
