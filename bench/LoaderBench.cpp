@@ -1,55 +1,165 @@
-// Loading a generated airfields file of 10,000 airfields, the whole path from
-// the file to the list: reading, the nesting check, TinyXML, the records.
+// The airfields loader: loading a generated file of 10,000 airfields (the
+// whole path from the file to the list: reading, the scan before the parse,
+// TinyXML, the records), the scan alone, the refusal of an element with too
+// many attributes, and the peak memory of the worst files within the loader's
+// limits, each loaded in a fresh process, by the loader alone and by
+// `pistevo --check`.
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/AirfieldsLoader.h"
 #include "data/XmlNestingScan.h"
+
+extern char** environ;
 
 namespace {
 
 constexpr int kAirfields = 10'000;
 constexpr XmlNestingScan::Limits kLimits = {AirfieldsLoader::kMaxNesting, AirfieldsLoader::kMaxAttributes,
                                            AirfieldsLoader::kMaxNodes};
+constexpr std::string_view kLoadInChild = "--load-in-child";
 
-std::string GeneratedFile()
+// One airfield as a real file has it; `indent` adds the white space of a
+// hand-edited file.
+std::string Airbase(int i, bool indent)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("pistevo-bench-" + std::to_string(getpid()) + ".xml");
-    std::ofstream out(path, std::ios::binary);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Airfields>\n";
-    for (int i = 0; i < kAirfields; ++i) {
-        const std::string n = std::to_string(i);
-        out << "  <Airbase>\n"
-            << "    <number>" << n << "</number>\n"
-            << "    <name>Airfield " << n << " Vityazevo-Babu\xC5\x9F" "ara</name>\n"
-            << "    <icao>U" << (i % 10) << "KA</icao>\n"
-            << "    <lati>4500" << (10 + i % 50) << "N</lati>\n"
-            << "    <longi>03719" << (10 + i % 50) << "E</longi>\n"
-            << "    <tower>121.00</tower>\n    <tacan>" << (i % 126) << "X</tacan>\n"
-            << "    <ils>110.30 (13)</ils>\n    <ils2>108.90 (31)</ils2>\n"
-            << "    <adfouter>443</adfouter>\n    <adfinner>215</adfinner>\n"
-            << "    <runway>13/31 3000m asphalt</runway>\n    <runway2>04/22 2200m</runway2>\n"
-            << "    <elevation>" << (i % 2000) << "</elevation>\n"
-            << "    <notes>Generated airfield for the load benchmark; notes of a typical length.</notes>\n"
-            << "  </Airbase>\n";
-    }
-    out << "</Airfields>\n";
-    return path.string();
+    const std::string n = std::to_string(i);
+    const std::string in = indent ? "\n    " : "";
+    return (indent ? "  " : "") + std::string("<Airbase>") + in + "<number>" + n + "</number>" + in + "<name>Airfield " +
+           n + " Vityazevo-Babu\xC5\x9F" "ara</name>" + in + "<icao>U" + std::to_string(i % 10) + "KA</icao>" + in +
+           "<lati>4500" + std::to_string(10 + i % 50) + "N</lati>" + in + "<longi>03719" +
+           std::to_string(10 + i % 50) + "E</longi>" + in + "<tower>121.00</tower>" + in + "<tacan>" +
+           std::to_string(i % 126) + "X</tacan>" + in + "<ils>110.30 (13)</ils>" + in + "<ils2>108.90 (31)</ils2>" +
+           in + "<adfouter>443</adfouter>" + in + "<adfinner>215</adfinner>" + in +
+           "<runway>13/31 3000m asphalt</runway>" + in + "<runway2>04/22 2200m</runway2>" + in + "<elevation>" +
+           std::to_string(i % 2000) + "</elevation>" + in +
+           "<notes>Generated airfield for the load benchmark; notes of a typical length.</notes>" +
+           (indent ? "\n  " : "") + "</Airbase>" + (indent ? "\n" : "");
 }
+
+constexpr size_t kNodesPerAirbase = 31;  // the element, fifteen fields, fifteen texts
+
+const std::string kProlog = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Airfields>\n";
+const std::string kEpilog = "</Airfields>\n";
+
+std::string TenThousandAirfields()
+{
+    std::string text = kProlog;
+    for (int i = 0; i < kAirfields; ++i) {
+        text += Airbase(i, true);
+    }
+    return text + kEpilog;
+}
+
+// As many airfields as the limits let through.
+std::string LargestList()
+{
+    std::string text = kProlog;
+    size_t nodes = 2;  // the declaration and the root
+    for (int i = 0;; ++i) {
+        const std::string next = Airbase(i, false);
+        if (text.size() + next.size() + kEpilog.size() > AirfieldsLoader::kMaxFileBytes ||
+            nodes + kNodesPerAirbase > AirfieldsLoader::kMaxNodes) {
+            return text + kEpilog;
+        }
+        text += next;
+        nodes += kNodesPerAirbase;
+    }
+}
+
+// A file of one airfield whose notes hold `notes`, followed by an element
+// (which the loader ignores) that holds `after`.
+std::string OneAirbase(const std::string& notes, const std::string& after)
+{
+    std::string airbase = Airbase(0, false);
+    const size_t start = airbase.find("<notes>") + 7;
+    airbase.replace(start, airbase.find("</notes>") - start, notes);
+    airbase.insert(airbase.find("</Airbase>"), "<ignored>" + after + "</ignored>");
+    return "<Airfields>" + airbase + "</Airfields>";
+}
+
+// The root, one airbase and the element after its notes: the nodes that
+// OneAirbase adds to those it is given.
+constexpr size_t kOneAirbaseNodes = 1 + kNodesPerAirbase + 1;
+
+std::string EmptyElements(size_t count)
+{
+    std::string elements;
+    for (size_t i = 0; i < count; ++i) {
+        elements += "<a/>";
+    }
+    return elements;
+}
+
+// The most nodes, each of the kind that costs the parser most.
+std::string MostElements()
+{
+    return OneAirbase("notes", EmptyElements(AirfieldsLoader::kMaxNodes - kOneAirbaseNodes));
+}
+
+// As many nodes, and notes that fill the rest of the size.
+std::string MostElementsAndLongNotes()
+{
+    const std::string shortNotes = MostElements();
+    const size_t rest = AirfieldsLoader::kMaxFileBytes - shortNotes.size() + std::string("notes").size();
+    return OneAirbase(std::string(rest, 'x'), EmptyElements(AirfieldsLoader::kMaxNodes - kOneAirbaseNodes));
+}
+
+// One airfield whose notes fill the whole size with `byte`.
+std::string OneAirbaseWithNotesOf(char byte)
+{
+    const size_t rest = AirfieldsLoader::kMaxFileBytes - OneAirbase("", "").size();
+    return OneAirbase(std::string(rest, byte), "");
+}
+
+std::string ElementWithAttributes(int count)
+{
+    std::string text = "<Airfields";
+    for (int i = 0; i < count; ++i) {
+        text += " a" + std::to_string(i) + "=''";
+    }
+    return text + "/>";
+}
+
+class TemporaryFile {
+public:
+    explicit TemporaryFile(const std::string& bytes)
+        : path((std::filesystem::temp_directory_path() /
+                ("pistevo-bench-" + std::to_string(getpid()) + "-" + std::to_string(++count) + ".xml"))
+                   .string())
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    ~TemporaryFile() { std::remove(path.c_str()); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string path;
+
+private:
+    static inline int count = 0;
+};
 
 void LoadTenThousandAirfields(benchmark::State& state)
 {
-    const std::string file = GeneratedFile();
-    const AirfieldsLoader loader(file);
+    const TemporaryFile file(TenThousandAirfields());
+    const AirfieldsLoader loader(file.path);
     for (auto _ : state) {
         std::vector<AirbaseInfo> list;
         loader.LoadAirfields(list);
@@ -59,27 +169,133 @@ void LoadTenThousandAirfields(benchmark::State& state)
             break;
         }
     }
-    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file.path));
     state.SetItemsProcessed(state.iterations() * kAirfields);
-    std::remove(file.c_str());
 }
 BENCHMARK(LoadTenThousandAirfields)->Unit(benchmark::kMillisecond);
 
-// The share of the load that the nesting check before parsing takes.
+// The share of the load that the scan before parsing takes.
 void ScanTenThousandAirfields(benchmark::State& state)
 {
-    const std::string file = GeneratedFile();
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = TenThousandAirfields();
     for (auto _ : state) {
         const std::string text = XmlNestingScan::Normalise(bytes);
         benchmark::DoNotOptimize(XmlNestingScan::Accepts(text, kLimits));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
-    std::remove(file.c_str());
 }
 BENCHMARK(ScanTenThousandAirfields)->Unit(benchmark::kMillisecond);
 
+// An element with 100,000 attributes: the parser's pairwise check for
+// duplicates would take minutes; the scan refuses it on the 65th.
+void RefuseManyAttributes(benchmark::State& state)
+{
+    const std::string bytes = ElementWithAttributes(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<AirbaseInfo> list;
+        try {
+            AirfieldsLoader::LoadAirfieldsFrom(bytes, list);
+            state.SkipWithError("the element was not refused");
+            break;
+        } catch (const std::runtime_error&) {
+        }
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(RefuseManyAttributes)->Arg(100'000)->Unit(benchmark::kMicrosecond);
+
+// Runs `argv` with its output thrown away and gives its exit status and its
+// peak resident memory in MiB.
+std::pair<int, double> RunMeasured(std::vector<std::string> args)
+{
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return {-1, 0};
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, static_cast<double>(usage.ru_maxrss) / 1024};
+}
+
+// The peak memory of loading one of the worst files within the limits, in a
+// process of its own: this program (the loader alone) or the applet's
+// --check (loader, page texts and their output).
+void PeakMemory(benchmark::State& state, const std::function<std::string()>& generate, bool check)
+{
+    const std::string bytes = generate();
+    const TemporaryFile file(bytes);
+    double peak = 0;
+    for (auto _ : state) {
+        const auto [status, megabytes] = check ? RunMeasured({PISTEVO_EXECUTABLE, "--check", file.path})
+                                               : RunMeasured({"/proc/self/exe", std::string(kLoadInChild), file.path});
+        if (status != 0) {
+            state.SkipWithError("the file did not load");
+            break;
+        }
+        peak = std::max(peak, megabytes);
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["file_MiB"] = static_cast<double>(bytes.size()) / (1 << 20);
+}
+
+void Register(const char* name, std::string (*generate)())
+{
+    for (const bool check : {false, true}) {
+        benchmark::RegisterBenchmark((std::string("PeakMemory/") + name + (check ? "/check" : "/load")).c_str(),
+                                     [=](benchmark::State& state) { PeakMemory(state, generate, check); })
+            ->Iterations(2)
+            ->Unit(benchmark::kMillisecond);
+    }
+}
+
+void RegisterPeakMemory()
+{
+    Register("LargestList", LargestList);
+    Register("MostElements", MostElements);
+    Register("MostElementsAndLongNotes", MostElementsAndLongNotes);
+    Register("NotesOfPlainLetters", [] { return OneAirbaseWithNotesOf('x'); });
+    Register("NotesOfControlCharacters", [] { return OneAirbaseWithNotesOf('\x01'); });
+    Register("NotesOfEuroSigns", [] { return OneAirbaseWithNotesOf('\x80'); });
+}
+
+// The child of PeakMemory's loader runs: load the file, report by the exit
+// status.
+int LoadInChild(const char* file)
+{
+    std::vector<AirbaseInfo> list;
+    try {
+        AirfieldsLoader(file).LoadAirfields(list);
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "%s: %s\n", file, error.what());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (argc == 3 && argv[1] == kLoadInChild) {
+        return LoadInChild(argv[2]);
+    }
+    RegisterPeakMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

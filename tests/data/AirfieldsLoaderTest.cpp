@@ -166,6 +166,43 @@ TEST(AirfieldsLoader, RefusesWhatWouldExhaustTheParser)
     EXPECT_EQ(LoadErrorFrom(std::string("\0<Airfields/>", 13)), "bad parse") << "the text ends at a NUL";
 }
 
+std::string Repeat(const std::string& piece, size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+TEST(AirfieldsLoader, RefusesMoreNodesThanItAccepts)
+{
+    // One airbase of 31 nodes in the root, then an ignored element holding
+    // empty elements: every node costs the parser memory, wherever it is.
+    const auto withNodes = [](size_t nodes) {
+        std::string document = AirbaseWithout("");
+        document.insert(document.find("</Airbase>"), "<ignored>" + Repeat("<a/>", nodes - 33) + "</ignored>");
+        return document;
+    };
+    EXPECT_EQ(LoadErrorFrom(withNodes(AirfieldsLoader::kMaxNodes)), "");
+    EXPECT_EQ(LoadErrorFrom(withNodes(AirfieldsLoader::kMaxNodes + 1)), "bad parse");
+}
+
+TEST(AirfieldsLoader, RefusesMoreAttributesOnAnElementThanItAccepts)
+{
+    const auto withAttributes = [](size_t count) {
+        std::string root = "<Airfields";
+        for (size_t i = 0; i < count; ++i) {
+            root += " a" + std::to_string(i) + "='1'";
+        }
+        return root + "/>";
+    };
+    EXPECT_EQ(LoadErrorFrom(withAttributes(AirfieldsLoader::kMaxAttributes)), "");
+    EXPECT_EQ(LoadErrorFrom(withAttributes(AirfieldsLoader::kMaxAttributes + 1)), "bad parse");
+    EXPECT_EQ(LoadErrorFrom(withAttributes(100'000)), "bad parse") << "refused before the parser's pairwise check";
+}
+
 // The message and the system's reason of a load that fails, or two empty texts.
 std::pair<std::string, std::string> LoadFailure(const std::string& file)
 {
