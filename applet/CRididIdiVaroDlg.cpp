@@ -2,11 +2,11 @@
 
 #include "applet/AirfieldIndex.h"
 #include "applet/WideText.h"
+#include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
 
 namespace {
 
-constexpr char16_t kTip[] = u"Pistevo";
 constexpr char16_t kBalloonTitle[] = u"Orvane Pistevo for LCD Keyboards";
 constexpr char16_t kCredits[] =
     u"Written by the Pistevo developers.\n"
@@ -37,6 +37,7 @@ BOOL CRididIdiVaroDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ShowWindow(GetSafeHwnd(), SW_HIDE);
+    HandTrayMenuToTray();
     NotifyTrayIcon(NIM_ADD);
     if (m_lcd.Initialize() != S_OK) {
         const std::string& why = GetServiceLoadError();
@@ -128,6 +129,7 @@ void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
     HandleMonoButtons();
     HandleColorButtons();
     m_lcd.Update();
+    UpdateTrayTip();
 }
 
 void CRididIdiVaroDlg::OnDestroy()
@@ -197,8 +199,42 @@ BOOL CRididIdiVaroDlg::NotifyTrayIcon(DWORD message)
     m_trayIconData.uCallbackMessage = kTrayMessage;
     m_trayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     m_trayIconData.hIcon = LoadIconW(m_resources, MAKEINTRESOURCEW(kTrayIconId));
-    WideText::CopyBounded(m_trayIconData.szTip, std::size(m_trayIconData.szTip), kTip);
+    WideText::CopyBounded(m_trayIconData.szTip, std::size(m_trayIconData.szTip), m_trayTip.Text());
     return Shell_NotifyIconW(message, &m_trayIconData);
+}
+
+void CRididIdiVaroDlg::UpdateTrayTip()
+{
+    // The tip says where the list is and whether an LCD answers; it is sent
+    // when that changes, not every tick.
+    if (!m_trayTip.Update(m_currentIndex, m_airbases, LcdFound())) {
+        return;
+    }
+    m_trayIconData.uFlags = NIF_TIP;
+    WideText::CopyBounded(m_trayIconData.szTip, std::size(m_trayIconData.szTip), m_trayTip.Text());
+    Shell_NotifyIconW(NIM_MODIFY, &m_trayIconData);
+}
+
+bool CRididIdiVaroDlg::LcdFound()
+{
+    CLCDConnection* connection = m_lcd.GetConnection();
+    if (connection == nullptr) {
+        return false;
+    }
+    const CLCDOutput* mono = connection->GetMonoOutput();
+    const CLCDOutput* color = connection->GetColorOutput();
+    return (mono != nullptr && mono->device >= 0) || (color != nullptr && color->device >= 0);
+}
+
+void CRididIdiVaroDlg::HandTrayMenuToTray()
+{
+    // Trays that draw an icon's menu themselves read it when the icon is
+    // added; the others send the right button's release to OnTrayNotify.
+    m_trayMenu.LoadMenu(m_resources, kTrayMenuId);
+    HMENU popup = m_trayMenu.GetSubMenu(0);
+    if (popup != nullptr) {
+        Shell_NotifyIconMenu(GetSafeHwnd(), kTrayIconId, popup);
+    }
 }
 
 LRESULT CRididIdiVaroDlg::OnTrayNotify(WPARAM iconId, LPARAM mouseMessage)

@@ -13,6 +13,7 @@
 #include "applet/AirfieldsReload.h"
 #include "applet/ColorPage.h"
 #include "applet/MonoPage.h"
+#include "applet/TrayTip.h"
 #include "applet/cBitmap.h"
 #include "data/AirbaseInfo.h"
 #include "lcd/facade/CEzLcd.h"
@@ -72,6 +73,8 @@ protected:
     void OnAirfieldsReady();
 
     BOOL NotifyTrayIcon(DWORD message);
+    void HandTrayMenuToTray();
+    void UpdateTrayTip();
     void ShowTrayMenu();
 
     void BuildMonoPage();
@@ -88,6 +91,7 @@ private:
     void ReportReloadProblem(const std::string& message) const;
     void FailStart(std::string reason);
     const AirbaseInfo* CurrentAirbase() const;
+    bool LcdFound();
     void StepColor(bool forward);
 
     HINSTANCE m_resources;
@@ -100,6 +104,7 @@ private:
     cBitmap m_background;
     CMenu m_trayMenu;
     NOTIFYICONDATAW m_trayIconData{};
+    TrayTip m_trayTip;
     std::string m_startFailure;
     bool m_running = false;  // start-up went through: pages built, timer set
     pistevo::shell::FileWatcher* m_watcher = nullptr;

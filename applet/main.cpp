@@ -41,7 +41,7 @@ int RunApplet(int argc, char* argv[], const CommandLine::Options& options)
     }
     NameTheApplication();
     QApplication::setQuitOnLastWindowClosed(false);
-    pistevo::shell::QtShell shell;
+    pistevo::shell::QtShell shell(std::cerr);
     CRididIdiVaroApp app(AppletResources(), options.Airfields(), std::cerr);
     pistevo::shell::InotifyFileWatcher watcher;
     app.WatchAirfieldsWith(watcher);

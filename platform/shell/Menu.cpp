@@ -113,6 +113,22 @@ bool ParseLine(std::string_view line, std::vector<Menu*>& open)
 
 }  // namespace
 
+MenuItem::MenuItem(const MenuItem& other)
+    : text(other.text),
+      command(other.command),
+      separator(other.separator),
+      popup(other.popup ? std::make_unique<Menu>(*other.popup) : nullptr)
+{
+}
+
+MenuItem& MenuItem::operator=(const MenuItem& other)
+{
+    if (this != &other) {
+        *this = MenuItem(other);
+    }
+    return *this;
+}
+
 std::optional<Menu> Menu::Parse(std::string_view script)
 {
     if (!AnsiCodePage::IsValidUtf8(script)) {

@@ -15,6 +15,14 @@ namespace pistevo::shell {
 struct Menu;
 
 struct MenuItem {
+    MenuItem() = default;
+    // Copies hold copies of the popups: a menu handed to a tray outlives the
+    // one it was copied from.
+    MenuItem(const MenuItem& other);
+    MenuItem& operator=(const MenuItem& other);
+    MenuItem(MenuItem&&) = default;
+    MenuItem& operator=(MenuItem&&) = default;
+
     std::u16string text;
     UINT command = 0;  // 0 for a separator or a popup
     bool separator = false;

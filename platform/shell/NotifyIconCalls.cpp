@@ -1,5 +1,10 @@
-// Shell_NotifyIconW: checks the record, then hands it to the backend.
+// Shell_NotifyIconW and this platform's companions of it: each checks its
+// arguments, then hands them to the backend.
 
+#include <string>
+
+#include "platform/shell/Menu.h"
+#include "platform/shell/MessageLoop.h"
 #include "platform/shell/ShellBackend.h"
 #include "platform/win32/shell.h"
 
@@ -9,4 +14,21 @@ BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data)
         return FALSE;
     }
     return pistevo::shell::ShellBackend::Current().NotifyIcon(message, *data);
+}
+
+BOOL Shell_NotifyIconMenu(HWND window, UINT id, HMENU popup)
+{
+    if (popup == nullptr || !pistevo::shell::MessageLoop::Instance().Exists(window)) {
+        return FALSE;
+    }
+    return pistevo::shell::ShellBackend::Current().NotifyIconMenu(window, id,
+                                                                  *pistevo::shell::Menu::FromHandle(popup));
+}
+
+BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon)
+{
+    if (title == nullptr || text == nullptr || !pistevo::shell::ShellBackend::Installed()) {
+        return FALSE;
+    }
+    return pistevo::shell::ShellBackend::Current().NotifyCritical(title, text, icon);
 }

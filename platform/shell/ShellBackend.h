@@ -5,6 +5,7 @@
 // the shell's calls go through it.
 
 #include <functional>
+#include <string>
 
 #include "platform/shell/Menu.h"
 #include "platform/shell/MessageLoop.h"
@@ -25,8 +26,14 @@ public:
 
     // The tray icon's add, modify and delete, with cbSize already checked.
     virtual BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAW& data) = 0;
+    // The popup that a tray which draws menus itself shows for the icon
+    // (window, id); a chosen item is posted to `window` as WM_COMMAND.
+    virtual BOOL NotifyIconMenu(HWND window, UINT id, const Menu& popup) = 0;
     // Shows the popup; a chosen item is posted to `owner` as WM_COMMAND.
     virtual void TrackPopupMenu(const Menu& popup, POINT at, HWND owner) = 0;
+    // A critical notice of the desktop's, outside the tray, for a run that is
+    // about to end; returns once the desktop has it.
+    virtual BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon) = 0;
     virtual POINT CursorPos() = 0;
 
     // The installed backend; asserts that there is one.

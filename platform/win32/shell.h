@@ -147,6 +147,23 @@ constexpr DWORD NOTIFYICONDATAW_V3_SIZE = offsetof(NOTIFYICONDATAW, hBalloonIcon
 // delete) or already there (add), or cbSize is too small.
 BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);
 
+// This platform's own: the popup (a menu from LoadMenuW or one of its
+// popups, copied) for the icon (window, id) on trays that draw an icon's menu
+// themselves, as StatusNotifierItem hosts do; a chosen item arrives at the
+// window as WM_COMMAND, as from TrackPopupMenu. Such a tray reads the menu
+// when the icon is added: it is given before NIM_ADD. Trays that leave the
+// menu to the applet (XEmbed) send the right button's release to the icon's
+// window instead, where the applet calls TrackPopupMenu. FALSE for a window
+// that does not exist or a null menu.
+BOOL Shell_NotifyIconMenu(HWND window, UINT id, HMENU popup);
+
+// This platform's own: shows `text` under `title` (with `icon`, which may be
+// null) as a critical notification of the desktop, apart from any tray icon,
+// and returns once the desktop has taken it: for a run that is about to end
+// with an error that the user must see. FALSE where the desktop shows no
+// notifications.
+BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon);
+
 // ---- Named mutex ---------------------------------------------------------
 
 constexpr DWORD ERROR_ACCESS_DENIED = 5;

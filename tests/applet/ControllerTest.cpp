@@ -14,9 +14,26 @@ namespace {
 class ControllerTest : public AppletFixture {
 protected:
     const std::string three = SourceFile("tests/applet/fixtures/three.xml");
-    static constexpr const char* kAdded = "Icon add id 128 flags 7 tip Pistevo";
-    static constexpr const char* kDeleted = "Icon delete id 128 flags 7 tip Pistevo";
+    static constexpr const char* kMenuHanded = "Icon menu id 128: About... 57664, -, Exit 57665";
+    static constexpr const char* kAdded =
+        "Icon add id 128 flags 7 tip Pistevo\nno LCD found: start lcd-emulator or plug in a keyboard";
+    static constexpr const char* kDeletedBeforeStart =
+        "Icon delete id 128 flags 7 tip Pistevo\nno LCD found: start lcd-emulator or plug in a keyboard";
+    static constexpr const char* kNoLcd = "no LCD found: start lcd-emulator or plug in a keyboard";
     static constexpr const char* kMenu = "Popup at 0,0: About... 57664, -, Exit 57665";
+
+    // The tip lines that the recording shell saw, in order.
+    std::vector<std::string> Tips() const
+    {
+        std::vector<std::string> tips;
+        for (const std::string& call : shell.Calls()) {
+            const auto at = call.find(" tip ");
+            if (at != std::string::npos) {
+                tips.push_back(call.substr(0, call.find(" id ")) + ":" + call.substr(at + 5));
+            }
+        }
+        return tips;
+    }
 };
 
 TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksEveryThirtyMilliseconds)
@@ -41,7 +58,8 @@ TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksEveryThirtyMilliseconds)
     EXPECT_EQ(shell.TimerTicks(), 10);
     EXPECT_EQ(GetTickCount() - started, 300u);
     EXPECT_TRUE(std::all_of(visible.begin(), visible.end(), [](BOOL v) { return v == FALSE; }));
-    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kAdded, kMenu, kDeleted}));
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kMenuHanded, kAdded, "Icon modify id 128 flags 4 tip Pistevo\n1/3 Alpha",
+                                                        kMenu, "Icon delete id 128 flags 7 tip Pistevo\n1/3 Alpha"}));
     EXPECT_FALSE(shell.IconShown());
     // Every tick sends a frame to each keyboard.
     EXPECT_GE(monoFrames, 10);
@@ -61,7 +79,7 @@ TEST_F(ControllerTest, AServiceThatCannotStartEndsTheRunBeforeTheFileIsRead)
         << controller->StartFailure();
     EXPECT_TRUE(controller->Airbases().empty());
     EXPECT_EQ(shell.TimerTicks(), 0);
-    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kAdded, kDeleted}));
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kMenuHanded, kAdded, kDeletedBeforeStart}));
 }
 
 TEST_F(ControllerTest, ALoadErrorNamesTheFileAndEndsTheRunWithoutPagesOrTimer)
@@ -73,7 +91,7 @@ TEST_F(ControllerTest, ALoadErrorNamesTheFileAndEndsTheRunWithoutPagesOrTimer)
     EXPECT_EQ(shell.TimerTicks(), 0);
     EXPECT_EQ(controller->Mono().m_monoName, nullptr);
     EXPECT_EQ(controller->Color().m_colorName, nullptr);
-    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kAdded, kDeleted}));
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kMenuHanded, kAdded, kDeletedBeforeStart}));
 }
 
 TEST_F(ControllerTest, AKeyboardPluggedInLaterShowsTheAirfieldOfThatMoment)
@@ -133,9 +151,11 @@ TEST_F(ControllerTest, OnlyARightButtonReleaseOpensTheMenuAndAboutShowsTheBalloo
     });
     EXPECT_EQ(answers, (std::vector<LRESULT>{0, 0, 0, 0, 1}));
     const std::string balloon = "Icon modify id 128 flags 16 title Orvane Pistevo for LCD Keyboards timeout 20000 info-flags 1";
-    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kAdded, kMenu, balloon, balloon, kMenu, kDeleted}));
+    const std::string tip = "Icon modify id 128 flags 4 tip Pistevo\n1/3 Alpha\n" + std::string(kNoLcd);
+    const std::string removed = "Icon delete id 128 flags 7 tip Pistevo\n1/3 Alpha\n" + std::string(kNoLcd);
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kMenuHanded, kAdded, tip, kMenu, balloon, balloon, kMenu, removed}));
 
-    const NOTIFYICONDATAW& about = shell.IconData()[2];
+    const NOTIFYICONDATAW& about = shell.IconData()[4];
     const std::u16string credits(about.szInfo);
     EXPECT_EQ(std::count(credits.begin(), credits.end(), u'\n'), 3);
     EXPECT_EQ(about.cbSize, NOTIFYICONDATAW_V3_SIZE);
@@ -144,6 +164,35 @@ TEST_F(ControllerTest, OnlyARightButtonReleaseOpensTheMenuAndAboutShowsTheBalloo
     EXPECT_EQ(deleted.uCallbackMessage, CRididIdiVaroDlg::kTrayMessage);
     EXPECT_NE(deleted.hIcon, nullptr);
     EXPECT_EQ(deleted.hWnd, about.hWnd);
+}
+
+TEST_F(ControllerTest, TheTipFollowsTheAirfieldAndTheLinkAndIsSentOnlyWhenItChanges)
+{
+    MakeController(three);
+    Run(20, [&](int tick) {
+        if (tick == 3) {
+            service.Plug(DeviceTypeColor);
+        }
+        if (tick == 8) {
+            service.Press(DeviceTypeColor, SoftButtonColor1);
+        }
+        if (tick == 10) {
+            service.Press(DeviceTypeColor, 0);
+        }
+        if (tick == 14) {
+            service.Unplug(DeviceTypeColor);
+        }
+    });
+    const std::string noLcd = std::string("\n") + kNoLcd;
+    EXPECT_EQ(Tips(), (std::vector<std::string>{
+                          "Icon add:Pistevo" + noLcd,
+                          "Icon modify:Pistevo\n1/3 Alpha" + noLcd,
+                          "Icon modify:Pistevo\n1/3 Alpha",
+                          "Icon modify:Pistevo\n2/3 Bravo",
+                          "Icon modify:Pistevo\n2/3 Bravo" + noLcd,
+                          // "Exit" went through the menu on the last tick.
+                          "Icon delete:Pistevo\n2/3 Bravo" + noLcd,
+                      }));
 }
 
 TEST_F(ControllerTest, WithoutANotificationAreaTheAppletStillRuns)

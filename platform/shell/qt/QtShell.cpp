@@ -1,58 +1,27 @@
 #include "platform/shell/qt/QtShell.h"
 
 #include <QCursor>
-#include <QIcon>
-#include <QImage>
+#include <QGuiApplication>
 #include <QMenu>
-#include <QPixmap>
 #include <QSystemTrayIcon>
 
-#include "platform/gdi/Icon.h"
+#include <ostream>
+
+#include "platform/shell/qt/IconImage.h"
+#include "platform/shell/qt/QtMenu.h"
+#include "platform/shell/qt/TrayIcon.h"
+#include "platform/shell/qt/WideString.h"
 
 namespace pistevo::shell {
 
 namespace {
 
-QString TextOf(const WCHAR* text, size_t capacity)
+// Qt's platforms for a desktop; the others (offscreen, minimal) have no tray
+// and never will.
+bool PlatformHasTrays()
 {
-    size_t length = 0;
-    while (length < capacity && text[length] != u'\0') {
-        ++length;
-    }
-    return QString::fromUtf16(text, static_cast<qsizetype>(length));
-}
-
-QIcon IconOf(HICON handle)
-{
-    const gdi::Icon* icon = gdi::Icon::FromHandle(handle);
-    if (icon == nullptr) {
-        return {};
-    }
-    QImage image(icon->Width(), icon->Height(), QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < icon->Height(); ++y) {
-        for (int x = 0; x < icon->Width(); ++x) {
-            uint32_t color = icon->Color(x, y);
-            if (!icon->HasAlpha()) {
-                color = icon->Masked(x, y) ? 0 : (color | 0xFF000000u);
-            }
-            image.setPixel(x, y, color);
-        }
-    }
-    return QIcon(QPixmap::fromImage(image));
-}
-
-UINT MouseMessageOf(QSystemTrayIcon::ActivationReason reason)
-{
-    switch (reason) {
-    case QSystemTrayIcon::Context:
-        return WM_RBUTTONUP;
-    case QSystemTrayIcon::DoubleClick:
-        return WM_LBUTTONDBLCLK;
-    case QSystemTrayIcon::MiddleClick:
-        return WM_MBUTTONUP;
-    default:
-        return WM_LBUTTONUP;
-    }
+    const QString platform = QGuiApplication::platformName();
+    return platform == QStringLiteral("xcb") || platform.startsWith(QStringLiteral("wayland"));
 }
 
 QSystemTrayIcon::MessageIcon BalloonIconOf(DWORD infoFlags)
@@ -69,23 +38,15 @@ QSystemTrayIcon::MessageIcon BalloonIconOf(DWORD infoFlags)
     }
 }
 
-void AddItems(QMenu& menu, const Menu& items)
+DesktopNotifications::Urgency UrgencyOf(DWORD infoFlags)
 {
-    for (const MenuItem& item : items.items) {
-        const QString text = QString::fromStdU16String(item.text);
-        if (item.separator) {
-            menu.addSeparator();
-        } else if (item.popup) {
-            AddItems(*menu.addMenu(text), *item.popup);
-        } else {
-            menu.addAction(text)->setData(item.command);
-        }
-    }
+    return (infoFlags & 0x0F) == NIIF_ERROR ? DesktopNotifications::Urgency::Critical
+                                             : DesktopNotifications::Urgency::Normal;
 }
 
 }  // namespace
 
-QtShell::QtShell()
+QtShell::QtShell(std::ostream& messageStream) : messages(messageStream)
 {
     previous = Install(this);
     timer.setSingleShot(true);
@@ -171,21 +132,16 @@ BOOL QtShell::NotifyIcon(DWORD message, const NOTIFYICONDATAW& data)
 BOOL QtShell::AddIcon(const NOTIFYICONDATAW& data)
 {
     const IconKey key{data.hWnd, data.uID};
-    if (!QSystemTrayIcon::isSystemTrayAvailable() || icons.contains(key)) {
+    if (!PlatformHasTrays() || icons.contains(key)) {
         return FALSE;
     }
-    auto icon = std::make_unique<QSystemTrayIcon>();
-    if ((data.uFlags & NIF_MESSAGE) != 0) {
-        const HWND window = data.hWnd;
-        const UINT callback = data.uCallbackMessage;
-        const UINT id = data.uID;
-        connect(icon.get(), &QSystemTrayIcon::activated, this, [window, callback, id](auto reason) {
-            PostMessageW(window, callback, id, static_cast<LPARAM>(MouseMessageOf(reason)));
-        });
+    // Made whatever the tray's state: Qt docks it once a tray starts.
+    const auto menu = menus.find(key);
+    icons[key] = std::make_unique<TrayIcon>(data, menu == menus.end() ? nullptr : &menu->second);
+    if (!toldNoTray && !TrayIcon::TrayRunning()) {
+        toldNoTray = true;
+        messages << "pistevo: no system tray yet; the icon appears when one starts\n" << std::flush;
     }
-    icons[key] = std::move(icon);
-    ModifyIcon(data);
-    icons[key]->show();
     return TRUE;
 }
 
@@ -195,17 +151,31 @@ BOOL QtShell::ModifyIcon(const NOTIFYICONDATAW& data)
     if (found == icons.end()) {
         return FALSE;
     }
-    QSystemTrayIcon& icon = *found->second;
-    if ((data.uFlags & NIF_ICON) != 0) {
-        icon.setIcon(IconOf(data.hIcon));
-    }
-    if ((data.uFlags & NIF_TIP) != 0) {
-        icon.setToolTip(TextOf(data.szTip, std::size(data.szTip)));
-    }
+    found->second->Modify(data);
     if ((data.uFlags & NIF_INFO) != 0) {
-        icon.showMessage(TextOf(data.szInfoTitle, std::size(data.szInfoTitle)),
-                         TextOf(data.szInfo, std::size(data.szInfo)), BalloonIconOf(data.dwInfoFlags),
-                         static_cast<int>(data.uTimeout));
+        ShowBalloon(*found->second, data);
+    }
+    return TRUE;
+}
+
+void QtShell::ShowBalloon(TrayIcon& icon, const NOTIFYICONDATAW& data)
+{
+    const QString title = WideString(data.szInfoTitle, std::size(data.szInfoTitle));
+    const QString text = WideString(data.szInfo, std::size(data.szInfo));
+    if (!DesktopNotifications::Available()) {
+        icon.ShowBalloon(title, text, BalloonIconOf(data.dwInfoFlags), static_cast<int>(data.uTimeout));
+        return;
+    }
+    notifications.Replace({title, text, icon.Image(), UrgencyOf(data.dwInfoFlags), static_cast<int>(data.uTimeout)});
+}
+
+BOOL QtShell::NotifyIconMenu(HWND window, UINT id, const Menu& popup)
+{
+    const IconKey key{window, id};
+    menus.insert_or_assign(key, popup);
+    const auto found = icons.find(key);
+    if (found != icons.end()) {
+        found->second->SetMenu(popup);
     }
     return TRUE;
 }
@@ -213,7 +183,7 @@ BOOL QtShell::ModifyIcon(const NOTIFYICONDATAW& data)
 void QtShell::TrackPopupMenu(const Menu& popup, POINT at, HWND owner)
 {
     QMenu menu;
-    AddItems(menu, popup);
+    AddMenuItems(menu, popup);
     const QAction* chosen = menu.exec(QPoint(at.x, at.y));
     if (chosen != nullptr && chosen->data().isValid()) {
         PostMessageW(owner, WM_COMMAND, chosen->data().toUInt(), 0);
@@ -224,6 +194,17 @@ POINT QtShell::CursorPos()
 {
     const QPoint position = QCursor::pos();
     return POINT{position.x(), position.y()};
+}
+
+BOOL QtShell::NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon)
+{
+    if (!DesktopNotifications::Available()) {
+        return FALSE;
+    }
+    return DesktopNotifications::ShowNow({QString::fromStdU16String(title), QString::fromStdU16String(text),
+                                          IconImage(icon), DesktopNotifications::Urgency::Critical, -1})
+               ? TRUE
+               : FALSE;
 }
 
 }  // namespace pistevo::shell

@@ -32,6 +32,19 @@ const char* MessageName(DWORD message)
     }
 }
 
+// " About... 57664, -, Exit 57665"
+std::string ItemsOf(const Menu& popup)
+{
+    std::string line;
+    const char* separator = " ";
+    for (const MenuItem& item : popup.items) {
+        line += separator;
+        separator = ", ";
+        line += item.separator ? "-" : Narrow(item.text.c_str(), item.text.size()) + " " + std::to_string(item.command);
+    }
+    return line;
+}
+
 }  // namespace
 
 RecordingShell::RecordingShell()
@@ -115,25 +128,30 @@ BOOL RecordingShell::NotifyIcon(DWORD message, const NOTIFYICONDATAW& data)
     return TRUE;
 }
 
+BOOL RecordingShell::NotifyIconMenu(HWND window, UINT id, const Menu& popup)
+{
+    (void)window;
+    calls.push_back("Icon menu id " + std::to_string(id) + ":" + ItemsOf(popup));
+    return TRUE;
+}
+
 void RecordingShell::TrackPopupMenu(const Menu& popup, POINT at, HWND owner)
 {
     std::ostringstream line;
-    line << "Popup at " << at.x << "," << at.y << ":";
-    const char* separator = " ";
-    for (const MenuItem& item : popup.items) {
-        line << separator;
-        separator = ", ";
-        if (item.separator) {
-            line << "-";
-        } else {
-            line << Narrow(item.text.c_str(), item.text.size()) << " " << item.command;
-        }
-    }
+    line << "Popup at " << at.x << "," << at.y << ":" << ItemsOf(popup);
     calls.push_back(line.str());
     if (nextChoice) {
         PostMessageW(owner, WM_COMMAND, *nextChoice, 0);
         nextChoice.reset();
     }
+}
+
+BOOL RecordingShell::NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon)
+{
+    (void)icon;
+    calls.push_back("Critical notification " + Narrow(title.c_str(), title.size()) + ": " +
+                    Narrow(text.c_str(), text.size()));
+    return notifyResult;
 }
 
 }  // namespace pistevo::shell

@@ -32,7 +32,9 @@ public:
     void SetNotifyResult(BOOL result) { notifyResult = result; }
 
     // "Icon add id 128 flags 7 tip Pistevo", "Icon modify id 128 flags 16 ...",
-    // "Popup at 12,34: About... 57664, -, Exit 57665", "Loop ran away".
+    // "Icon menu id 128: About... 57664, -, Exit 57665",
+    // "Popup at 12,34: About... 57664, -, Exit 57665",
+    // "Critical notification Pistevo: TEXT", "Loop ran away".
     const std::vector<std::string>& Calls() const { return calls; }
     const std::vector<NOTIFYICONDATAW>& IconData() const { return iconData; }
     // Whether an icon is in the notification area now.
@@ -45,8 +47,10 @@ public:
     void RunModalLoop(MessageLoop& loop, const std::function<bool()>& ended) override;
     void Wake() override {}
     BOOL NotifyIcon(DWORD message, const NOTIFYICONDATAW& data) override;
+    BOOL NotifyIconMenu(HWND window, UINT id, const Menu& popup) override;
     void TrackPopupMenu(const Menu& popup, POINT at, HWND owner) override;
     POINT CursorPos() override { return cursor; }
+    BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon) override;
 
 private:
     // A loop that never ends would hang the test: about an hour of ticks.

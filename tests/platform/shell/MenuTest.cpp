@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "platform/kernel/VirtualClock.h"
@@ -83,6 +84,20 @@ TEST(MenuTest, TheHolderReplacesAndDestroysItsMenu)
     EXPECT_FALSE(holder.LoadMenu(ShellTestResources(), 2));
     EXPECT_EQ(holder.GetSafeHmenu(), nullptr);
     EXPECT_EQ(holder.GetSubMenu(0), nullptr);
+}
+
+TEST(MenuTest, ACopyHoldsPopupsOfItsOwn)
+{
+    auto menu = Menu::Parse("POPUP \"Tray\"\n  MENUITEM \"Exit\", 101\nEND\n");
+    ASSERT_TRUE(menu);
+    auto original = std::make_unique<Menu>(*menu);
+    const Menu copy = *original;
+    original.reset();
+    ASSERT_EQ(copy.items.size(), 1u);
+    ASSERT_TRUE(copy.items[0].popup);
+    EXPECT_NE(copy.items[0].popup.get(), menu->items[0].popup.get());
+    EXPECT_EQ(copy.items[0].popup->items[0].text, u"Exit");
+    EXPECT_EQ(copy.items[0].popup->items[0].command, 101u);
 }
 
 class PopupDialog : public CDialog {

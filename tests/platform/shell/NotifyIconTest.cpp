@@ -1,9 +1,12 @@
-// Shell_NotifyIconW checks the record before the backend sees it.
+// Shell_NotifyIconW and its companions check their arguments before the
+// backend sees them.
 
 #include <gtest/gtest.h>
 
 #include "platform/shell/recording/RecordingShell.h"
 #include "platform/win32.h"
+
+HINSTANCE ShellTestResources();
 
 namespace {
 
@@ -21,6 +24,27 @@ TEST(NotifyIconTest, ARecordTooSmallOrAnUnknownMessageNeverReachesTheBackend)
     EXPECT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
     EXPECT_TRUE(shell.IconShown());
     EXPECT_EQ(shell.Calls(), std::vector<std::string>{"Icon add id 5 flags 0"});
+}
+
+TEST(NotifyIconTest, AMenuForAWindowThatDoesNotExistOrNoMenuNeverReachesTheBackend)
+{
+    pistevo::shell::RecordingShell shell;
+    HMENU menu = LoadMenuW(ShellTestResources(), MAKEINTRESOURCEW(1));
+    ASSERT_NE(menu, nullptr);
+    HWND unknown = reinterpret_cast<HWND>(static_cast<uintptr_t>(0x5A5A));
+    EXPECT_FALSE(Shell_NotifyIconMenu(unknown, 128, GetSubMenu(menu, 0)));
+    EXPECT_FALSE(Shell_NotifyIconMenu(unknown, 128, nullptr));
+    EXPECT_TRUE(shell.Calls().empty());
+    DestroyMenu(menu);
+}
+
+TEST(NotifyIconTest, ACriticalNotificationNeedsATitleAndAText)
+{
+    pistevo::shell::RecordingShell shell;
+    EXPECT_FALSE(ShowCriticalNotification(nullptr, u"text", nullptr));
+    EXPECT_FALSE(ShowCriticalNotification(u"Pistevo", nullptr, nullptr));
+    EXPECT_TRUE(ShowCriticalNotification(u"Pistevo", u"pistevo: already running", nullptr));
+    EXPECT_EQ(shell.Calls(), std::vector<std::string>{"Critical notification Pistevo: pistevo: already running"});
 }
 
 TEST(NotifyIconTest, TheRecordEndsWithTheBalloonIconAfterTheGuid)

@@ -1,12 +1,13 @@
 // The Qt backend on Qt's offscreen platform, on real time: timers tick,
 // posted messages arrive, a quit or the dialog's end stops the loop, and
-// without a notification area the tray icon is refused.
+// on a platform without trays the tray icon is refused.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <cstdlib>
+#include <sstream>
 
 #include "platform/shell/CDialog.h"
 #include "platform/shell/MessageLoop.h"
@@ -57,7 +58,8 @@ protected:
     void SetUp() override { pistevo::shell::MessageLoop::Instance().ClearQuit(); }
 
     static QApplication* application;
-    pistevo::shell::QtShell shell;
+    std::ostringstream messages;
+    pistevo::shell::QtShell shell{messages};
 };
 
 QApplication* QtShellTest::application = nullptr;
@@ -87,7 +89,7 @@ TEST_F(QtShellTest, AQuitRequestEndsTheLoop)
     EXPECT_EQ(pistevo::shell::MessageLoop::Instance().QuitCode(), 4);
 }
 
-TEST_F(QtShellTest, WithoutANotificationAreaTheIconIsRefused)
+TEST_F(QtShellTest, APlatformWithoutTraysRefusesTheIconQuietly)
 {
     NOTIFYICONDATAW data{};
     data.cbSize = NOTIFYICONDATAW_V3_SIZE;
@@ -96,6 +98,9 @@ TEST_F(QtShellTest, WithoutANotificationAreaTheIconIsRefused)
     EXPECT_FALSE(Shell_NotifyIconW(NIM_ADD, &data));
     EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
     EXPECT_FALSE(Shell_NotifyIconW(NIM_DELETE, &data));
+    // A tray that may yet start is worth a line; the offscreen platform's
+    // never will.
+    EXPECT_EQ(messages.str(), "");
 }
 
 }  // namespace

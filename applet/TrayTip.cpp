@@ -1,0 +1,45 @@
+#include "applet/TrayTip.h"
+
+#include <string>
+
+#include "applet/WideText.h"
+
+namespace {
+
+constexpr char16_t kName[] = u"Pistevo";
+
+std::u16string Number(size_t value)
+{
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+}  // namespace
+
+TrayTip::TrayTip() { Build(); }
+
+bool TrayTip::Update(uint32_t index, const std::vector<AirbaseInfo>& airbases, bool lcdFound)
+{
+    const bool hasRecord = index < airbases.size();
+    // Compared field by field first, so that a tick with nothing new copies
+    // no name.
+    if (shown.index == index && shown.count == airbases.size() && shown.lcdFound == lcdFound &&
+        shown.name == (hasRecord ? airbases[index].name : std::string())) {
+        return false;
+    }
+    shown = Shown{index, airbases.size(), hasRecord ? airbases[index].name : std::string(), lcdFound};
+    Build();
+    return true;
+}
+
+void TrayTip::Build()
+{
+    text = kName;
+    if (shown.index < shown.count) {
+        text += u'\n' + Number(shown.index + 1) + u'/' + Number(shown.count) + u' ' + WideText::FromAnsi(shown.name);
+    }
+    if (!shown.lcdFound) {
+        text += u'\n';
+        text += kNoLcd;
+    }
+}

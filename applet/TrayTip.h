@@ -1,0 +1,36 @@
+#pragma once
+// The tray icon's tip, which says how the applet is doing: its name, the
+// airfield at the current index (its place in the list and its name, as
+// "3/13 Gelendzhik") and, while no LCD answers, what to do about that.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/AirbaseInfo.h"
+
+class TrayTip {
+public:
+    static constexpr char16_t kNoLcd[] = u"no LCD found: start lcd-emulator or plug in a keyboard";
+
+    TrayTip();
+
+    // Rebuilds the text when what it says has changed; false, leaving it, when
+    // nothing has.
+    bool Update(uint32_t index, const std::vector<AirbaseInfo>& airbases, bool lcdFound);
+    const std::u16string& Text() const { return text; }
+
+private:
+    // What the text was built from.
+    struct Shown {
+        uint32_t index = 0;
+        size_t count = 0;
+        std::string name;
+        bool lcdFound = false;
+    };
+
+    void Build();
+
+    Shown shown;
+    std::u16string text;
+};
