@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "applet/CRididIdiVaroDlg.h"
+#include "applet/WideText.h"
 #include "platform/shell/NamedMutex.h"
 
 CRididIdiVaroApp::CRididIdiVaroApp(HINSTANCE resources, AirfieldsLocation airfields, std::ostream& err)
@@ -55,6 +56,10 @@ void CRididIdiVaroApp::RunController()
 void CRididIdiVaroApp::ReportStartFailure(const std::string& message)
 {
     m_err << message << "\n" << std::flush;
+    // Started from the desktop's menu, a run has no terminal: the desktop
+    // shows the same text, where it can, before the process ends.
+    ShowCriticalNotification(kNotificationTitle, WideText::FromAnsi(message).c_str(),
+                             LoadIconW(m_resources, MAKEINTRESOURCEW(CRididIdiVaroDlg::kTrayIconId)));
     m_failed = true;
 }
 

@@ -15,14 +15,16 @@
 class CRididIdiVaroApp : public CWinApp {
 public:
     static constexpr char16_t kMutexName[] = u"DEZIreruv_Mutex_1_0";
+    static constexpr char16_t kNotificationTitle[] = u"Pistevo";
 
     CRididIdiVaroApp(HINSTANCE resources, AirfieldsLocation airfields, std::ostream& err);
 
     // Every reason a run could not start (a second instance, a lock that
     // cannot be taken, an LCD service that cannot start, an airfields file
     // that does not load) reaches the user through here, and only here: the
-    // text goes to stderr as it stands, one or more lines, and the run ends
-    // with status 1.
+    // text goes to stderr as it stands, one or more lines, and to the
+    // desktop as a critical notification where it shows them, and the run
+    // ends with status 1.
     void ReportStartFailure(const std::string& message);
 
     // The running controller reloads the file whenever `watcher` sees it
