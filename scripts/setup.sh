@@ -25,6 +25,9 @@ packages=(
   valgrind
   # the emulator window's tests: screenshots and clicks on the virtual display
   libx11-dev libxtst-dev
+  # the tray tests: a desktop session with a tray host of each kind (StatusNotifierItem, XEmbed), a
+  # notification server, clicks, and the session bus with its tools
+  xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin
 )
 
 missing=()

@@ -1,0 +1,234 @@
+#include "tests/applet/desktop/DesktopSession.h"
+
+#include <X11/Xlib.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "VirtualDisplay.h"
+#include "tests/support/RgbImage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The size VirtualDisplay gives its screen.
+constexpr int kScreenWidth = 2400;
+constexpr int kScreenHeight = 1400;
+
+struct Program {
+    const char* path;
+    const char* package;
+};
+
+std::vector<Program> ProgramsFor(DesktopSession::Tray tray)
+{
+    std::vector<Program> programs = {
+        {"/usr/bin/Xvfb", "xvfb"},          {"/usr/bin/dbus-daemon", "dbus-daemon"},
+        {"/usr/bin/dbus-monitor", "dbus-bin"}, {"/usr/bin/gdbus", "libglib2.0-bin"},
+        {"/usr/bin/dunst", "dunst"},        {"/usr/bin/xdotool", "xdotool"},
+    };
+    programs.push_back(tray == DesktopSession::Tray::StatusNotifier ? Program{"/usr/bin/xfce4-panel", "xfce4-panel"}
+                                                                    : Program{"/usr/bin/trayer", "trayer"});
+    return programs;
+}
+
+// One panel along the top of the screen holding only the tray plugin, so
+// that the panel starts without asking how to set itself up.
+constexpr char kPanelConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfce4-panel" version="1.0">
+  <property name="configver" type="int" value="2"/>
+  <property name="panels" type="array">
+    <value type="int" value="1"/>
+    <property name="panel-1" type="empty">
+      <property name="position" type="string" value="p=6;x=0;y=0"/>
+      <property name="length" type="uint" value="100"/>
+      <property name="position-locked" type="bool" value="true"/>
+      <property name="size" type="uint" value="32"/>
+      <property name="plugin-ids" type="array">
+        <value type="int" value="1"/>
+      </property>
+    </property>
+  </property>
+  <property name="plugins" type="empty">
+    <property name="plugin-1" type="string" value="systray"/>
+  </property>
+</channel>
+)";
+
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::seconds deadline)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DesktopSession::MissingPrograms(Tray tray)
+{
+    std::string missing;
+    for (const Program& program : ProgramsFor(tray)) {
+        if (!fs::exists(program.path)) {
+            missing += std::string(missing.empty() ? "" : ", ") + program.path + " (Debian package " + program.package +
+                       ")";
+        }
+    }
+    return missing;
+}
+
+DesktopSession::DesktopSession(Tray trayKind) : tray(trayKind)
+{
+    char pattern[] = "/tmp/pistevo-desktop-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        return;
+    }
+    directory = pattern;
+    for (const char* sub : {"config", "cache", "data", "runtime"}) {
+        fs::create_directories(directory + "/" + sub);
+    }
+    ::chmod((directory + "/runtime").c_str(), 0700);
+    fs::create_directories(directory + "/config/xfce4/xfconf/xfce-perchannel-xml");
+    std::ofstream(directory + "/config/xfce4/xfconf/xfce-perchannel-xml/xfce4-panel.xml") << kPanelConfig;
+
+    display = std::make_unique<VirtualDisplay>();
+    if (display->name().empty()) {
+        return;
+    }
+    // The bus every program of the session shares, as dbus-run-session makes
+    // one: services it starts on demand (xfconfd) get the session's
+    // environment from it.
+    const std::string socket = directory + "/bus";
+    busAddress = "unix:path=" + socket;
+    Launch(bus, "dbus-daemon --session --nofork --address=" + busAddress, "bus.log");
+    if (!WaitFor([&] { return fs::exists(socket); }, std::chrono::seconds(20))) {
+        return;
+    }
+    Launch(notifications, "dunst", "dunst.log");
+    ready = WaitFor([&] { return Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
+                                     "/org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner "
+                                     "org.freedesktop.Notifications")
+                                     .find("true") != std::string::npos; },
+                    std::chrono::seconds(20));
+}
+
+DesktopSession::~DesktopSession()
+{
+    host.Terminate();
+    notifications.Terminate();
+    bus.Terminate();
+    display.reset();
+    if (!directory.empty()) {
+        std::error_code ignored;
+        fs::remove_all(directory, ignored);
+    }
+}
+
+std::map<std::string, std::string> DesktopSession::Environment() const
+{
+    return {
+        {"DISPLAY", display ? display->name() : ""},
+        {"DBUS_SESSION_BUS_ADDRESS", busAddress},
+        {"XDG_CONFIG_HOME", directory + "/config"},
+        {"XDG_CACHE_HOME", directory + "/cache"},
+        {"XDG_DATA_HOME", directory + "/data"},
+        {"XDG_RUNTIME_DIR", directory + "/runtime"},
+        {"QT_QPA_PLATFORM", "xcb"},
+        // No accessibility bus: it would outlive the session.
+        {"NO_AT_BRIDGE", "1"},
+        {"GTK_A11Y", "none"},
+    };
+}
+
+void DesktopSession::Launch(AppletProcess& process, const std::string& commandLine, const std::string& log)
+{
+    process.Start({"-c", "exec " + commandLine + " >'" + directory + "/" + log + "' 2>&1"}, Environment());
+}
+
+std::string DesktopSession::ReadLog(const std::string& log) const
+{
+    std::ifstream in(directory + "/" + log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool DesktopSession::StartTray()
+{
+    if (tray == Tray::StatusNotifier) {
+        Launch(host, "xfce4-panel --disable-wm-check", "tray.log");
+    } else {
+        Launch(host, "trayer --edge top --align left --widthtype request --height 32 --SetDockType true", "tray.log");
+    }
+    return WaitFor([this] { return TrayRunning(); }, std::chrono::seconds(30));
+}
+
+bool DesktopSession::TrayRunning() const
+{
+    if (tray == Tray::StatusNotifier) {
+        return Run("gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher "
+                   "--method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher "
+                   "IsStatusNotifierHostRegistered")
+                   .find("true") != std::string::npos;
+    }
+    // An XEmbed tray owns the screen's tray selection.
+    Display* x = XOpenDisplay(display->name().c_str());
+    if (x == nullptr) {
+        return false;
+    }
+    const Window owner = XGetSelectionOwner(x, XInternAtom(x, "_NET_SYSTEM_TRAY_S0", False));
+    XCloseDisplay(x);
+    return owner != None;
+}
+
+std::string DesktopSession::Run(const std::string& command) const
+{
+    std::string line;
+    for (const auto& [name, value] : Environment()) {
+        line += name + "='" + value + "' ";
+    }
+    line += command + " 2>/dev/null";
+    std::string output;
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        return output;
+    }
+    std::array<char, 4096> buffer;
+    size_t read = 0;
+    while ((read = ::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        output.append(buffer.data(), read);
+    }
+    ::pclose(pipe);
+    return output;
+}
+
+std::vector<uint32_t> DesktopSession::Grab(int x, int y, int width, int height) const
+{
+    return display->grab(x, y, width, height);
+}
+
+bool DesktopSession::SaveScreenshot(const std::string& path) const
+{
+    const std::vector<uint32_t> pixels = Grab(0, 0, kScreenWidth, kScreenHeight);
+    if (pixels.size() != static_cast<size_t>(kScreenWidth) * kScreenHeight) {
+        return false;
+    }
+    pistevo::test::RgbImage image(kScreenWidth, kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            image.Set(x, y, pixels[static_cast<size_t>(y) * kScreenWidth + x]);
+        }
+    }
+    fs::create_directories(fs::path(path).parent_path());
+    return !pistevo::test::WritePng(path, image).has_value();
+}
