@@ -19,8 +19,8 @@ packages=(
   qt6-wayland
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-  # the installed desktop entries' check
-  desktop-file-utils
+  # the installed desktop entries' and manual pages' checks
+  desktop-file-utils groff-base
   # instruction counts of the applet's tick (bench/applet_tick_callgrind.sh)
   valgrind
   # the emulator window's tests: screenshots and clicks on the virtual display

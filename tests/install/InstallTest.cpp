@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -51,7 +52,8 @@ TEST(InstallTest, EveryFileLandsInItsPlace)
     for (const fs::path& file :
          {bin / "pistevo", bin / "lcd-emulator", kPrefix / INSTALL_LIBDIR / "pistevo" / "liblcd-virtual.so",
           data / "applications" / "pistevo.desktop", data / "applications" / "lcd-emulator.desktop",
-          kPrefix / INSTALL_SYSCONFDIR / "xdg" / "autostart" / "pistevo.desktop", data / "pistevo" / "Airfields.xml"}) {
+          kPrefix / INSTALL_SYSCONFDIR / "xdg" / "autostart" / "pistevo.desktop", data / "pistevo" / "Airfields.xml",
+          kPrefix / INSTALL_MANDIR / "man1" / "pistevo.1"}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }
     for (int size : kIconSizes) {
@@ -134,6 +136,43 @@ TEST(InstallTest, TheInstalledAppletTurnsItsAutostartOnAndOff)
     const auto off = runProgram({pistevo, "--autostart", "off"}, environment);
     EXPECT_EQ(off.exitStatus, 0) << off.err;
     EXPECT_FALSE(fs::exists(entry));
+}
+
+// Every long option that a program's --help lists.
+std::set<std::string> LongOptions(const std::string& help)
+{
+    std::set<std::string> options;
+    const std::regex option("--[a-z][a-z-]*[a-z]");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it) {
+        options.insert(it->str());
+    }
+    return options;
+}
+
+TEST(InstallTest, TheManualPagesAreCleanAndCoverEveryOptionOfHelp)
+{
+    const fs::path groff = "/usr/bin/groff";
+    if (!fs::exists(groff)) {
+        GTEST_SKIP() << "groff is missing (scripts/setup.sh installs it)";
+    }
+    for (const std::string program : {"pistevo"}) {
+        SCOPED_TRACE(program);
+        const fs::path page = kPrefix / INSTALL_MANDIR / "man1" / (program + ".1");
+        const auto check = runProgram({groff.string(), "-man", "-Tutf8", "-ww", "-z", page.string()});
+        EXPECT_EQ(check.exitStatus, 0);
+        EXPECT_EQ(check.err, "") << "groff's warnings";
+
+        // The page's text with roff's minus signs ("\\-") as the user types them.
+        const std::string source = std::regex_replace(Contents(page), std::regex(R"(\\-)"), "-");
+        const auto help = runProgram({(kPrefix / INSTALL_BINDIR / program).string(), "--help"});
+        ASSERT_EQ(help.exitStatus, 0);
+        const auto options = LongOptions(help.out);
+        EXPECT_FALSE(options.empty()) << help.out;
+        for (const std::string& option : options) {
+            EXPECT_NE(source.find(option), std::string::npos) << option << " is not in " << page;
+        }
+        EXPECT_NE(source.find("SIGHUP"), std::string::npos) << "what a hangup does";
+    }
 }
 
 }  // namespace
