@@ -44,7 +44,7 @@ void CRididIdiVaroApp::RunController()
     if (m_watcher != nullptr) {
         controller.WatchAirfields(*m_watcher);
     }
-    controller.OnReloadProblem([this](const std::string& message) { m_err << message << "\n" << std::flush; });
+    controller.OnReloadProblem([this](const std::string& message) { TellUser(message); });
     m_pMainWnd = &controller;
     controller.DoModal();
     m_pMainWnd = nullptr;
@@ -55,12 +55,16 @@ void CRididIdiVaroApp::RunController()
 
 void CRididIdiVaroApp::ReportStartFailure(const std::string& message)
 {
+    // Shown before the process ends.
+    TellUser(message);
+    m_failed = true;
+}
+
+void CRididIdiVaroApp::TellUser(const std::string& message)
+{
     m_err << message << "\n" << std::flush;
-    // Started from the desktop's menu, a run has no terminal: the desktop
-    // shows the same text, where it can, before the process ends.
     ShowCriticalNotification(kNotificationTitle, WideText::FromAnsi(message).c_str(),
                              LoadIconW(m_resources, MAKEINTRESOURCEW(CRididIdiVaroDlg::kTrayIconId)));
-    m_failed = true;
 }
 
 int CRididIdiVaroApp::ExitInstance()

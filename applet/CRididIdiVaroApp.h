@@ -28,7 +28,8 @@ public:
     void ReportStartFailure(const std::string& message);
 
     // The running controller reloads the file whenever `watcher` sees it
-    // change; a reload that fails is told on stderr and the run goes on.
+    // change; a reload that fails is told as a failed start is, and the run
+    // goes on.
     void WatchAirfieldsWith(pistevo::shell::FileWatcher& watcher) { m_watcher = &watcher; }
 
 protected:
@@ -36,6 +37,9 @@ protected:
     int ExitInstance() override;
 
 private:
+    // The text on stderr and, where the desktop shows them, as a critical
+    // notification: a run started from the desktop's menu has no terminal.
+    void TellUser(const std::string& message);
     bool ClaimMutex();
     void RunController();
 

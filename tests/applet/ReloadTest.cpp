@@ -8,12 +8,16 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "applet/CRididIdiVaroApp.h"
+#include "applet/resources/AppletResources.h"
 #include "platform/shell/recording/RecordingFileWatcher.h"
 #include "tests/applet/AppletFixture.h"
 
@@ -151,6 +155,55 @@ TEST_F(ReloadTest, AWatchThatCannotStartIsToldAndTheRunGoesOn)
     EXPECT_EQ(shell.TimerTicks(), 5);
     EXPECT_EQ(problems, std::vector<std::string>{"pistevo: cannot watch /nowhere: No such file or directory; the "
                                                  "airfields file is reloaded on SIGHUP only"});
+}
+
+// The application object tells the user of a reload that fails as of a run
+// that cannot start, on stderr and on the desktop; the run goes on and ends 0.
+TEST_F(ReloadTest, TheApplicationTellsOfAFailedReloadOnStderrAndOnTheDesktop)
+{
+    // The single-instance lock of the test's own.
+    const std::string runtime = (folder / "runtime").string();
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    const char* saved = std::getenv("XDG_RUNTIME_DIR");
+    const std::string previous = saved != nullptr ? saved : "";
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+
+    std::ostringstream err;
+    CRididIdiVaroApp app(AppletResources(), AirfieldsLocation::Named(file), err);
+    app.WatchAirfieldsWith(watcher);
+    shell.OnIdle([&](int ticks) {
+        auto* running = static_cast<CRididIdiVaroDlg*>(app.m_pMainWnd);
+        if (ticks == 2) {
+            SaveText("<Airfields><Oops/></Airfields>");
+            EXPECT_TRUE(watcher.Change());
+        } else if (ticks == 3) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (running->ReloadLoading() && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        } else if (ticks == 5) {
+            shell.ChooseFromNextPopup(CRididIdiVaroDlg::kExitCommand);
+            PostMessageW(running->GetSafeHwnd(), CRididIdiVaroDlg::kTrayMessage, CRididIdiVaroDlg::kTrayIconId,
+                         WM_RBUTTONUP);
+        }
+    });
+    EXPECT_EQ(app.Run(), 0);
+    if (previous.empty()) {
+        unsetenv("XDG_RUNTIME_DIR");
+    } else {
+        setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
+    }
+
+    const std::string message = file + ": bad airbase: Oops\npistevo: still showing the airfields loaded before";
+    EXPECT_EQ(err.str(), message + "\n");
+    std::vector<std::string> notifications;
+    for (const std::string& call : shell.Calls()) {
+        if (call.rfind("Critical notification ", 0) == 0) {
+            notifications.push_back(call);
+        }
+    }
+    EXPECT_EQ(notifications, std::vector<std::string>{"Critical notification Pistevo: " + message});
 }
 
 }  // namespace
