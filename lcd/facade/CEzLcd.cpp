@@ -212,14 +212,16 @@ uint32_t CEzLcd::EzLcdSoftButtonCallback(int32_t device, uint32_t buttons, void*
 
 void CEzLcd::LatchButtons()
 {
-    // The connection's update has just opened or closed devices: a keyboard
-    // unplugged holds no buttons any more, one opened again keeps them.
+    // The connection's update has just opened or closed devices: a closed
+    // keyboard holds no buttons, and those that a reopened one reports again
+    // were down on the tick before, so they make no second press.
     const SoftButtonWords::Keyboard mono = KeyboardOf(connection->GetMonoOutput());
     const SoftButtonWords::Keyboard color = KeyboardOf(connection->GetColorOutput());
-    previousButtons = currentButtons;
     EnterCriticalSection(&buttonLock);
-    currentButtons = latestButtons.Latch(mono, color);
+    const SoftButtonWords::Latched latched = latestButtons.Latch(mono, color);
     LeaveCriticalSection(&buttonLock);
+    previousButtons = currentButtons | latched.carried;
+    currentButtons = latched.held;
 }
 
 int CEzLcd::AddNewPage()

@@ -31,25 +31,35 @@ void SoftButtonWords::Store(int device, DWORD buttons)
     }
 }
 
-DWORD SoftButtonWords::Latch(Keyboard mono, Keyboard color)
+SoftButtonWords::Latched SoftButtonWords::Latch(Keyboard monoNow, Keyboard colorNow)
 {
-    LatchKeyboard(mono, monoHeld);
-    LatchKeyboard(color, colorHeld);
+    LatchKeyboard(monoNow, mono);
+    LatchKeyboard(colorNow, color);
     std::erase_if(entries, [&](const Entry& entry) {
-        return entry.device != mono.device && entry.device != color.device;
+        return entry.device != monoNow.device && entry.device != colorNow.device;
     });
-    return monoHeld | colorHeld;
+    return {mono.held | color.held, mono.carried | color.carried};
 }
 
-void SoftButtonWords::LatchKeyboard(const Keyboard& keyboard, DWORD& held)
+void SoftButtonWords::LatchKeyboard(const Keyboard& keyboard, KeyboardWords& words)
 {
+    const bool sameDevice = keyboard.device == words.device;
+    words.device = keyboard.device;
     if (keyboard.device == -1) {
-        if (!keyboard.reopening) {
-            held = 0;
-        }
+        words.carried = keyboard.reopening ? words.carried | words.held : 0;
+        words.held = 0;
         return;
     }
+    if (!sameDevice) {
+        // Opened again under a new handle, within this pass or after a wait.
+        words.carried |= words.held;
+        words.held = 0;
+    }
     if (const Entry* entry = Find(keyboard.device)) {
-        held = entry->buttons;
+        words.held = entry->buttons;
+        words.carried &= words.held;
+    } else if (sameDevice) {
+        // Open since the last latch and still no word: nothing is held.
+        words.carried = 0;
     }
 }

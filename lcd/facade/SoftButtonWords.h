@@ -5,10 +5,11 @@
 // what is held on the other: each word replaces only its own device's.
 //
 // The service reports under device handles, and a keyboard that is opened
-// again (after a reconnect or a failed send) reports its held buttons once
-// more under its new handle. The latched words therefore belong to the
-// keyboards, not to the handles: a reopen carries a keyboard's buttons over,
-// so that a button held across it is not pressed a second time.
+// again (after a reconnect or a failed send) reports the buttons still held
+// once more, right after the open, under its new handle. Those buttons were
+// down before the reopen, so the latch hands them back as carried: the facade
+// counts them as held on the tick before, and they make no second press.
+// While a keyboard is closed it holds nothing, so no button acts on its own.
 //
 // Not thread-safe: the facade guards it with its button lock.
 
@@ -23,28 +24,38 @@ public:
         int device;      // the open device, or -1
         bool reopening;  // closed, and the device link opens it again by itself
     };
+    struct Latched {
+        DWORD held;     // the buttons held on either keyboard
+        DWORD carried;  // those of them, or of the closed keyboards, held since before a reopen
+    };
 
     SoftButtonWords();
 
     // Stores the newest word of one device, replacing that device's last word.
     void Store(int device, DWORD buttons);
 
-    // The buttons held on either keyboard. An open device's own newest word
-    // counts; a device reopened under a new handle that has not reported yet
-    // keeps its keyboard's buttons, and so does one waiting to be reopened; a
-    // keyboard closed for good (unplugged) holds none. Words of every other
-    // handle are forgotten.
-    DWORD Latch(Keyboard mono, Keyboard color);
+    // The open devices' newest words, and what is carried over a reopen: the
+    // buttons a keyboard held when it closed for a reopen, until its new
+    // handle reports them released, or has been open a whole latch without a
+    // word. A keyboard closed for good (unplugged) carries nothing. Words of
+    // handles that are not open are forgotten.
+    Latched Latch(Keyboard mono, Keyboard color);
 
 private:
     struct Entry {
         int device;
         DWORD buttons;
     };
+    // One keyboard as the latches saw it.
+    struct KeyboardWords {
+        int device = -1;
+        DWORD held = 0;
+        DWORD carried = 0;
+    };
     Entry* Find(int device);
-    void LatchKeyboard(const Keyboard& keyboard, DWORD& held);
+    void LatchKeyboard(const Keyboard& keyboard, KeyboardWords& words);
 
     std::vector<Entry> entries;
-    DWORD monoHeld = 0;
-    DWORD colorHeld = 0;
+    KeyboardWords mono;
+    KeyboardWords color;
 };

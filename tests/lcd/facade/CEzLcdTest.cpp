@@ -262,6 +262,28 @@ TEST_F(ButtonLatchTest, AButtonHeldAcrossAReopenIsPressedOnce)
     }
 }
 
+// A keyboard away holds nothing, so a repeat button held when the connection
+// went does not act on its own; released while away, it is not held after the
+// reopen either, and its next press counts.
+TEST_F(ButtonLatchTest, AButtonReleasedWhileItsKeyboardIsAwayIsFreeAfterTheReopen)
+{
+    service.Press(DeviceTypeColor, SoftButtonColor5);
+    lcd.Update();
+    ASSERT_EQ(Triggered(), Indices{7});
+
+    service.LoseConnection();
+    lcd.Update();
+    EXPECT_EQ(lcd.GetCurrentButtons(), 0u) << "away";
+    lcd.Update();
+    lcd.Update();
+    EXPECT_EQ(lcd.GetCurrentButtons(), 0u) << "reopened without a word";
+    EXPECT_EQ(Triggered(), Indices{});
+
+    service.Press(DeviceTypeColor, SoftButtonColor5);
+    lcd.Update();
+    EXPECT_EQ(Triggered(), Indices{7}) << "a new press";
+}
+
 // --- taking down ---------------------------------------------------------
 
 // Records when it is deleted, into the same log as the service's calls.
