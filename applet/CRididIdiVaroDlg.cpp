@@ -1,6 +1,7 @@
 #include "applet/CRididIdiVaroDlg.h"
 
 #include "applet/AirfieldIndex.h"
+#include "applet/VerboseLog.h"
 #include "applet/WideText.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
@@ -74,6 +75,8 @@ bool CRididIdiVaroDlg::LoadAirfields()
 {
     try {
         m_airfields.Load(m_airbases);
+        VerboseLog::Write("airfields loaded from " + m_airfields.Path() + ": " + std::to_string(m_airbases.size()) +
+                          (m_airbases.size() == 1 ? " airfield" : " airfields"));
         return true;
     } catch (const AirfieldsLoadError& error) {
         FailStart(m_airfields.FailureMessage(error));

@@ -105,8 +105,18 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
             ->excludes(checkOption)
             ->excludes(renderOption)
             ->excludes(quitOption);
+    bool verbose = false;
+    app.add_flag("--verbose", verbose,
+                 "Say on stderr, one time-stamped line each, how the link to the LCDs changes: the service "
+                 "loaded and started, connected or not, each keyboard arriving, opened, removed or reopened, "
+                 "and the airfields loaded (the applet only)")
+            ->excludes(checkOption)
+            ->excludes(renderOption)
+            ->excludes(quitOption)
+            ->excludes(autostartOption);
     app.footer("SIGHUP makes the running applet read its airfields file again, as saving the file does; SIGTERM and "
                "SIGINT end it as Exit does.");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -122,6 +132,7 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
                    : autostartOption->count() > 0 ? Mode::Autostart
                                                   : Mode::Applet;
     options.autostart = autostart == "on";
+    options.verbose = verbose;
     const std::optional<std::string> named = GivenName(airfieldsOption);
     std::optional<std::string> checked = GivenName(checkOption);
     if ((named && named->empty()) || EmptyValueGiven(argc, argv, "--airfields") ||

@@ -23,6 +23,8 @@ public:
         std::string airfieldsFile;
         std::string renderDirectory;
         bool autostart = false;  // --autostart on
+        // One time-stamped line on stderr for every change of the LCD link.
+        bool verbose = false;
 
         // The named file, or the search of a user's run.
         AirfieldsLocation Airfields() const;

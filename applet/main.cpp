@@ -11,6 +11,7 @@
 #include "applet/DesktopPlatform.h"
 #include "applet/QuitMode.h"
 #include "applet/RenderMode.h"
+#include "applet/VerboseLog.h"
 #include "applet/resources/AppletResources.h"
 #include "platform/shell/CDialog.h"
 #include "platform/shell/InotifyFileWatcher.h"
@@ -42,6 +43,9 @@ int RunApplet(int argc, char* argv[], const CommandLine::Options& options)
     NameTheApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     pistevo::shell::QtShell shell(std::cerr);
+    if (options.verbose) {
+        VerboseLog::Start(std::cerr);
+    }
     CRididIdiVaroApp app(AppletResources(), options.Airfields(), std::cerr);
     pistevo::shell::InotifyFileWatcher watcher;
     app.WatchAirfieldsWith(watcher);

@@ -4,6 +4,7 @@
 #include "lcd/device/CLCDGfxMono.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
+#include "lcd/device/LinkLog.h"
 
 #include <cassert>
 
@@ -41,9 +42,13 @@ BOOL CLCDConnection::Initialize(const ConnectContext& connectWith, SoftButtonCon
     if (capabilities & CapabilityColor)
         CreateColorDevice();
 
-    if (InterlockedIncrement(&connectionCount) == 1 && ServiceStart() != 0) {
-        InterlockedDecrement(&connectionCount);
-        return FALSE;
+    if (InterlockedIncrement(&connectionCount) == 1) {
+        const uint32_t status = ServiceStart();
+        LinkLog::ServiceStarted(status);
+        if (status != 0) {
+            InterlockedDecrement(&connectionCount);
+            return FALSE;
+        }
     }
     holdsServiceShare = true;
 
@@ -207,12 +212,15 @@ void CLCDConnection::OnNotification(DWORD code, DWORD param1)
 {
     switch (code) {
     case NotifyDeviceArrival:
+        LinkLog::DeviceArrived(static_cast<int>(param1));
         OpenByType(static_cast<int>(param1));
         break;
     case NotifyDeviceRemoval:
+        LinkLog::DeviceRemoved(static_cast<int>(param1));
         CloseByType(static_cast<int>(param1));
         break;
     case NotifyCloseConnection:
+        LinkLog::ConnectionClosed();
         Disconnect();
         break;
     case NotifyCode4:
@@ -246,6 +254,10 @@ DWORD CLCDConnection::Connect()
     Disconnect();
     DWORD status = ServiceConnect(&context);
     connection = status == 0 ? context.connection : -1;
+    if (status == 0)
+        LinkLog::Connected(connection);
+    else
+        LinkLog::NotConnected(status);
     return status;
 }
 

@@ -2,6 +2,7 @@
 
 #include "lcd/device/CLCDGfxBase.h"
 #include "lcd/device/LcdManager.h"
+#include "lcd/device/LinkLog.h"
 #include "lcd/objects/CLCDPage.h"
 
 #include <iterator>
@@ -120,9 +121,15 @@ BOOL CLCDOutput::Open(OpenContext openWith)
 {
     if (device != -1)
         CloseDevice();
-    if (ServiceOpenDevice(&openWith) != 0)
+    if (const uint32_t status = ServiceOpenDevice(&openWith); status != 0) {
+        // Without a connection the open cannot succeed, and the connection's
+        // own line has said why.
+        if (openWith.connection != -1)
+            LinkLog::OpenFailed(openWith.deviceType, status);
         return FALSE;
+    }
     device = openWith.device;
+    LinkLog::DeviceOpened(openWith.deviceType, device);
     buttonState = 0;
     if (device != -1)
         ServiceSetDeviceFlag(device, deviceFlag);
@@ -147,6 +154,7 @@ DWORD CLCDOutput::HandleSendResult(DWORD status)
 {
     if (status == 0)
         return 0;
+    LinkLog::SendFailed(openContext.deviceType, status);
     if (status != RPC_S_PROTOCOL_ERROR)
         CloseDevice();
     return status | sendFailed;

@@ -19,6 +19,8 @@ struct ServiceState {
     const ServiceFunctionTable* table = nullptr;
     bool started = false;
     std::string loadError;
+    // The file the module came from; empty without one.
+    std::string libraryPath;
 };
 
 ServiceState& State()
@@ -118,6 +120,7 @@ bool LoadServiceLibrary()
         }
         state.module = module;
         state.table = table;
+        state.libraryPath = path;
         state.loadError.clear();
         return true;
     }
@@ -132,6 +135,7 @@ void UnloadServiceLibrary()
         dlclose(state.module);
     state.module = nullptr;
     state.table = nullptr;
+    state.libraryPath.clear();
 }
 
 void UseServiceTable(const ServiceFunctionTable* table)
@@ -145,6 +149,11 @@ void UseServiceTable(const ServiceFunctionTable* table)
 const std::string& GetServiceLoadError()
 {
     return State().loadError;
+}
+
+const std::string& GetServiceLibraryPath()
+{
+    return State().libraryPath;
 }
 
 uint32_t ServiceStart()

@@ -33,6 +33,10 @@ void UseServiceTable(const ServiceFunctionTable* table);
 // text. Empty after a successful load.
 const std::string& GetServiceLoadError();
 
+// The path of the loaded service library; empty while none is loaded (or a
+// table was handed in directly).
+const std::string& GetServiceLibraryPath();
+
 // ServiceStart loads the library first when it has no table. 1247 when already
 // started, 1722 when there is no table; otherwise it marks the service started
 // and returns the service's own start status, so that ServiceStop reaches the

@@ -319,6 +319,7 @@ TEST_F(Pistevo, HelpAndVersionGoToStdoutAndSucceed)
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("--check"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--airfields"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("--verbose"), std::string::npos) << help.out;
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("pistevo ", 0), 0u) << version.out;
@@ -336,6 +337,8 @@ TEST_F(Pistevo, UsageErrorsExitTwoWithAMessage)
         {"--check="},
         {"--airfields", "", "--check"},
         {"--airfields", "-"},
+        {"--verbose", "--check"},
+        {"--render", "pages", "--verbose"},
         {"--render"},
         {"--render", "pages", "--check"},
         {"--quit", "--render", "pages"},

@@ -7,11 +7,16 @@
 
 #include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "EmulatorProcess.h"
 #include "PngReader.h"
@@ -183,6 +188,95 @@ TEST_F(EndToEndTest, ADisplayThatNamesNothingLeavesTheAppletRunningWithoutATray)
         EXPECT_EQ(applet.Terminate(), 0) << variable;
         EXPECT_EQ(ReadAll(log), "pistevo: cannot open display " + display + "; running without a tray icon\n");
         ASSERT_TRUE(waitUntil([&] { return NoClient(); }));
+    }
+}
+
+// The messages of the lines on stderr, each checked for its time stamp.
+std::vector<std::string> StampedMessages(const std::string& text)
+{
+    static const std::regex stamped(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} pistevo: (.*)$)");
+    std::vector<std::string> messages;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::smatch match;
+        EXPECT_TRUE(std::regex_match(line, match, stamped)) << line;
+        messages.push_back(match.size() > 1 ? match[1].str() : line);
+    }
+    return messages;
+}
+
+// `lines` begin with `ordered` in that order, then hold `unordered` in any.
+void ExpectLines(const std::vector<std::string>& lines, const std::vector<std::string>& ordered,
+                 std::vector<std::string> unordered)
+{
+    ASSERT_EQ(lines.size(), ordered.size() + unordered.size()) << testing::PrintToString(lines);
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(ordered[i], 0), 0u) << lines[i];
+    }
+    for (size_t i = ordered.size(); i < lines.size(); ++i) {
+        const auto match = std::find_if(unordered.begin(), unordered.end(),
+                                        [&](const std::string& start) { return lines[i].rfind(start, 0) == 0; });
+        if (match == unordered.end()) {
+            ADD_FAILURE() << "unexpected: " << lines[i];
+        } else {
+            unordered.erase(match);
+        }
+    }
+}
+
+TEST_F(EndToEndTest, VerboseTellsEachChangeOfTheLinkAcrossAnEmulatorRestartAndIsSilentOtherwise)
+{
+    const std::string log = directory.path() + "/stderr";
+    for (const bool verbose : {true, false}) {
+        emulator.start();
+        AppletProcess applet;
+        applet.SendStderrTo(log);
+        std::vector<std::string> arguments = {"--airfields", airfields};
+        if (verbose) {
+            arguments.push_back("--verbose");
+        }
+        applet.Start(arguments, environment);
+        ASSERT_TRUE(waitUntil([&] { return BothOpen(); }));
+        emulator.kill(SIGKILL);
+        emulator.wait();
+        // The applet has seen the emulator go when its link says so, or,
+        // silently, after a while of retrying.
+        if (verbose) {
+            ASSERT_TRUE(waitUntil([&] { return ReadAll(log).find("not connected") != std::string::npos; }))
+                << ReadAll(log);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        emulator.start();
+        ASSERT_TRUE(waitUntil([&] { return BothOpen(); }));
+        EXPECT_EQ(applet.Terminate(), 0);
+        emulator.kill(SIGTERM);
+        emulator.wait();
+
+        const std::vector<std::string> messages = StampedMessages(ReadAll(log));
+        if (!verbose) {
+            EXPECT_TRUE(messages.empty()) << ReadAll(log);
+            continue;
+        }
+        // By their beginnings: the lines that must come in this order, and
+        // after each, the lines whose order depends on when the service's
+        // thread delivers the arrivals.
+        const std::string closed = "the LCD service closed the connection";
+        const auto found = std::find(messages.begin(), messages.end(), closed);
+        ASSERT_NE(found, messages.end()) << ReadAll(log);
+        const std::vector<std::string> beforeLoss(messages.begin(), found);
+        const std::vector<std::string> afterLoss(found + 1, messages.end());
+        const auto library = std::filesystem::path(PISTEVO_EXECUTABLE).parent_path() / "liblcd-virtual.so";
+        ExpectLines(beforeLoss,
+                    {"LCD service library loaded: " + library.string(), "LCD service started",
+                     "connected to the LCD service (connection "},
+                    {"monochrome keyboard arrived", "monochrome keyboard opened (device ", "colour keyboard arrived",
+                     "colour keyboard opened (device ", "airfields loaded from " + airfields + ": 3 airfields"});
+        ExpectLines(afterLoss,
+                    {"not connected to the LCD service: 1722 (no LCD service answers); trying again on every tick",
+                     "connected to the LCD service (connection "},
+                    {"monochrome keyboard opened (device ", "colour keyboard opened (device ",
+                     "monochrome keyboard arrived", "colour keyboard arrived"});
     }
 }
 
