@@ -252,8 +252,11 @@ size_t XmlNestingScan::Text(size_t at)
     if (!CountNode()) {
         return Refuse();
     }
+    // Plain ASCII other than '&' is one character whatever the encoding, and
+    // white space too; only the rest needs TinyXML's character reading.
     while (at < text.size() && text[at] != '<') {
-        at = IsSpace(text[at]) ? at + 1 : Character(at, '<');
+        const char c = text[at];
+        at = (Byte(c) < 0x80 && c != '&') || IsSpace(c) ? at + 1 : Character(at, '<');
     }
     return at < text.size() ? at : kStop;
 }
@@ -355,7 +358,8 @@ size_t XmlNestingScan::SkipSpace(size_t at) const
     while (at < text.size()) {
         if (IsSpace(text[at])) {
             ++at;
-        } else if (utf8 && std::any_of(kUtf8Marks.begin(), kUtf8Marks.end(), [&](auto mark) { return At(at, mark); })) {
+        } else if (utf8 && Byte(text[at]) == 0xEF &&
+                   std::any_of(kUtf8Marks.begin(), kUtf8Marks.end(), [&](auto mark) { return At(at, mark); })) {
             at += 3;
         } else {
             break;
