@@ -8,6 +8,9 @@ cd "$(dirname "$0")/.."
 root=$PWD
 fuzz_seconds=${PISTEVO_FUZZ_SECONDS:-60}
 jobs=${PISTEVO_JOBS:-$(nproc)}
+# Each build below names its own options; build.sh would also take them from
+# the environment, where they would leak into every tree.
+unset PISTEVO_WERROR PISTEVO_SANITIZE PISTEVO_FUZZ PISTEVO_BENCH
 
 scripts/setup.sh
 
