@@ -32,6 +32,7 @@ public:
     // Waits for the process to end by itself; as Terminate, without the signal.
     int Wait();
     bool Running() const { return pid > 0; }
+    pid_t Pid() const { return pid; }
 
 private:
     std::string executable;

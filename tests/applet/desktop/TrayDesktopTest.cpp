@@ -190,6 +190,15 @@ protected:
         return menu;
     }
 
+    // The applet's windows on the screen: on an XEmbed tray its docked icon
+    // and whatever popup it has open; on a StatusNotifierItem host none, the
+    // host drawing icon and menu.
+    int AppletWindowsShown() const
+    {
+        const std::string windows = session->Run("xdotool search --onlyvisible --pid " + std::to_string(applet->Pid()));
+        return static_cast<int>(std::count(windows.begin(), windows.end(), '\n'));
+    }
+
     // "About..." is the menu's first item, "Exit" its last.
     void Choose(const Box& menu, bool first)
     {
@@ -253,6 +262,8 @@ TEST_P(TrayDesktopTest, TheIconItsMenuAboutTwiceAndExit)
     for (int about = 1; about <= 2; ++about) {
         const auto menu = OpenMenu(*icon);
         ASSERT_TRUE(menu) << "no menu after right click " << about;
+        // One menu per right click: the host's or the applet's, never both.
+        EXPECT_EQ(AppletWindowsShown(), GetParam().tray == Tray::StatusNotifier ? 0 : 2);
         Choose(*menu, true);
         ASSERT_TRUE(WaitFor([&] { return monitor->Calls().size() == static_cast<size_t>(about); }))
             << "About... " << about << " sent " << monitor->Calls().size() << " notifications";
