@@ -71,11 +71,7 @@ TrayIcon::TrayIcon(const NOTIFYICONDATAW& data, const Menu* popup)
     }
 }
 
-TrayIcon::~TrayIcon()
-{
-    // The icon leaves the tray before the menu it points to goes.
-    icon.hide();
-}
+TrayIcon::~TrayIcon() = default;
 
 void TrayIcon::Modify(const NOTIFYICONDATAW& data)
 {

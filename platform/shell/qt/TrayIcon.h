@@ -63,8 +63,9 @@ private:
     bool reportsMouse;
     // Before the QSystemTrayIcon: the kind is settled before Qt settles it.
     bool statusNotifier;
-    QSystemTrayIcon icon;
+    // Before the icon, which points to it: the icon goes first.
     std::unique_ptr<QMenu> menu;
+    QSystemTrayIcon icon;
     QImage image;
     bool awaitingRelease = false;
 };
