@@ -64,7 +64,11 @@ HandshakeResult handshake(const std::string& path, const Hello& hello, std::chro
   r.socket = connectSocket(path, error);
   // A full backlog means an emulator that exists but does not accept.
   if (!r.socket && error == EAGAIN) return failure(HandshakeOutcome::Silent, "the emulator does not accept");
-  if (!r.socket) return failure(HandshakeOutcome::NoEmulator, path + ": " + std::strerror(error));
+  if (!r.socket) {
+    auto noEmulator = failure(HandshakeOutcome::NoEmulator, path + ": " + std::strerror(error));
+    noEmulator.connectError = error;
+    return noEmulator;
+  }
   if (!peerIsSameUser(r.socket.get()))
     return failure(HandshakeOutcome::OtherUser, path + ": the emulator runs as another user");
 

@@ -25,6 +25,7 @@ enum class HandshakeOutcome {
 struct HandshakeResult {
   HandshakeOutcome outcome = HandshakeOutcome::NoEmulator;
   std::string error;  // what went wrong, for messages
+  int connectError = 0;  // errno of a connect that failed (NoEmulator)
   UniqueFd socket;    // non-blocking
   std::unique_ptr<ClientInbound> inbound;
 };

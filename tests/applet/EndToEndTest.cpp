@@ -108,8 +108,8 @@ TEST_F(EndToEndTest, BothKeyboardsPageThroughTheListAndExitLetsThemGo)
     }));
 
     // Forward, then back again, on each keyboard.
-    const auto second = TapAndWaitForChange("mono", "3", firstMono);
-    EXPECT_EQ(emulator.ctl({"tap", "mono", "2"}).exitStatus, 0);
+    const auto second = TapAndWaitForChange("mono", "4", firstMono);
+    EXPECT_EQ(emulator.ctl({"tap", "mono", "3"}).exitStatus, 0);
     EXPECT_TRUE(waitUntil([&] { return Screen("mono") == firstMono; })) << "mono back did not return";
 
     TapAndWaitForChange("color", "right", firstColor);
@@ -118,9 +118,9 @@ TEST_F(EndToEndTest, BothKeyboardsPageThroughTheListAndExitLetsThemGo)
 
     // Back from the first airfield wraps to the last, which is neither the
     // first nor the second.
-    const auto last = TapAndWaitForChange("mono", "2", firstMono);
+    const auto last = TapAndWaitForChange("mono", "3", firstMono);
     EXPECT_NE(last, second);
-    EXPECT_EQ(emulator.ctl({"tap", "mono", "3"}).exitStatus, 0);
+    EXPECT_EQ(emulator.ctl({"tap", "mono", "4"}).exitStatus, 0);
     EXPECT_TRUE(waitUntil([&] { return Screen("mono") == firstMono; }));
 
     EXPECT_EQ(applet.Terminate(), 0);

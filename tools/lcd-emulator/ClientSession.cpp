@@ -30,6 +30,9 @@ ClientSession::ClientSession(lcd_protocol::UniqueFd socket, lcd_protocol::Peer p
   writeNotifier_->setEnabled(false);
   connect(readNotifier_, &QSocketNotifier::activated, this, &ClientSession::readAvailable);
   connect(writeNotifier_, &QSocketNotifier::activated, this, &ClientSession::writeAvailable);
+  helloDeadline_.setSingleShot(true);
+  connect(&helloDeadline_, &QTimer::timeout, this, [this] { end("no hello within the deadline"); });
+  helloDeadline_.start(kHelloDeadlineMs);
 }
 
 void ClientSession::end(const std::string& reason) {
@@ -39,6 +42,7 @@ void ClientSession::end(const std::string& reason) {
                  reason.c_str());
   readNotifier_->setEnabled(false);
   writeNotifier_->setEnabled(false);
+  helloDeadline_.stop();
   socket_.reset();
   emit closed(this);
   deleteLater();
@@ -59,6 +63,7 @@ void ClientSession::readAvailable() {
     while (!ended()) {
       auto m = inbound_.next();
       if (!m) break;
+      helloDeadline_.stop();
       onMessage_(*this, *m);
     }
     if (!ended() && inbound_.failed()) return end(inbound_.error());

@@ -2,10 +2,12 @@
 // One connection to the emulator, an applet or a control client. It reads
 // and checks the client's messages and hands each to its owner, and queues
 // what the emulator sends back. Any fault of the client (a broken message,
-// one out of order, a client that stops reading) ends this session alone.
+// one out of order, a client that stops reading, a client that says no hello
+// within kHelloDeadlineMs) ends this session alone.
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -27,6 +29,10 @@ public:
     std::uint32_t priority = 0;
     std::vector<std::uint8_t> pixels;
   };
+
+  // A client that connects and stays silent holds a descriptor; a few
+  // seconds are ample for a hello, which every client sends at once.
+  static constexpr int kHelloDeadlineMs = 5000;
 
   using MessageHandler = std::function<void(ClientSession&, const lcd_protocol::ClientMessage&)>;
 
@@ -75,4 +81,5 @@ private:
   std::size_t outgoingSent_ = 0;
   QSocketNotifier* readNotifier_;
   QSocketNotifier* writeNotifier_;
+  QTimer helloDeadline_;
 };

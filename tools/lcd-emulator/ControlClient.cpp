@@ -68,7 +68,13 @@ int run(std::vector<std::string> args) {
   hello.role = proto::Role::Control;
   hello.name = "lcd-emulator ctl";
   auto link = proto::handshake(path, hello, kConnectTimeout);
-  if (link.outcome == proto::HandshakeOutcome::NoEmulator) return fail("no emulator is running on " + path);
+  if (link.outcome == proto::HandshakeOutcome::NoEmulator) {
+    // Only a missing socket or one nobody listens on means that; a socket
+    // that refuses this user (its mode, a closed directory) is another story.
+    if (link.connectError == ENOENT || link.connectError == ECONNREFUSED)
+      return fail("no emulator is running on " + path);
+    return fail("cannot reach the emulator on " + link.error);
+  }
   if (link.outcome != proto::HandshakeOutcome::Connected) return fail(link.error);
 
   proto::Bytes request;

@@ -14,13 +14,21 @@ namespace proto = lcd_protocol;
 
 namespace {
 
-const char* kUsage =
+const std::string kUsage =
     "commands: press DEVICE BUTTON, release DEVICE BUTTON, tap DEVICE BUTTON, plug DEVICE, unplug DEVICE, "
-    "snapshot DEVICE FILE.png, status, quit; DEVICE is mono or color; BUTTON is 0 to 3 for mono and one of "
-    "left right ok cancel up down menu for color";
+    "snapshot DEVICE FILE.png, status, quit; DEVICE is mono or color; BUTTON is one of " +
+    soft_buttons::namesOf(Device::Mono) + " for mono and one of " + soft_buttons::namesOf(Device::Color) +
+    " for color";
 
 void reply(ClientSession& client, bool ok, const std::string& text) {
   client.send(proto::CommandReply{ok ? 0u : 1u, text});
+}
+
+// The success reply, sent later if the client is still there.
+ButtonTiming::Done replyWhenDone(ClientSession& client) {
+  return [client = QPointer<ClientSession>(&client)] {
+    if (client && !client->ended()) reply(*client, true, "");
+  };
 }
 
 QJsonObject deviceStatus(EmulatorServer& server, Device d) {
@@ -85,20 +93,15 @@ void ControlCommands::button(ClientSession& client, const std::vector<std::strin
   if (!device) return reply(client, false, "unknown device \"" + args[1] + "\": use mono or color");
   auto bit = soft_buttons::bitOf(*device, args[2]);
   if (!bit)
-    return reply(client, false, "unknown button \"" + args[2] + "\" for " + args[1] +
-                                    (*device == Device::Mono ? ": use 0 to 3" : ": use left right ok cancel up down menu"));
+    return reply(client, false, "unknown button \"" + args[2] + "\" for " + args[1] + ": use " +
+                                    soft_buttons::namesOf(*device));
   if (!server_.device(*device).attached) return reply(client, false, args[1] + " is not attached");
-  if (args[0] == "release") {
-    server_.release(*device, *bit);
-    return reply(client, true, "");
-  }
+  if (args[0] == "release") return server_.release(*device, *bit, replyWhenDone(client));
+  if (args[0] == "press") return server_.press(*device, *bit, replyWhenDone(client));
+  // A tap is the shortest press there is: the pace holds it down and keeps
+  // the next press apart.
   server_.press(*device, *bit);
-  if (args[0] == "press") return reply(client, true, "");
-  // The reply to a tap comes after the release, so taps in a row stay apart.
-  QTimer::singleShot(kTapMilliseconds, this, [this, device, bit, client = QPointer<ClientSession>(&client)] {
-    server_.release(*device, *bit);
-    if (client && !client->ended()) reply(*client, true, "");
-  });
+  server_.release(*device, *bit, replyWhenDone(client));
 }
 
 void ControlCommands::plug(ClientSession& client, const std::vector<std::string>& args) {
@@ -110,7 +113,7 @@ void ControlCommands::plug(ClientSession& client, const std::vector<std::string>
 }
 
 void ControlCommands::snapshot(ClientSession& client, const std::vector<std::string>& args) {
-  if (args.size() != 3) return reply(client, false, "snapshot takes DEVICE FILE.png; " + std::string(kUsage));
+  if (args.size() != 3) return reply(client, false, "snapshot takes DEVICE FILE.png; " + kUsage);
   auto device = soft_buttons::deviceNamed(args[1]);
   if (!device) return reply(client, false, "unknown device \"" + args[1] + "\": use mono or color");
   std::string error;

@@ -2,7 +2,8 @@
 // The commands of `lcd-emulator ctl`, run inside the emulator against its
 // server: press, release, tap, plug, unplug, snapshot, status, quit. Each
 // gets exactly one reply; a bad command gets an error reply and changes
-// nothing.
+// nothing. A button command is answered once its change has been made, at
+// the buttons' pace, so that commands in a row keep that pace too.
 
 #include <QJsonObject>
 #include <QObject>
@@ -17,8 +18,6 @@
 class ControlCommands : public QObject {
   Q_OBJECT
 public:
-  static constexpr int kTapMilliseconds = 100;
-
   explicit ControlCommands(EmulatorServer& server, QObject* parent = nullptr);
 
   // Adds a "window" member to the status (where the window shows what).

@@ -21,22 +21,28 @@ QJsonObject rectOf(const QWidget* w) {
 
 }  // namespace
 
-DevicePanel::DevicePanel(EmulatorServer& server, Device device, int scale, QWidget* parent)
+DevicePanel::DevicePanel(EmulatorServer& server, Device device, int physicalScale, QWidget* parent)
     : QGroupBox(device == Device::Mono ? tr("Monochrome 160 x 43") : tr("Colour 320 x 240"), parent),
       server_(server),
       device_(device),
-      screen_(new ScreenView(server.device(device), scale, this)),
+      screen_(new ScreenView(server.device(device), physicalScale, this)),
       attached_(new QCheckBox(tr("attached"), this)) {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(screen_, 0, Qt::AlignHCenter);
   auto* row = new QHBoxLayout;
   for (const auto& b : soft_buttons::of(device)) {
-    auto* button = new QPushButton(QString::fromStdString(b.name), this);
+    // Tool buttons are as narrow as their text allows (push buttons keep a
+    // minimum width), so that small factors make a small window.
+    auto* button = new QToolButton(this);
+    button->setText(QString::fromStdString(b.name));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFocusPolicy(Qt::NoFocus);
     button->setObjectName(QString::fromStdString(b.name));
+    button->setToolTip(tr("Key: %1").arg(QString::fromLatin1(b.keyName)));
     const std::uint32_t bit = b.bit;
-    connect(button, &QPushButton::pressed, this, [this, bit] { server_.press(device_, bit); });
-    connect(button, &QPushButton::released, this, [this, bit] { server_.release(device_, bit); });
+    connect(button, &QToolButton::pressed, this, [this, bit] { server_.press(device_, bit); });
+    connect(button, &QToolButton::released, this, [this, bit] { server_.release(device_, bit); });
     row->addWidget(button);
     buttons_.emplace_back(button, bit);
   }
@@ -64,7 +70,11 @@ void DevicePanel::showButtons(std::uint32_t word) {
 
 QJsonObject DevicePanel::geometry() const {
   QJsonObject buttons;
-  for (const auto& [button, bit] : buttons_) buttons[button->objectName()] = rectOf(button);
+  for (const auto& [button, bit] : buttons_) {
+    QJsonObject b = rectOf(button);
+    b["tooltip"] = button->toolTip();
+    buttons[button->objectName()] = b;
+  }
   QJsonObject o;
   o["screen"] = rectOf(screen_);
   // The factor in physical pixels, and the desktop's scale that relates

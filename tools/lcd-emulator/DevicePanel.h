@@ -1,12 +1,13 @@
 #pragma once
-// One device in the window: its screen, its soft buttons under it and the
-// "attached" switch. A button held with the mouse stays pressed until the
-// mouse is released, as a finger on a key would.
+// One device in the window: its screen, its soft buttons under it (each
+// with its keyboard shortcut as tooltip) and the "attached" switch. A button
+// held with the mouse stays pressed until the mouse is released, as a finger
+// on a key would.
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QJsonObject>
-#include <QPushButton>
+#include <QToolButton>
 
 #include <vector>
 
@@ -16,9 +17,11 @@
 class DevicePanel : public QGroupBox {
   Q_OBJECT
 public:
-  DevicePanel(EmulatorServer& server, lcd_protocol::Device device, int scale, QWidget* parent = nullptr);
+  DevicePanel(EmulatorServer& server, lcd_protocol::Device device, int physicalScale, QWidget* parent = nullptr);
 
   lcd_protocol::Device device() const { return device_; }
+  int physicalScale() const { return screen_->physicalScale(); }
+  void setPhysicalScale(int scale) { screen_->setPhysicalScale(scale); }
   // Where the screen and each button are on the desktop (logical pixels).
   QJsonObject geometry() const;
 
@@ -29,5 +32,5 @@ private:
   lcd_protocol::Device device_;
   ScreenView* screen_;
   QCheckBox* attached_;
-  std::vector<std::pair<QPushButton*, std::uint32_t>> buttons_;
+  std::vector<std::pair<QToolButton*, std::uint32_t>> buttons_;
 };

@@ -5,6 +5,10 @@
 
 #include <cstdio>
 
+#include "SoftButtons.h"
+
+using lcd_protocol::Device;
+
 namespace {
 
 bool parseDevices(const QString& list, std::array<bool, 2>& attached, std::string& error) {
@@ -26,6 +30,18 @@ bool parseScale(const QString& text, const char* option, int& scale, std::string
   if (ok && scale >= 1 && scale <= 8) return true;
   error = std::string(option) + " takes a whole factor from 1 to 8, not \"" + text.toStdString() + "\"";
   return false;
+}
+
+// "  mono: 1=1 2=2 3=3 4=4", button=key, one line per device.
+QString keyList() {
+  QString out;
+  for (Device d : {Device::Mono, Device::Color}) {
+    QStringList pairs;
+    for (const auto& b : soft_buttons::of(d))
+      pairs << QString::fromStdString(b.name) + "=" + QString::fromLatin1(b.keyName);
+    out += QString("  %1: %2\n").arg(soft_buttons::nameOf(d), pairs.join(" "));
+  }
+  return out;
 }
 
 }  // namespace
@@ -56,14 +72,25 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
     if (parser.isSet(help)) {
       text = parser.helpText().replace("<executable_name>", "lcd-emulator");
       text += "\nlcd-emulator ctl COMMAND:\n"
-              "  press DEVICE BUTTON, release DEVICE BUTTON, tap DEVICE BUTTON (held 100 ms)\n"
+              "  press DEVICE BUTTON, release DEVICE BUTTON\n"
+              "  tap DEVICE BUTTON          press and release\n"
               "  plug DEVICE, unplug DEVICE\n"
               "  snapshot DEVICE FILE.png   the frame shown now\n"
               "  status                     clients and devices as JSON\n"
               "  quit\n"
-              "DEVICE is mono or color; BUTTON is 0 to 3 for mono, and left, right, ok, cancel, up,\n"
-              "down or menu for color. The socket is $LCD_EMULATOR_SOCKET, else\n"
-              "$XDG_RUNTIME_DIR/lcd-emulator/socket, else /tmp/lcd-emulator-UID/socket.\n";
+              "DEVICE is mono or color; BUTTON is one of " + QString::fromStdString(soft_buttons::namesOf(Device::Mono)) +
+              " for mono (from the left), and one of\n" + QString::fromStdString(soft_buttons::namesOf(Device::Color)) +
+              " for color.\n"
+              "Every press lasts at least 40 ms and so does the gap after every release, however short the\n"
+              "click or the tap, so that an applet reading the buttons once a tick (30 ms) sees each press;\n"
+              "button commands are answered once the change is made.\n"
+              "\nKeys in the window, BUTTON=KEY (held as long as the key is down; Enter works as Return):\n" + keyList() +
+              "\nThe socket is $LCD_EMULATOR_SOCKET, else $XDG_RUNTIME_DIR/lcd-emulator/socket, else\n"
+              "/tmp/lcd-emulator-UID/socket.\n"
+              "The window may draw the screens smaller than --mono-scale and --color-scale ask, so that it\n"
+              "fits the screen; each device pixel stays a whole block of physical pixels.\n"
+              "SIGTERM, SIGINT and SIGHUP end the emulator as closing its window does: it removes its\n"
+              "socket and exits with status 0.\n";
     }
     std::fputs(text.toLocal8Bit().constData(), stdout);
     exitNow = true;

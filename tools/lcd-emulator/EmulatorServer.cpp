@@ -3,8 +3,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <tuple>
 
 #include "lcd/device/service_abi.h"
@@ -23,6 +26,14 @@ EmulatorServer::EmulatorServer(std::unique_ptr<ListeningSocket> socket, QObject*
       socket_(std::move(socket)),
       acceptNotifier_(new QSocketNotifier(socket_->fd(), QSocketNotifier::Read, this)) {
   connect(acceptNotifier_, &QSocketNotifier::activated, this, &EmulatorServer::accept);
+  acceptPause_.setSingleShot(true);
+  connect(&acceptPause_, &QTimer::timeout, this, &EmulatorServer::resumeAccepting);
+  for (Device d : kDevices) {
+    QTimer& timer = buttonTimers_[proto::deviceIndex(d)];
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, this, [this, d] { pace(d, {}); });
+  }
 }
 
 std::vector<const ClientSession*> EmulatorServer::applets() const {
@@ -37,13 +48,16 @@ const ClientSession* EmulatorServer::owner(Device d) const { return owners_[prot
 void EmulatorServer::accept() {
   for (;;) {
     proto::UniqueFd fd(::accept4(socket_->fd(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
-    if (!fd) return;
+    if (!fd) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) pauseAccepting(errno);
+      return;
+    }
+    outOfDescriptors_ = false;
     auto peer = proto::peerOf(fd.get());
     // The socket's mode keeps other users out, except root; the credential
     // check keeps out everyone who is not this user.
     if (!peer || peer->uid != ::getuid()) {
-      std::fprintf(stderr, "lcd-emulator: refused a connection from uid %d (pid %d): not this user\n",
-                   peer ? static_cast<int>(peer->uid) : -1, peer ? static_cast<int>(peer->pid) : -1);
+      refuse(peer);
       continue;
     }
     auto* session = new ClientSession(
@@ -52,6 +66,29 @@ void EmulatorServer::accept() {
     connect(session, &ClientSession::closed, this, &EmulatorServer::onClosed);
     sessions_.push_back(session);
   }
+}
+
+void EmulatorServer::pauseAccepting(int error) {
+  if (!acceptNotifier_->isEnabled()) return;
+  if (!outOfDescriptors_)
+    std::fprintf(stderr, "lcd-emulator: cannot accept connections: %s; waiting for a descriptor\n",
+                 std::strerror(error));
+  outOfDescriptors_ = true;
+  acceptNotifier_->setEnabled(false);
+  acceptPause_.start(kAcceptPauseMs);
+}
+
+void EmulatorServer::resumeAccepting() {
+  acceptPause_.stop();
+  acceptNotifier_->setEnabled(true);
+}
+
+void EmulatorServer::refuse(const std::optional<proto::Peer>& peer) {
+  const auto key = peer ? std::pair{peer->uid, peer->pid} : std::pair{uid_t(-1), pid_t(-1)};
+  if (refusedPeers_.size() >= kMaxRefusedPeers) refusedPeers_.clear();
+  if (!refusedPeers_.insert(key).second) return;
+  std::fprintf(stderr, "lcd-emulator: refused a connection from uid %d (pid %d): not this user\n",
+               peer ? static_cast<int>(peer->uid) : -1, peer ? static_cast<int>(peer->pid) : -1);
 }
 
 void EmulatorServer::onMessage(ClientSession& s, const proto::ClientMessage& m) {
@@ -113,6 +150,8 @@ void EmulatorServer::onFrame(ClientSession& s, const proto::Frame& frame) {
 
 void EmulatorServer::onClosed(ClientSession* s) {
   std::erase(sessions_, s);
+  // The session's descriptor is free again.
+  if (!acceptNotifier_->isEnabled()) resumeAccepting();
   for (Device d : kDevices) {
     auto& owner = owners_[proto::deviceIndex(d)];
     if (owner == s) {
@@ -160,16 +199,42 @@ void EmulatorServer::setButtons(Device d, std::uint32_t word) {
   emit buttonsChanged(d, word);
 }
 
-void EmulatorServer::press(Device d, std::uint32_t bit) {
-  if (device(d).attached) setButtons(d, device(d).buttons | bit);
+void EmulatorServer::press(Device d, std::uint32_t bit, ButtonTiming::Done done) {
+  if (!device(d).attached) {
+    if (done) done();
+    return;
+  }
+  pace(d, buttonTiming_[proto::deviceIndex(d)].request(bit, true, std::move(done)));
 }
 
-void EmulatorServer::release(Device d, std::uint32_t bit) { setButtons(d, device(d).buttons & ~bit); }
+void EmulatorServer::release(Device d, std::uint32_t bit, ButtonTiming::Done done) {
+  pace(d, buttonTiming_[proto::deviceIndex(d)].request(bit, false, std::move(done)));
+}
+
+void EmulatorServer::pace(Device d, std::vector<ButtonTiming::Done> completed) {
+  ButtonTiming& timing = buttonTiming_[proto::deviceIndex(d)];
+  const auto now = ButtonTiming::Clock::now();
+  for (auto& done : timing.advance(now)) completed.push_back(std::move(done));
+  setButtons(d, timing.word());
+  QTimer& timer = buttonTimers_[proto::deviceIndex(d)];
+  if (const auto due = timing.nextDue()) {
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(std::max(*due, now) - now);
+    timer.start(static_cast<int>(wait.count()));
+  } else {
+    timer.stop();
+  }
+  for (auto& done : completed) done();
+}
 
 void EmulatorServer::setAttached(Device d, bool attached) {
   VirtualDevice& dev = device(d);
   if (dev.attached == attached) return;
-  if (!attached) setButtons(d, 0);
+  std::vector<ButtonTiming::Done> dropped;
+  if (!attached) {
+    dropped = buttonTiming_[proto::deviceIndex(d)].clear();
+    buttonTimers_[proto::deviceIndex(d)].stop();
+    setButtons(d, 0);
+  }
   dev.attached = attached;
   // Sending may end a session that stopped reading, which edits sessions_.
   const std::vector<ClientSession*> sessions = sessions_;
@@ -185,4 +250,5 @@ void EmulatorServer::setAttached(Device d, bool attached) {
   }
   refresh(d);
   emit attachedChanged(d, attached);
+  for (auto& done : dropped) done();
 }

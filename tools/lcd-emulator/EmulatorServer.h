@@ -10,13 +10,17 @@
 
 #include <QObject>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
+#include "ButtonTiming.h"
 #include "ClientSession.h"
 #include "ListeningSocket.h"
 #include "VirtualDevice.h"
@@ -35,9 +39,11 @@ public:
   std::vector<const ClientSession*> applets() const;
   const ClientSession* owner(lcd_protocol::Device d) const;
 
-  // Soft buttons: the word goes to the device's owner on every change.
-  void press(lcd_protocol::Device d, std::uint32_t bit);
-  void release(lcd_protocol::Device d, std::uint32_t bit);
+  // Soft buttons, at the pace of ButtonTiming: the word goes to the device's
+  // owner on every change. `done` runs once the change has been made (at
+  // once when there is nothing to change, or the device is not attached).
+  void press(lcd_protocol::Device d, std::uint32_t bit, ButtonTiming::Done done = {});
+  void release(lcd_protocol::Device d, std::uint32_t bit, ButtonTiming::Done done = {});
   // Plugging announces the device to every applet; unplugging removes it and
   // forgets every applet's open of it.
   void setAttached(lcd_protocol::Device d, bool attached);
@@ -49,7 +55,19 @@ signals:
   void clientsChanged();
 
 private:
+  // Without descriptors to spare, accept() fails at once while the listening
+  // socket stays readable: accepting pauses until a session ends or a short
+  // while has passed, so that the emulator neither spins nor stops serving
+  // the sessions it has.
+  static constexpr int kAcceptPauseMs = 250;
+  // Refusals are logged once per peer: an applet of another user retries on
+  // every tick of its own. Past this many peers the memory starts afresh.
+  static constexpr std::size_t kMaxRefusedPeers = 256;
+
   void accept();
+  void pauseAccepting(int error);
+  void resumeAccepting();
+  void refuse(const std::optional<lcd_protocol::Peer>& peer);
   void onMessage(ClientSession& s, const lcd_protocol::ClientMessage& m);
   void onHello(ClientSession& s, const lcd_protocol::Hello& hello);
   void onOpen(ClientSession& s, lcd_protocol::Device d);
@@ -60,12 +78,20 @@ private:
   void refresh(lcd_protocol::Device d);
   ClientSession* findOwner(lcd_protocol::Device d) const;
   void setButtons(lcd_protocol::Device d, std::uint32_t word);
+  // Makes the button changes that are due, runs the `done`s of the requests
+  // they complete (and `completed`), and waits for the next one.
+  void pace(lcd_protocol::Device d, std::vector<ButtonTiming::Done> completed);
 
   std::unique_ptr<ListeningSocket> socket_;
   QSocketNotifier* acceptNotifier_;
+  QTimer acceptPause_;
+  bool outOfDescriptors_ = false;  // said once, until an accept succeeds again
+  std::set<std::pair<uid_t, pid_t>> refusedPeers_;
   std::array<VirtualDevice, 2> devices_{VirtualDevice(lcd_protocol::Device::Mono),
                                         VirtualDevice(lcd_protocol::Device::Color)};
   std::array<ClientSession*, 2> owners_{};
+  std::array<ButtonTiming, 2> buttonTiming_;
+  std::array<QTimer, 2> buttonTimers_;
   std::vector<ClientSession*> sessions_;
   std::uint64_t nextSequence_ = 1;
   CommandHandler commandHandler_;

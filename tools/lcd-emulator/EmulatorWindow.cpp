@@ -1,19 +1,27 @@
 #include "EmulatorWindow.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStringList>
+#include <QWindow>
 
-#include "lcd/device/service_abi.h"
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "SoftButtons.h"
 
 using lcd_protocol::Device;
 
 EmulatorWindow::EmulatorWindow(EmulatorServer& server, int monoScale, int colorScale, QWidget* parent)
-    : QMainWindow(parent), server_(server), status_(new QLabel(this)) {
+    : QMainWindow(parent), server_(server), requestedScale_{monoScale, colorScale}, status_(new QLabel(this)) {
   setWindowTitle(tr("LCD emulator"));
   auto* central = new QWidget(this);
   auto* layout = new QHBoxLayout(central);
@@ -33,11 +41,63 @@ EmulatorWindow::EmulatorWindow(EmulatorServer& server, int monoScale, int colorS
   connect(&statusTimer_, &QTimer::timeout, this, &EmulatorWindow::updateStatus);
   statusTimer_.start(1000);
   updateStatus();
+  // A move to a screen of another size or scale needs other factors.
+  winId();
+  connect(windowHandle(), &QWindow::screenChanged, this, &EmulatorWindow::fitToScreen);
+}
+
+void EmulatorWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The layouts follow their widgets' sizes only once these are shown, and
+  // the window is not on the screen yet.
+  if (!event->spontaneous()) fitToScreen();
+}
+
+bool EmulatorWindow::fits(const QSize& room) {
+  // New sizes travel up the layouts as posted events, one level at a time
+  // (screen, panel, central widget, window); have them now.
+  for (int level = 0; level < 4; ++level) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QSize need = sizeHint();
+  return need.width() <= room.width() && need.height() <= room.height();
+}
+
+void EmulatorWindow::fitToScreen() {
+  const QScreen* screen = this->screen();
+  const double ratio = screen->devicePixelRatio();
+  // The window manager's frame, once the window has one; before that, room
+  // for a title bar.
+  const bool framed = frameGeometry().size() != QWidget::geometry().size();
+  const QSize frame = framed ? frameGeometry().size() - QWidget::geometry().size() : QSize(0, 32);
+  const QSize room = screen->availableGeometry().size() - frame;
+  std::array<int, 2> wanted;
+  for (std::size_t i = 0; i < 2; ++i)
+    wanted[i] = std::max(1, static_cast<int>(std::lround(requestedScale_[i] * ratio)));
+  // Every pair of factors up to the wanted ones, the least shrunk first: the
+  // first that fits is the largest picture in proportion to the request.
+  std::vector<std::array<int, 2>> candidates;
+  for (int m = wanted[0]; m >= 1; --m)
+    for (int c = wanted[1]; c >= 1; --c) candidates.push_back({m, c});
+  auto share = [&wanted](const std::array<int, 2>& s) {
+    return std::pair{std::min(double(s[0]) / wanted[0], double(s[1]) / wanted[1]), s[0] + s[1]};
+  };
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&share](const auto& a, const auto& b) { return share(a) > share(b); });
+  for (const auto& scale : candidates) {
+    for (std::size_t i = 0; i < 2; ++i) panels_[i]->setPhysicalScale(scale[i]);
+    if (fits(room)) break;
+  }
+  resize(sizeHint());
 }
 
 QJsonObject EmulatorWindow::geometry() const {
   QJsonObject o;
   for (const DevicePanel* p : panels_) o[p->device() == Device::Mono ? "mono" : "color"] = p->geometry();
+  auto rect = [](const QRect& r) {
+    return QJsonObject{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+  };
+  // The whole window with its frame, and the part of the screen it may use.
+  o["frame"] = rect(frameGeometry());
+  o["available"] = rect(screen()->availableGeometry());
   return o;
 }
 
@@ -62,33 +122,15 @@ void EmulatorWindow::saveScreenshot() {
     QMessageBox::warning(this, tr("Save Screenshot"), tr("Cannot write %1.").arg(path));
 }
 
-std::optional<std::pair<Device, std::uint32_t>> EmulatorWindow::buttonForKey(int key) {
-  switch (key) {
-    case Qt::Key_1: return std::pair{Device::Mono, std::uint32_t{SoftButtonMono0}};
-    case Qt::Key_2: return std::pair{Device::Mono, std::uint32_t{SoftButtonMono1}};
-    case Qt::Key_3: return std::pair{Device::Mono, std::uint32_t{SoftButtonMono2}};
-    case Qt::Key_4: return std::pair{Device::Mono, std::uint32_t{SoftButtonMono3}};
-    case Qt::Key_Left: return std::pair{Device::Color, std::uint32_t{SoftButtonColor0}};
-    case Qt::Key_Right: return std::pair{Device::Color, std::uint32_t{SoftButtonColor1}};
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return std::pair{Device::Color, std::uint32_t{SoftButtonColor2}};
-    case Qt::Key_Backspace: return std::pair{Device::Color, std::uint32_t{SoftButtonColor3}};
-    case Qt::Key_Up: return std::pair{Device::Color, std::uint32_t{SoftButtonColor4}};
-    case Qt::Key_Down: return std::pair{Device::Color, std::uint32_t{SoftButtonColor5}};
-    case Qt::Key_M: return std::pair{Device::Color, std::uint32_t{SoftButtonColor6}};
-    default: return std::nullopt;
-  }
-}
-
 void EmulatorWindow::keyPressEvent(QKeyEvent* event) {
-  auto button = buttonForKey(event->key());
+  auto button = soft_buttons::forKey(event->key());
   if (!button) return QMainWindow::keyPressEvent(event);
   // A held key repeats in the desktop; the button stays down instead.
   if (!event->isAutoRepeat()) server_.press(button->first, button->second);
 }
 
 void EmulatorWindow::keyReleaseEvent(QKeyEvent* event) {
-  auto button = buttonForKey(event->key());
+  auto button = soft_buttons::forKey(event->key());
   if (!button) return QMainWindow::keyReleaseEvent(event);
   if (!event->isAutoRepeat()) server_.release(button->first, button->second);
 }

@@ -1,6 +1,8 @@
 #include "PngFile.h"
 
+#include <fcntl.h>
 #include <png.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +29,30 @@ std::vector<std::uint8_t> toImage(lcd_protocol::Device device, std::span<const s
   return out;
 }
 
+// A new file beside `path` under a name nobody can guess, created by this call
+// alone (never through a link planted in a shared directory), mode 0600.
+// Null with `error` set on failure; `temp` holds the name.
+FILE* createTemporary(const std::string& path, std::string& temp, std::string& error) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string pattern = dir + "." + base + ".XXXXXX";
+  // mkostemp opens with O_CREAT | O_EXCL and mode 0600, and adds these flags.
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  temp = pattern;
+  FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    error = "cannot write " + path + ": " + std::strerror(errno);
+    ::close(fd);
+    ::unlink(temp.c_str());
+  }
+  return file;
+}
+
 }  // namespace
 
 bool writeScreen(const std::string& path, lcd_protocol::Device device, std::span<const std::uint8_t> pixels,
@@ -39,9 +65,12 @@ bool writeScreen(const std::string& path, lcd_protocol::Device device, std::span
   image.format = mono ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
   const std::vector<std::uint8_t> rows = toImage(device, pixels);
 
-  const std::string temp = path + ".tmp-" + std::to_string(::getpid());
-  if (!png_image_write_to_file(&image, temp.c_str(), 0, rows.data(), 0, nullptr)) {
-    error = "cannot write " + temp + ": " + image.message;
+  std::string temp;
+  FILE* file = createTemporary(path, temp, error);
+  if (!file) return false;
+  const bool written = png_image_write_to_stdio(&image, file, 0, rows.data(), 0, nullptr) != 0;
+  if (std::fclose(file) != 0 || !written) {
+    error = "cannot write " + temp + ": " + (written ? std::strerror(errno) : image.message);
     std::remove(temp.c_str());
     return false;
   }

@@ -1,8 +1,10 @@
 #pragma once
 // Pictures of a screen as PNG files, with exactly the device's pixels: the
 // monochrome screen in black and white (index 0..128 black, 129..255 white),
-// the colour screen as RGB. The file is written under a temporary name beside
-// the target and renamed, so a reader never sees half a picture.
+// the colour screen as RGB. The file is written under a fresh temporary name
+// beside the target (created exclusively, mode 0600) and renamed over it, so a
+// reader never sees half a picture and a link at the target is replaced, not
+// followed.
 
 #include <cstdint>
 #include <span>

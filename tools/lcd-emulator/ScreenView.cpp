@@ -5,23 +5,22 @@
 #include <algorithm>
 #include <cmath>
 
-ScreenView::ScreenView(const VirtualDevice& device, int scale, QWidget* parent)
-    : QWidget(parent), device_(device), scale_(scale) {
+ScreenView::ScreenView(const VirtualDevice& device, int physicalScale, QWidget* parent)
+    : QWidget(parent), device_(device), scale_(0) {
   setAttribute(Qt::WA_OpaquePaintEvent);
-  resizeForScale();
-  refresh();
+  setPhysicalScale(physicalScale);
 }
 
-int ScreenView::physicalScale() const {
-  return std::max(1, static_cast<int>(std::lround(scale_ * devicePixelRatioF())));
+void ScreenView::setPhysicalScale(int scale) {
+  scale_ = std::max(1, scale);
+  setFixedSize(sizeHint());
+  refresh();
 }
 
 QSize ScreenView::sizeHint() const {
   const double f = physicalScale() / devicePixelRatioF();
   return {static_cast<int>(std::ceil(device_.width() * f)), static_cast<int>(std::ceil(device_.height() * f))};
 }
-
-void ScreenView::resizeForScale() { setFixedSize(sizeHint()); }
 
 QImage ScreenView::screenImage() const {
   const auto& px = device_.shown();
@@ -60,11 +59,9 @@ void ScreenView::rebuild() {
 }
 
 void ScreenView::paintEvent(QPaintEvent*) {
-  // A move to a screen of another scale changes the physical factor.
-  if (!scaled_.isNull() && scaled_.devicePixelRatio() != devicePixelRatioF()) {
-    resizeForScale();
-    dirty_ = true;
-  }
+  // On a screen of another scale the same physical picture covers another
+  // logical size; the window picks new factors for it (EmulatorWindow).
+  if (!scaled_.isNull() && scaled_.devicePixelRatio() != devicePixelRatioF()) dirty_ = true;
   if (dirty_) rebuild();
   QPainter painter(this);
   painter.fillRect(rect(), Qt::black);

@@ -1,7 +1,7 @@
 #pragma once
 // One screen in the window, scaled by a whole factor with no smoothing. The
-// factor is applied in physical pixels (the requested one, rounded to the
-// desktop's scale), so the picture stays crisp on scaled desktops too.
+// factor counts physical pixels, so that every device pixel is a whole block
+// of them and the picture stays crisp on scaled desktops too.
 
 #include <QImage>
 #include <QWidget>
@@ -11,12 +11,13 @@
 class ScreenView : public QWidget {
   Q_OBJECT
 public:
-  ScreenView(const VirtualDevice& device, int scale, QWidget* parent = nullptr);
+  ScreenView(const VirtualDevice& device, int physicalScale, QWidget* parent = nullptr);
 
   // The device's pixels changed: the picture is rebuilt at the next paint.
   void refresh();
   QSize sizeHint() const override;
-  int physicalScale() const;
+  int physicalScale() const { return scale_; }
+  void setPhysicalScale(int scale);
 
 protected:
   void paintEvent(QPaintEvent* event) override;
@@ -24,7 +25,6 @@ protected:
 private:
   QImage screenImage() const;
   void rebuild();
-  void resizeForScale();
 
   const VirtualDevice& device_;
   int scale_;

@@ -79,7 +79,8 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
 
 }  // namespace
 
-CommandResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env) {
+CommandResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+                         std::optional<User> as) {
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
   std::vector<std::string> args = argv;
@@ -90,6 +91,7 @@ CommandResult runProgram(const std::vector<std::string>& argv, const std::map<st
   if (pid == 0) {
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
+    if (as && (::setgroups(0, nullptr) != 0 || ::setgid(as->gid) != 0 || ::setuid(as->uid) != 0)) ::_exit(126);
     ::execve(p[0], p.data(), e.data());
     ::_exit(127);
   }
@@ -136,8 +138,13 @@ pid_t EmulatorProcess::spawn(std::vector<std::string> args, std::map<std::string
   std::vector<std::string> environment = environmentWith(env);
   auto p = pointers(args);
   auto e = pointers(environment);
+  const std::string log = errorLog_;
   const pid_t pid = ::fork();
   if (pid == 0) {
+    if (!log.empty()) {
+      const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+      if (fd < 0 || ::dup2(fd, 2) < 0) ::_exit(125);
+    }
     if (uid && (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(*uid) != 0)) ::_exit(126);
     ::execve(p[0], p.data(), e.data());
     ::_exit(127);
@@ -145,8 +152,12 @@ pid_t EmulatorProcess::spawn(std::vector<std::string> args, std::map<std::string
   return pid;
 }
 
-void EmulatorProcess::start(std::vector<std::string> args, std::map<std::string, std::string> env) {
+void EmulatorProcess::launch(std::vector<std::string> args, std::map<std::string, std::string> env) {
   pid_ = spawn(std::move(args), std::move(env), std::nullopt, 0);
+}
+
+void EmulatorProcess::start(std::vector<std::string> args, std::map<std::string, std::string> env) {
+  launch(std::move(args), std::move(env));
   if (!waitUntil([this] { return ctl({"status"}).exitStatus == 0; }))
     throw std::runtime_error("the emulator did not start");
 }

@@ -28,8 +28,15 @@ struct CommandResult {
   std::string err;
 };
 
-// Runs a program with arguments and extra environment, and collects its output.
-CommandResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {});
+struct User {
+  uid_t uid;
+  gid_t gid;
+};
+
+// Runs a program with arguments and extra environment, and collects its
+// output; as another user when `as` is given (root only).
+CommandResult runProgram(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env = {},
+                         std::optional<User> as = std::nullopt);
 
 // A private directory for one test's socket and files, removed afterwards.
 class TempDir {
@@ -53,6 +60,10 @@ public:
 
   // Starts the emulator and waits until it answers `ctl status`.
   void start(std::vector<std::string> args = {"--headless"}, std::map<std::string, std::string> env = {});
+  // Starts the emulator and returns at once.
+  void launch(std::vector<std::string> args = {"--headless"}, std::map<std::string, std::string> env = {});
+  // The emulator's standard error goes to this file from the next start on.
+  void setErrorLog(std::string path) { errorLog_ = std::move(path); }
   // Starts the emulator as another user (root only).
   void startAs(uid_t uid, gid_t gid, std::vector<std::string> args = {"--headless"});
   // Runs another copy of the emulator binary from now on.
@@ -76,6 +87,7 @@ private:
 
   std::string socketPath_;
   std::string binary_ = emulatorBinary();
+  std::string errorLog_;
   pid_t pid_ = -1;
   int exitStatus_ = -1;
 };

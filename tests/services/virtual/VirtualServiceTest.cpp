@@ -134,7 +134,7 @@ TEST_F(VirtualService, ButtonWordsReachTheCallbackOnTheLibrarysThread) {
   ASSERT_EQ(emulator.ctl({"press", "color", "menu"}).exitStatus, 0);
   ASSERT_TRUE(recorder().waitForButtons(SoftButtonColor2 | SoftButtonColor6));
   ASSERT_EQ(emulator.ctl({"release", "color", "ok"}).exitStatus, 0);
-  ASSERT_EQ(emulator.ctl({"tap", "mono", "3"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"tap", "mono", "4"}).exitStatus, 0);
   ASSERT_TRUE(recorder().waitForButtons(0));
 
   std::vector<uint32_t> colorWords, monoWords;
@@ -157,7 +157,7 @@ TEST_F(VirtualService, NoButtonWordAfterTheDeviceIsClosed) {
   connectAndOpen(connection, mono, color);
   ASSERT_EQ(table().ServiceCloseDevice(color), 0u);
   ASSERT_EQ(emulator.ctl({"press", "color", "up"}).exitStatus, 0);
-  ASSERT_EQ(emulator.ctl({"tap", "mono", "0"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"tap", "mono", "1"}).exitStatus, 0);
   ASSERT_TRUE(recorder().waitForButtons(0));
   for (const auto& b : recorder().buttons()) EXPECT_EQ(b.device, mono);
   auto frame = colorFrame(0);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string.h>
 #include <filesystem>
 #include <fstream>
 
@@ -71,7 +72,7 @@ TEST_F(Emulator, HigherPriorityIsShownAndGetsTheButtons) {
   EXPECT_EQ(monoLevel(), 255);
   EXPECT_EQ(owner("mono"), "a");
 
-  ASSERT_EQ(emulator.ctl({"press", "mono", "2"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"press", "mono", "3"}).exitStatus, 0);
   EXPECT_EQ(a->nextButtons(Device::Mono), 0x4u);
 
   // Priority 0: a shows nothing and hands the device, held button and all, to b.
@@ -180,17 +181,37 @@ TEST_F(Emulator, PathHoldingSomethingElseIsLeftAlone) {
   EXPECT_EQ(content, "precious");
 }
 
-TEST_F(Emulator, CreatesAPrivateDirectoryAndSocketAndRemovesTheSocketOnSigterm) {
-  EmulatorProcess nested(dir.path() + "/sub/socket");
-  nested.start();
-  struct stat st {};
-  ASSERT_EQ(::stat((dir.path() + "/sub").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  ASSERT_EQ(::stat(nested.socketPath().c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  nested.kill(SIGTERM);
-  EXPECT_EQ(nested.wait(), 0);
-  EXPECT_FALSE(fs::exists(nested.socketPath()));
+TEST_F(Emulator, CreatesAPrivateDirectoryAndSocketAndRemovesTheSocketOnEachEndingSignal) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    EmulatorProcess nested(dir.path() + "/sub/socket");
+    nested.start();
+    struct stat st {};
+    ASSERT_EQ(::stat((dir.path() + "/sub").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(nested.socketPath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    nested.kill(signal);
+    EXPECT_EQ(nested.wait(), 0) << strsignal(signal);
+    EXPECT_FALSE(fs::exists(nested.socketPath())) << strsignal(signal);
+  }
+}
+
+// Taps and clicks of no length in a row: the applet gets every press and
+// every release, in order, however fast they come.
+TEST_F(Emulator, EveryTapInARowReachesTheAppletAsAPressAndARelease) {
+  emulator.start();
+  auto a = applet("a");
+  ASSERT_EQ(a->open(Device::Mono), 0u);
+  constexpr int kTaps = 13;
+  for (int i = 0; i < kTaps; ++i) ASSERT_EQ(emulator.ctl({"tap", "mono", "4"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"press", "mono", "1"}).exitStatus, 0);
+  ASSERT_EQ(emulator.ctl({"release", "mono", "1"}).exitStatus, 0);
+  std::vector<uint32_t> words;
+  for (int i = 0; i < 2 * kTaps + 2; ++i) words.push_back(a->nextButtons(Device::Mono).value_or(0xDEAD));
+  std::vector<uint32_t> expected;
+  for (int i = 0; i < kTaps; ++i) expected.insert(expected.end(), {0x8u, 0u});
+  expected.insert(expected.end(), {0x1u, 0u});
+  EXPECT_EQ(words, expected);
 }
 
 TEST_F(Emulator, QuitEndsTheEmulator) {
@@ -253,7 +274,9 @@ TEST_F(Emulator, WindowWithoutADisplayIsRefusedWithAReason) {
   EXPECT_NE(r.err.find("use --headless"), std::string::npos) << r.err;
   auto help = runProgram({emulatorBinary(), "--help"}, {{"DISPLAY", ""}});
   EXPECT_EQ(help.exitStatus, 0);
-  EXPECT_NE(help.out.find("--snapshot-dir"), std::string::npos) << help.out;
+  for (const char* part : {"--snapshot-dir", "one of 1 2 3 4 for mono", "4=4", "down=Down", "ok=Return", "SIGHUP",
+                           "at least 40 ms"})
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << " in " << help.out;
 }
 
 TEST_F(Emulator, BadControlCommandsChangeNothing) {
@@ -262,10 +285,10 @@ TEST_F(Emulator, BadControlCommandsChangeNothing) {
     std::vector<std::string> args;
     const char* reason;
   };
-  for (const Case& c : {Case{{"press", "mono", "4"}, "use 0 to 3"},
+  for (const Case& c : {Case{{"press", "mono", "0"}, "use 1 2 3 4"},
                         Case{{"press", "color", "ok"}, "not attached"},
                         Case{{"tap", "mono", "fire"}, "unknown button"},
-                        Case{{"release", "lcd", "0"}, "unknown device"},
+                        Case{{"release", "lcd", "1"}, "unknown device"},
                         Case{{"press", "mono"}, "takes DEVICE BUTTON"},
                         Case{{"plug"}, "takes DEVICE"},
                         Case{{"snapshot", "mono"}, "takes DEVICE FILE"},

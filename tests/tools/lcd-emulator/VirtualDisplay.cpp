@@ -22,14 +22,15 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 bool VirtualDisplay::available() { return std::filesystem::exists(kXvfb); }
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int width, int height) {
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
   int fds[2];
   if (::pipe(fds) != 0) return;
   pid_ = ::fork();
   if (pid_ == 0) {
     ::close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
-    ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", "2400x1400x24", "-nolisten", "tcp", nullptr);
+    ::execl(kXvfb, kXvfb, "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
     ::_exit(127);
   }
   ::close(fds[1]);

@@ -16,7 +16,9 @@ public:
   // Whether an Xvfb binary is there at all.
   static bool available();
 
-  VirtualDisplay();  // starts Xvfb and connects; name() is empty on failure
+  // Starts Xvfb with a screen of that size and connects; name() is empty on
+  // failure.
+  explicit VirtualDisplay(int width = 2400, int height = 1400);
   ~VirtualDisplay();
 
   const std::string& name() const { return name_; }

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -59,9 +60,9 @@ class Window : public testing::Test {
 protected:
   void SetUp() override { startOn({}); }
 
-  void startOn(std::map<std::string, std::string> env) {
+  void startOn(std::map<std::string, std::string> env, int width = 2400, int height = 1400) {
     if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    display = std::make_unique<VirtualDisplay>();
+    display = std::make_unique<VirtualDisplay>(width, height);
     ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
     env["DISPLAY"] = display->name();
     env["QT_QPA_PLATFORM"] = "xcb";
@@ -127,6 +128,11 @@ uint32_t monoExpected(int x, int y) {
 TEST_F(Window, ShowsBothScreensAtWholeScales) {
   EXPECT_EQ(geometry["mono"]["scale"], 3);
   EXPECT_EQ(geometry["color"]["scale"], 2);
+  // The buttons as people count them, each with its key.
+  for (const char* name : {"1", "2", "3", "4"})
+    EXPECT_EQ(geometry["mono"]["buttons"][name]["tooltip"], std::string("Key: ") + name);
+  EXPECT_EQ(geometry["color"]["buttons"]["ok"]["tooltip"], "Key: Return");
+  EXPECT_EQ(geometry["color"]["buttons"]["cancel"]["tooltip"], "Key: Backspace");
   ServiceUnderTest service;
   sendPatterns(service);
   EXPECT_TRUE(waitUntil([&] { return screenShows("mono", 160, 43, monoExpected); }));
@@ -182,6 +188,35 @@ TEST_F(ScaledWindow, StaysCrispOnAScaledDesktop) {
   EXPECT_TRUE(waitUntil([&] { return screenShows("mono", 160, 43, monoExpected); }));
   EXPECT_TRUE(waitUntil([&] { return screenShows("color", 320, 240, colorAt); }));
 }
+
+// A laptop's 1280x800 screen at the desktop scales people use: the window
+// fits, with smaller factors, and every device pixel is still a whole block.
+class FittedWindow : public Window, public testing::WithParamInterface<const char*> {
+protected:
+  void SetUp() override { startOn({{"QT_SCALE_FACTOR", GetParam()}}, 1280, 800); }
+};
+
+TEST_P(FittedWindow, FitsTheScreenAndStaysCrisp) {
+  const Area frame = areaOf(geometry["frame"]);
+  const Area room = areaOf(geometry["available"]);
+  EXPECT_GE(frame.x, room.x);
+  EXPECT_GE(frame.y, room.y);
+  EXPECT_LE(frame.x + frame.width, room.x + room.width) << geometry.dump();
+  EXPECT_LE(frame.y + frame.height, room.y + room.height) << geometry.dump();
+  // Not shrunk to nothing either: the colour screen keeps at least its own size.
+  EXPECT_GE(geometry["color"]["scale"].get<int>(), 2) << geometry.dump();
+  ServiceUnderTest service;
+  sendPatterns(service);
+  EXPECT_TRUE(waitUntil([&] { return screenShows("mono", 160, 43, monoExpected); }));
+  EXPECT_TRUE(waitUntil([&] { return screenShows("color", 320, 240, colorAt); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(DesktopScales, FittedWindow, testing::Values("1", "1.25", "1.5"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = std::string("scale_") + info.param;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
 
 TEST_F(Window, ClickOnASoftButtonReachesTheApplet) {
   ServiceUnderTest service;
