@@ -75,8 +75,7 @@ bool CRididIdiVaroDlg::LoadAirfields()
 {
     try {
         m_airfields.Load(m_airbases);
-        VerboseLog::Write("airfields loaded from " + m_airfields.Path() + ": " + std::to_string(m_airbases.size()) +
-                          (m_airbases.size() == 1 ? " airfield" : " airfields"));
+        LogAirfields("loaded");
         return true;
     } catch (const AirfieldsLoadError& error) {
         FailStart(m_airfields.FailureMessage(error));
@@ -146,7 +145,8 @@ void CRididIdiVaroDlg::OnDestroy()
 
 void CRididIdiVaroDlg::OnAirfieldsChanged()
 {
-    // Until start-up has built the pages there is nothing to replace.
+    // Until start-up has built the pages there is nothing to replace, and
+    // standard input cannot be read again.
     if (!m_running || m_airfields.IsStandardInput()) {
         return;
     }
@@ -164,6 +164,13 @@ void CRididIdiVaroDlg::OnAirfieldsReady()
         return;
     }
     ReplaceAirbases(std::move(result->airbases));
+    LogAirfields("reloaded");
+}
+
+void CRididIdiVaroDlg::LogAirfields(const char* how) const
+{
+    VerboseLog::Write(std::string("airfields ") + how + " from " + m_airfields.Path() + ": " +
+                      std::to_string(m_airbases.size()) + (m_airbases.size() == 1 ? " airfield" : " airfields"));
 }
 
 void CRididIdiVaroDlg::ReplaceAirbases(std::vector<AirbaseInfo> airbases)

@@ -89,6 +89,8 @@ private:
     void StartWatching();
     void ReplaceAirbases(std::vector<AirbaseInfo> airbases);
     void ReportReloadProblem(const std::string& message) const;
+    // The --verbose line for the list now held, "loaded" or "reloaded".
+    void LogAirfields(const char* how) const;
     void FailStart(std::string reason);
     const AirbaseInfo* CurrentAirbase() const;
     bool LcdFound();

@@ -311,7 +311,10 @@ TEST_F(EndToEndTest, AHangupOrASavedFileShowsTheNewAirfieldsOnBothKeyboards)
 
     emulator.start();
     AppletProcess applet;
-    applet.Start({"--airfields", (linked / "Airfields.xml").string()}, environment);
+    const std::string log = directory.path() + "/stderr";
+    applet.SendStderrTo(log);
+    const std::string file = (linked / "Airfields.xml").string();
+    applet.Start({"--verbose", "--airfields", file}, environment);
     ASSERT_TRUE(waitUntil([&] { return BothOpen(); })) << emulator.status().dump();
     const auto firstMono = Screen("mono");
     const auto firstColor = Screen("color");
@@ -320,12 +323,18 @@ TEST_F(EndToEndTest, AHangupOrASavedFileShowsTheNewAirfieldsOnBothKeyboards)
     // Alpha, shown first, has left the edited file: its first airfield shows.
     fs::copy_file(fixtures + "three-edited.xml", real / "Airfields.xml", fs::copy_options::overwrite_existing);
     applet.Signal(SIGHUP);
+    EXPECT_TRUE(waitUntil([&] { return ReadAll(log).find("airfields reloaded from " + file + ": 4 airfields") !=
+                                       std::string::npos; }))
+        << ReadAll(log);
     EXPECT_TRUE(waitUntil([&] { return Screen("mono") != firstMono && Screen("color") != firstColor; }))
         << "the hangup changed nothing";
 
     // A save by rename replaces the link with the first file again.
     fs::copy_file(airfields, linked / "Airfields.xml.new");
     fs::rename(linked / "Airfields.xml.new", linked / "Airfields.xml");
+    EXPECT_TRUE(waitUntil([&] { return ReadAll(log).find("airfields reloaded from " + file + ": 3 airfields") !=
+                                       std::string::npos; }))
+        << ReadAll(log);
     EXPECT_TRUE(waitUntil([&] { return Screen("mono") == firstMono && Screen("color") == firstColor; }))
         << "the saved file did not show";
     EXPECT_EQ(applet.Terminate(), 0);
