@@ -26,14 +26,13 @@ QDBusMessage MethodCall(const QString& method)
 }
 
 // A server with "body-markup" reads the body as markup: the applet's texts
-// (file names among them) are escaped so that they show as written.
-QString BodyFor(const QString& text)
+// (file names among them) are then escaped so that they show as written.
+bool ReadsMarkup()
 {
     const QDBusReply<QStringList> capabilities =
         QDBusConnection::sessionBus().call(MethodCall(QStringLiteral("GetCapabilities")), QDBus::Block,
                                            kCallTimeoutMs);
-    const bool markup = capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup"));
-    return markup ? text.toHtmlEscaped() : text;
+    return capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup"));
 }
 
 // The "image-data" hint: (width, height, rowstride, has alpha, bits per
@@ -49,7 +48,7 @@ QVariant ImageHint(const QImage& image)
     return QVariant::fromValue(argument);
 }
 
-QDBusMessage NotifyCall(const DesktopNotifications::Notice& notice, uint replaces)
+QDBusMessage NotifyCall(const DesktopNotifications::Notice& notice, uint replaces, bool markup)
 {
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(static_cast<uchar>(notice.urgency)));
@@ -61,7 +60,7 @@ QDBusMessage NotifyCall(const DesktopNotifications::Notice& notice, uint replace
     }
     QDBusMessage call = MethodCall(QStringLiteral("Notify"));
     call << QGuiApplication::applicationDisplayName() << replaces << QString() << notice.summary
-         << BodyFor(notice.body) << QStringList() << hints << notice.timeoutMs;
+         << (markup ? notice.body.toHtmlEscaped() : notice.body) << QStringList() << hints << notice.timeoutMs;
     return call;
 }
 
@@ -87,8 +86,12 @@ void DesktopNotifications::Replace(const Notice& notice)
         return;
     }
     awaitingAnswer = true;
+    // Asked once: a server that does not answer holds the applet up once.
+    if (!markup) {
+        markup = ReadsMarkup();
+    }
     auto* watcher = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(NotifyCall(notice, shownId), kCallTimeoutMs), this);
+        QDBusConnection::sessionBus().asyncCall(NotifyCall(notice, shownId, *markup), kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
         const QDBusPendingReply<uint> reply = *answered;
         if (reply.isValid()) {
@@ -106,7 +109,7 @@ void DesktopNotifications::Replace(const Notice& notice)
 
 bool DesktopNotifications::ShowNow(const Notice& notice)
 {
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(NotifyCall(notice, 0), QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(NotifyCall(notice, 0, ReadsMarkup()), QDBus::Block, kCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -35,6 +35,7 @@ public:
 
 private:
     uint shownId = 0;
+    std::optional<bool> markup;
     bool awaitingAnswer = false;
     // A notice asked for while the answer to the one before is outstanding:
     // sent with that answer's id, so that it still replaces.
