@@ -53,7 +53,7 @@ TEST(InstallTest, EveryFileLandsInItsPlace)
          {bin / "pistevo", bin / "lcd-emulator", kPrefix / INSTALL_LIBDIR / "pistevo" / "liblcd-virtual.so",
           data / "applications" / "pistevo.desktop", data / "applications" / "lcd-emulator.desktop",
           kPrefix / INSTALL_SYSCONFDIR / "xdg" / "autostart" / "pistevo.desktop", data / "pistevo" / "Airfields.xml",
-          kPrefix / INSTALL_MANDIR / "man1" / "pistevo.1"}) {
+          kPrefix / INSTALL_MANDIR / "man1" / "pistevo.1", kPrefix / INSTALL_MANDIR / "man1" / "lcd-emulator.1"}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }
     for (int size : kIconSizes) {
@@ -155,7 +155,7 @@ TEST(InstallTest, TheManualPagesAreCleanAndCoverEveryOptionOfHelp)
     if (!fs::exists(groff)) {
         GTEST_SKIP() << "groff is missing (scripts/setup.sh installs it)";
     }
-    for (const std::string program : {"pistevo"}) {
+    for (const std::string program : {"pistevo", "lcd-emulator"}) {
         SCOPED_TRACE(program);
         const fs::path page = kPrefix / INSTALL_MANDIR / "man1" / (program + ".1");
         const auto check = runProgram({groff.string(), "-man", "-Tutf8", "-ww", "-z", page.string()});
