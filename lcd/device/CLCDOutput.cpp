@@ -58,21 +58,35 @@ void CLCDOutput::ReplaceExpiredPage()
 
 void CLCDOutput::SendBlankFrame()
 {
+    shownPage = nullptr;
     surface->ClearScreen();
     ServiceSendBitmap(device, surface->GetDeviceBitmap(), PriorityOff);
+}
+
+bool CLCDOutput::DeviceShowsCurrentPage()
+{
+    return !drawEveryTick && shownPage == currentPage && shownPriority == priority && !currentPage->HasChanged();
 }
 
 BOOL CLCDOutput::Present()
 {
     if (!currentPage || device == -1 || priority == PriorityOff)
         return TRUE;
+    if (DeviceShowsCurrentPage())
+        return TRUE;
     surface->BeginDraw();
     surface->ClearScreen();
     currentPage->OnDraw(*surface);
     surface->EndDraw();
+    currentPage->ClearChanged();
+    // A frame that was declined or lost leaves the device showing something
+    // else: the next Present draws again.
+    shownPage = nullptr;
     DeviceBitmap* bitmap = surface->GetDeviceBitmap();
-    if (CanSend(bitmap))
-        HandleSendResult(ServiceSendBitmap(device, bitmap, priority));
+    if (CanSend(bitmap) && HandleSendResult(ServiceSendBitmap(device, bitmap, priority)) == 0) {
+        shownPage = currentPage;
+        shownPriority = priority;
+    }
     return device != -1 ? TRUE : FALSE;
 }
 
@@ -131,6 +145,7 @@ BOOL CLCDOutput::Open(OpenContext openWith)
     device = openWith.device;
     LinkLog::DeviceOpened(openWith.deviceType, device);
     buttonState = 0;
+    shownPage = nullptr;
     if (device != -1)
         ServiceSetDeviceFlag(device, deviceFlag);
     openContext = openWith;

@@ -22,8 +22,12 @@ public:
     // first child page that has not (see ReplaceExpiredPage).
     void OnUpdate(DWORD tick) override;
 
-    // Draws the current page and sends it. TRUE unless the send closed the
-    // device; nothing is drawn without a page, an open device or a priority.
+    // Draws the current page and sends it, when it shows something the
+    // device has not been given yet: a page changed since it was last sent,
+    // another page, another priority, or a device (re)opened. The service
+    // keeps showing the last frame it was given, so an unchanged page costs
+    // nothing. TRUE unless the send closed the device; nothing is drawn
+    // without a page, an open device or a priority.
     virtual BOOL Present();
     virtual void OnSoftButtonDown(int button);
     virtual void OnSoftButtonUp(int button);
@@ -59,8 +63,20 @@ public:
     // failed. A non-zero device type tells the connection to open the device
     // again whenever it finds it closed.
     OpenContext openContext{};
+    // For tests: draw and send on every Present, changed or not, so that the
+    // frames the service keeps showing can be compared with those of the
+    // normal mode.
+    BOOL drawEveryTick = FALSE;
 
 private:
+    // Whether the device already shows the current page as it is now.
+    bool DeviceShowsCurrentPage();
+
     void ReplaceExpiredPage();
     void SendBlankFrame();
+
+    // What the device was last given successfully: the page, null when
+    // nothing (or a blank frame) was sent since the device opened.
+    CLCDPage* shownPage = nullptr;
+    DWORD shownPriority = PriorityOff;
 };

@@ -221,7 +221,11 @@ typedef struct ServiceFunctionTable {
     /* Slot 13, UI thread. Shows a frame. The bitmap belongs to the caller and
      * is read during the call only. 0: shown; RPC_S_PROTOCOL_ERROR: this frame
      * was lost but the device is usable; any other status: the device is gone
-     * (typically ERROR_DEVICE_NOT_CONNECTED) and the caller closes it. */
+     * (typically ERROR_DEVICE_NOT_CONNECTED) and the caller closes it.
+     * The device keeps showing the last frame it was given, with its
+     * priority, until the next one or until it closes: a caller sends a frame
+     * only when its picture or priority changed, or the device was opened
+     * again, and after a lost one. */
     uint32_t (*ServiceSendBitmap)(int32_t device, const DeviceBitmap* bitmap, uint32_t priority);
     ServiceUnusedFunction slot14;
     ServiceUnusedFunction slot15;

@@ -16,7 +16,7 @@ void CLCDBase::SetOrigin(int x, int y)
 
 void CLCDBase::SetOrigin(POINT point)
 {
-    origin = point;
+    Change(origin, point);
 }
 
 POINT& CLCDBase::GetOrigin()
@@ -31,7 +31,7 @@ void CLCDBase::SetSize(int cx, int cy)
 
 void CLCDBase::SetSize(const SIZE& newSize)
 {
-    size = newSize;
+    Change(size, newSize);
     SetLogicalSize(size);
 }
 
@@ -52,7 +52,7 @@ int CLCDBase::GetHeight()
 
 void CLCDBase::SetVisible(BOOL isVisible)
 {
-    visible = isVisible;
+    Change(visible, isVisible);
 }
 
 BOOL CLCDBase::IsVisible()
@@ -62,19 +62,19 @@ BOOL CLCDBase::IsVisible()
 
 void CLCDBase::SetInverted(BOOL isInverted)
 {
-    inverted = isInverted;
+    Change(inverted, isInverted);
 }
 
 void CLCDBase::ResetUpdate() {}
 
 void CLCDBase::SetLogicalOrigin(int x, int y)
 {
-    logicalOrigin = POINT{x, y};
+    Change(logicalOrigin, POINT{x, y});
 }
 
 void CLCDBase::SetLogicalOrigin(const POINT& point)
 {
-    logicalOrigin = point;
+    Change(logicalOrigin, point);
 }
 
 POINT& CLCDBase::GetLogicalOrigin()
@@ -84,12 +84,12 @@ POINT& CLCDBase::GetLogicalOrigin()
 
 void CLCDBase::SetLogicalSize(int cx, int cy)
 {
-    logicalSize = SIZE{cx, cy};
+    Change(logicalSize, SIZE{cx, cy});
 }
 
 void CLCDBase::SetLogicalSize(const SIZE& newSize)
 {
-    logicalSize = newSize;
+    Change(logicalSize, newSize);
 }
 
 SIZE& CLCDBase::GetLogicalSize()
@@ -99,7 +99,7 @@ SIZE& CLCDBase::GetLogicalSize()
 
 void CLCDBase::SetBackgroundMode(int mode)
 {
-    backgroundMode = mode;
+    Change(backgroundMode, mode);
 }
 
 int CLCDBase::GetBackgroundMode()
@@ -119,12 +119,12 @@ void CLCDBase::SetObjectType(int type)
 
 void CLCDBase::SetForegroundColor(COLORREF color)
 {
-    foregroundColor = color;
+    Change(foregroundColor, color);
 }
 
 void CLCDBase::SetBackgroundColor(COLORREF color)
 {
-    backgroundColor = color;
+    Change(backgroundColor, color);
 }
 
 void CLCDBase::OnPrepareDraw(CLCDGfxBase&) {}
@@ -132,3 +132,13 @@ void CLCDBase::OnPrepareDraw(CLCDGfxBase&) {}
 void CLCDBase::OnDraw(CLCDGfxBase&) {}
 
 void CLCDBase::OnUpdate(DWORD) {}
+
+BOOL CLCDBase::HasChanged()
+{
+    return changed;
+}
+
+void CLCDBase::ClearChanged()
+{
+    changed = FALSE;
+}

@@ -10,6 +10,8 @@
 
 #include "platform/win32.h"
 
+#include <type_traits>
+
 class CLCDGfxBase;
 
 class CLCDBase {
@@ -50,8 +52,25 @@ public:
     virtual void OnDraw(CLCDGfxBase& gfx);
     // Called once per frame with the current tick count.
     virtual void OnUpdate(DWORD tick);
+    // Whether anything that shows changed since the output last drew the
+    // object: a new object has; every setter whose new value differs from the
+    // old one marks it. The output draws a page only when it has changed.
+    virtual BOOL HasChanged();
+    // Called by the output once the object's page has been drawn.
+    virtual void ClearChanged();
 
 protected:
+    void MarkChanged() { changed = TRUE; }
+    // Stores `value` into `field`, marking the object changed if it differs.
+    template <typename T>
+    void Change(T& field, const std::type_identity_t<T>& value)
+    {
+        if (field != value) {
+            field = value;
+            changed = TRUE;
+        }
+    }
+
     SIZE size{0, 0};
     POINT origin{0, 0};
     BOOL visible = TRUE;
@@ -65,4 +84,7 @@ protected:
     int objectType = 4;
     COLORREF backgroundColor = 0x00000000;
     COLORREF foregroundColor = 0x00FFFFFF;
+
+private:
+    BOOL changed = TRUE;
 };

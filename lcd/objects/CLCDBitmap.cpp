@@ -6,7 +6,7 @@
 
 void CLCDBitmap::SetBitmap(HBITMAP newBitmap)
 {
-    bitmap = newBitmap;
+    Change(bitmap, newBitmap);
 }
 
 void CLCDBitmap::OnDraw(CLCDGfxBase& gfx)

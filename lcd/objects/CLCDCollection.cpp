@@ -39,9 +39,28 @@ void CLCDCollection::OnUpdate(DWORD tick)
         child->OnUpdate(tick);
 }
 
+BOOL CLCDCollection::HasChanged()
+{
+    if (CLCDBase::HasChanged())
+        return TRUE;
+    for (CLCDBase* child : children) {
+        if (child->HasChanged())
+            return TRUE;
+    }
+    return FALSE;
+}
+
+void CLCDCollection::ClearChanged()
+{
+    CLCDBase::ClearChanged();
+    for (CLCDBase* child : children)
+        child->ClearChanged();
+}
+
 BOOL CLCDCollection::AddObject(CLCDBase* object)
 {
     children.push_back(object);
+    MarkChanged();
     return TRUE;
 }
 

@@ -17,6 +17,9 @@ public:
     void OnDraw(CLCDGfxBase& gfx) override;
     // Forwards the tick to every child in order, visible or not.
     void OnUpdate(DWORD tick) override;
+    // Changed itself (a child added) or in any child.
+    BOOL HasChanged() override;
+    void ClearChanged() override;
 
     // Appends without taking ownership; nothing checks for null or duplicates.
     BOOL AddObject(CLCDBase* object);

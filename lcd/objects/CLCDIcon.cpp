@@ -4,9 +4,9 @@
 
 void CLCDIcon::SetIcon(HICON newIcon, int width, int height)
 {
-    icon = newIcon;
-    iconWidth = width;
-    iconHeight = height;
+    Change(icon, newIcon);
+    Change(iconWidth, width);
+    Change(iconHeight, height);
 }
 
 void CLCDIcon::OnDraw(CLCDGfxBase& gfx)

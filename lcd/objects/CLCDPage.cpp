@@ -51,9 +51,20 @@ void CLCDPage::OnSoftButtonDown(int) {}
 
 void CLCDPage::OnSoftButtonUp(int) {}
 
+BOOL CLCDPage::HasChanged()
+{
+    return CLCDCollection::HasChanged() || (useBackgroundBitmap && background.HasChanged());
+}
+
+void CLCDPage::ClearChanged()
+{
+    CLCDCollection::ClearChanged();
+    background.ClearChanged();
+}
+
 void CLCDPage::SetBackgroundBitmap(HBITMAP bitmap)
 {
     background.SetBitmap(bitmap);
     background.SetSize(BackgroundWidth, BackgroundHeight);
-    useBackgroundBitmap = TRUE;
+    Change(useBackgroundBitmap, BOOL{TRUE});
 }

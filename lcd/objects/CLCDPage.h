@@ -21,6 +21,9 @@ public:
     virtual BOOL HasExpired();
     virtual void OnSoftButtonDown(int button);
     virtual void OnSoftButtonUp(int button);
+    // The background picture counts as part of the page.
+    BOOL HasChanged() override;
+    void ClearChanged() override;
 
     // Lends the page its background picture (the caller keeps ownership),
     // sized to the colour screen.

@@ -130,6 +130,33 @@ void CLCDStreamingText::SetBackgroundColor(COLORREF color)
 void CLCDStreamingText::OnUpdate(DWORD tick)
 {
     elapsed = tick - referenceTick;
+    // A hidden text is not drawn and so does not move.
+    if (!IsVisible())
+        return;
+    // The page's ticks stop while the device is away. Carrying the whole
+    // pause into one move would throw the band out of the box and bring it
+    // back one piece per step, so a pause longer than the start delay starts
+    // the text again from its beginning, as a new text does.
+    if (state == Scrolling && elapsed > startDelay)
+        ResetUpdate();
+    // A new band is laid out by its first draw, which shows it unmoved and
+    // in the colours its pieces were made with.
+    if (layoutDirty)
+        return;
+    Advance();
+    if (coloursDirty) {
+        for (CLCDBase* piece : children) {
+            piece->SetBackgroundMode(backgroundMode);
+            piece->SetBackgroundColor(backgroundColor);
+            piece->SetForegroundColor(foregroundColor);
+        }
+        coloursDirty = FALSE;
+    }
+}
+
+BOOL CLCDStreamingText::HasChanged()
+{
+    return layoutDirty || CLCDCollection::HasChanged();
 }
 
 void CLCDStreamingText::SetText(const WCHAR* newText)
@@ -173,29 +200,15 @@ void CLCDStreamingText::RemoveAllChildren()
     for (CLCDBase* piece : children)
         delete piece;
     children.clear();
+    MarkChanged();
 }
 
 void CLCDStreamingText::OnDraw(CLCDGfxBase& gfx)
 {
-    // Frames stop while the device is away. Carrying the whole pause into
-    // one move would throw the band out of the box and bring it back one
-    // piece per step, so a pause longer than the start delay starts the
-    // text again from its beginning, as a new text does.
-    if (state == Scrolling && elapsed > startDelay)
-        ResetUpdate();
     if (layoutDirty) {
         RecalcLayout(gfx);
         layoutDirty = FALSE;
         return;
-    }
-    Advance();
-    if (coloursDirty) {
-        for (CLCDBase* piece : children) {
-            piece->SetBackgroundMode(backgroundMode);
-            piece->SetBackgroundColor(backgroundColor);
-            piece->SetForegroundColor(foregroundColor);
-        }
-        coloursDirty = FALSE;
     }
     CLCDCollection::OnDraw(gfx);
 }

@@ -27,13 +27,18 @@ public:
     using CLCDCollection::SetSize;
     // Restarts: the text from its beginning, still for the start delay.
     void ResetUpdate() override;
-    // Colours and the background mode reach the pieces at the next draw,
+    // Colours and the background mode reach the pieces at the next update,
     // without a restart.
     void SetBackgroundMode(int mode) override;
     void SetForegroundColor(COLORREF color) override;
     void SetBackgroundColor(COLORREF color) override;
     void OnDraw(CLCDGfxBase& gfx) override;
+    // The scroll steps here, once per tick, whether the page is drawn or
+    // not: a tick that draws nothing is not a pause. New colours reach the
+    // pieces here too.
     void OnUpdate(DWORD tick) override;
+    // A band still to be laid out, or a piece that moved or changed.
+    BOOL HasChanged() override;
 
     // A different text restarts the scroll; null and the current text are ignored.
     void SetText(const WCHAR* newText);

@@ -44,6 +44,7 @@ void CLCDText::SetFont(const LOGFONTW& logfont)
         DeleteObject(font);
     font = CreateFontIndirectW(&logfont);
     extentsDirty = TRUE;
+    MarkChanged();
 }
 
 void CLCDText::SetFontFaceName(const WCHAR* faceName)
@@ -88,6 +89,7 @@ void CLCDText::SetText(const WCHAR* newText)
     drawParams.iLeftMargin = 0;
     drawParams.iRightMargin = 0;
     extentsDirty = TRUE;
+    MarkChanged();
 }
 
 const WCHAR* CLCDText::GetText()
@@ -98,7 +100,7 @@ const WCHAR* CLCDText::GetText()
 void CLCDText::SetWordWrap(BOOL enable)
 {
     extentsDirty = TRUE;
-    format = enable ? (format | DT_WORDBREAK) : (format & ~DT_WORDBREAK);
+    Change(format, enable ? (format | DT_WORDBREAK) : (format & ~DT_WORDBREAK));
 }
 
 SIZE& CLCDText::GetWrappedExtent()
@@ -157,7 +159,7 @@ void CLCDText::UpdateExtents()
 
 void CLCDText::SetLeftMargin(int margin)
 {
-    drawParams.iLeftMargin = margin;
+    Change(drawParams.iLeftMargin, margin);
 }
 
 int CLCDText::GetLeftMargin()
@@ -167,7 +169,7 @@ int CLCDText::GetLeftMargin()
 
 void CLCDText::SetRightMargin(int margin)
 {
-    drawParams.iRightMargin = margin;
+    Change(drawParams.iRightMargin, margin);
 }
 
 int CLCDText::GetRightMargin()
@@ -177,7 +179,7 @@ int CLCDText::GetRightMargin()
 
 void CLCDText::SetAlignment(UINT newAlignment)
 {
-    format = (format & ~alignment) | newAlignment;
+    Change(format, (format & ~alignment) | newAlignment);
     alignment = newAlignment;
 }
 

@@ -52,11 +52,13 @@ constexpr DWORD ERROR_SUCCESS = 0;
 struct POINT {
     LONG x;
     LONG y;
+    bool operator==(const POINT&) const = default;
 };
 
 struct SIZE {
     LONG cx;
     LONG cy;
+    bool operator==(const SIZE&) const = default;
 };
 
 struct RECT {

@@ -114,8 +114,9 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(bitmap);
   std::span<const std::uint8_t> record(bytes, proto::bitmapBytes(*device));
   auto& last = lastFrame_[index(*device)];
-  // The applet sends every tick whether its page changed or not; an
-  // unchanged frame costs the emulator nothing if it is not sent at all.
+  // A caller may send the frame its device already shows (another applet
+  // may send every tick); an unchanged frame costs the emulator nothing if it
+  // is not sent at all.
   if (last.size() == record.size() && lastPriority_[index(*device)] == priority &&
       std::memcmp(last.data(), record.data(), record.size()) == 0)
     return kOk;

@@ -1,38 +1,12 @@
 #pragma once
-// The controller on the fake LCD service, the recording shell and the virtual
-// clock. Run() goes through the whole modal life: start-up, ticks, "Exit" and
-// the window's end, with the test's own steps between ticks.
+// A test on one applet session (see AppletSession).
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <memory>
-#include <string>
+#include "tests/applet/AppletSession.h"
 
-#include "applet/CRididIdiVaroDlg.h"
-#include "platform/kernel/VirtualClock.h"
-#include "platform/shell/recording/RecordingShell.h"
-#include "tests/lcd/facade/FakeKeyboards.h"
-
-class AppletFixture : public ::testing::Test {
+class AppletFixture : public ::testing::Test, public AppletSession {
 protected:
-    // The source tree's file, e.g. "tests/applet/fixtures/three.xml".
-    static std::string SourceFile(const std::string& relative);
-
-    // A controller of the file; Run() starts it.
-    void MakeController(const std::string& airfieldsFile);
-
-    // Runs until `ticks` ticks have passed, calling `step(tick)` whenever the
-    // loop is idle before the next tick (tick counts those done), then
-    // chooses "Exit" from the tray menu. Returns the quit code (0 without a
-    // quit request).
-    int Run(int ticks, const std::function<void(int)>& step = {});
-
-    // The text on a text object of either kind.
-    static std::u16string TextOf(CLCDBase* object);
-
-    pistevo::VirtualClock clock;
-    FakeKeyboards service;
-    pistevo::shell::RecordingShell shell;
-    std::unique_ptr<CRididIdiVaroDlg> controller;
+    // The session's, not the test framework's own Run.
+    using AppletSession::Run;
 };

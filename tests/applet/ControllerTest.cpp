@@ -61,9 +61,10 @@ TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksEveryThirtyMilliseconds)
     EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kMenuHanded, kAdded, "Icon modify id 128 flags 4 tip Pistevo\n1/3 Alpha",
                                                         kMenu, "Icon delete id 128 flags 7 tip Pistevo\n1/3 Alpha"}));
     EXPECT_FALSE(shell.IconShown());
-    // Every tick sends a frame to each keyboard.
-    EXPECT_GE(monoFrames, 10);
-    EXPECT_GE(colorFrames, 10);
+    // The first tick sends each keyboard its page; the ticks after it change
+    // nothing on the screens (no text is due to scroll yet) and send nothing.
+    EXPECT_EQ(monoFrames, 1);
+    EXPECT_EQ(colorFrames, 1);
     EXPECT_EQ(controller->Airbases().size(), 3u);
     EXPECT_EQ(TextOf(controller->Mono().m_monoName), u"7.Alpha");
     EXPECT_EQ(TextOf(controller->Color().m_colorName), u"7.Alpha");
@@ -113,7 +114,8 @@ TEST_F(ControllerTest, AKeyboardPluggedInLaterShowsTheAirfieldOfThatMoment)
         }
     });
     EXPECT_EQ(framesBeforePlug, 0);
-    EXPECT_GE(framesAfterPlug, 8);
+    // One frame when the keyboard opens, one for the step to the next airfield.
+    EXPECT_EQ(framesAfterPlug, 2);
     EXPECT_EQ(controller->CurrentIndex(), 1u);
     EXPECT_EQ(TextOf(controller->Mono().m_monoName), u"8.Bravo");
 }
@@ -203,7 +205,7 @@ TEST_F(ControllerTest, WithoutANotificationAreaTheAppletStillRuns)
     int frames = 0;
     EXPECT_EQ(Run(4, [&](int) { frames = service.FramesSent(DeviceTypeMono); }), 0);
     EXPECT_EQ(shell.TimerTicks(), 4);
-    EXPECT_GE(frames, 4);
+    EXPECT_EQ(frames, 1);
 }
 
 }  // namespace

@@ -167,6 +167,7 @@ protected:
             service.Plug(DeviceTypeMono);
             service.Plug(DeviceTypeColor);
             plugged = true;
+            reopened = true;
         });
         MeasureScrolling(what);
     }
@@ -201,8 +202,10 @@ protected:
         Navigate(what);
     }
 
-    // After every tick with both keyboards in: each got one frame, at the
-    // priority of a shown page, from the page it shows.
+    // After every tick with both keyboards in: each got at most one frame
+    // (none when its screen did not change: it keeps showing the last one),
+    // at the priority of a shown page, from the page it shows; on the tick
+    // that opened them again, one each.
     void CheckTheLastTick(int tick)
     {
         if (tick == 0 || !plugged) {
@@ -214,8 +217,13 @@ protected:
         const std::string where = "tick " + std::to_string(tick) + " at " + std::to_string(clock.TickCount());
         ASSERT_NE(connection->GetMonoOutput()->currentPage, nullptr) << where;
         ASSERT_NE(connection->GetColorOutput()->currentPage, nullptr) << where;
-        ASSERT_EQ(service.FramesSent(DeviceTypeMono), 1) << where;
-        ASSERT_EQ(service.FramesSent(DeviceTypeColor), 1) << where;
+        const int most = 1;
+        const int least = reopened ? 1 : 0;
+        reopened = false;
+        ASSERT_LE(service.FramesSent(DeviceTypeMono), most) << where;
+        ASSERT_LE(service.FramesSent(DeviceTypeColor), most) << where;
+        ASSERT_GE(service.FramesSent(DeviceTypeMono), least) << where << ": the keyboard was plugged in again";
+        ASSERT_GE(service.FramesSent(DeviceTypeColor), least) << where << ": the keyboard was plugged in again";
         for (const std::string& call : calls) {
             ASSERT_EQ(call.find("priority 0"), std::string::npos) << where << ": " << call;
         }
@@ -225,6 +233,7 @@ protected:
     std::vector<Step> plan;
     DWORD pageStart = 0;
     bool plugged = true;
+    bool reopened = false;
     std::unique_ptr<BandWatch> monoBand;
     std::unique_ptr<BandWatch> colorBand;
     int monoTravel = 0;

@@ -104,6 +104,51 @@ TEST_F(CLCDOutputTest, PresentDrawsThePageInABracketAndSendsTheFrame)
     EXPECT_EQ(frame.pixels[1], 0) << "the cleared rest";
 }
 
+// The service keeps showing the last frame: a page goes out again only when
+// the device would not show it as it is now.
+TEST_F(CLCDOutputTest, APageIsSentAgainOnlyWhenTheDeviceWouldNotShowItAsItIs)
+{
+    OpenMono();
+    ShowPage();
+    const auto sends = [&] {
+        const std::vector<std::string> calls = fake->Calls();
+        fake->ClearCalls();
+        // Frames the service took; a refused one is logged as "... failed N".
+        return std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+            return call.rfind("Send", 0) == 0 && call.find("failed") == std::string::npos;
+        });
+    };
+    const auto presentTwice = [&] {
+        output.Present();
+        output.Present();
+        return sends();
+    };
+    EXPECT_EQ(presentTwice(), 1) << "the first frame, then nothing new";
+    page.SetOrigin(1, 0);
+    EXPECT_EQ(presentTwice(), 1) << "the page changed";
+    output.priority = 64;
+    EXPECT_EQ(presentTwice(), 1) << "another priority";
+    ASSERT_TRUE(output.Open(MonoContext()));
+    EXPECT_EQ(presentTwice(), 1) << "a reopened device";
+
+    page.SetOrigin(2, 0);
+    fake->SetSendStatus(RPC_S_PROTOCOL_ERROR);
+    output.Present();
+    EXPECT_EQ(sends(), 0) << "the frame was lost";
+    fake->SetSendStatus(0);
+    EXPECT_EQ(presentTwice(), 1) << "a lost frame is sent again";
+
+    CLCDPage other;
+    output.currentPage = &other;
+    EXPECT_EQ(presentTwice(), 1) << "another page";
+    other.ClearChanged();
+    output.currentPage = &page;
+    EXPECT_EQ(presentTwice(), 1) << "back to the first page, unchanged";
+
+    output.drawEveryTick = TRUE;
+    EXPECT_EQ(presentTwice(), 2) << "drawing every tick";
+}
+
 TEST_F(CLCDOutputTest, PresentWithNothingToShowDrawsAndSendsNothing)
 {
     struct Case {

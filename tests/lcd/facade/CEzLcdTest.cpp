@@ -40,16 +40,25 @@ TEST_F(CEzLcdTest, InitializesWithOnePagePerDeviceEachShownByItsOutput)
     EXPECT_EQ(lcd.GetCurrentPage(), monoPage);
 }
 
-TEST_F(CEzLcdTest, WithBothKeyboardsPluggedInEveryUpdateSendsAFrameToEach)
+TEST_F(CEzLcdTest, WithBothKeyboardsPluggedInEachGetsItsPageOnceAndThenOnlyWhatChanged)
 {
     service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
     ASSERT_EQ(lcd.Initialize(), S_OK);
     service.WaitDelivered();
+    lcd.SelectDevice(DeviceTypeColor);
+    CLCDBase* colorText = lcd.AddText(EZ_STATIC_TEXT, 1, DT_LEFT, 100, 0);
     for (int tick = 1; tick <= 3; ++tick) {
         lcd.Update();
-        EXPECT_EQ(service.FramesSent(DeviceTypeMono), tick);
-        EXPECT_EQ(service.FramesSent(DeviceTypeColor), tick);
+        EXPECT_EQ(service.FramesSent(DeviceTypeMono), 1) << "tick " << tick;
+        EXPECT_EQ(service.FramesSent(DeviceTypeColor), 1) << "tick " << tick;
     }
+    lcd.SetText(colorText, u"118.70");
+    lcd.Update();
+    EXPECT_EQ(service.FramesSent(DeviceTypeMono), 1);
+    EXPECT_EQ(service.FramesSent(DeviceTypeColor), 2);
+    lcd.SetText(colorText, u"118.70");
+    lcd.Update();
+    EXPECT_EQ(service.FramesSent(DeviceTypeColor), 2) << "the same text again";
 }
 
 TEST_F(CEzLcdTest, InitializesWithoutKeyboardAndShowsThePageOnceOneArrives)
@@ -225,6 +234,11 @@ TEST_F(ButtonLatchTest, AButtonHeldAcrossAReopenIsPressedOnce)
         {"a failed send",
          [](FakeKeyboards& keyboards, CEzLcd& facade) {
              keyboards.AnswerSends(ERROR_DEVICE_NOT_CONNECTED);
+             // Only a frame can fail: both pages get something new to show.
+             for (int type : {DeviceTypeMono, DeviceTypeColor}) {
+                 facade.SelectDevice(type);
+                 facade.AddText(EZ_STATIC_TEXT, 1, DT_LEFT, 40, 0);
+             }
              facade.Update();
              keyboards.AnswerSends(0);
          }},

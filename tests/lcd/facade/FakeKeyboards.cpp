@@ -87,6 +87,16 @@ void FakeKeyboards::LoseConnection()
     WaitDelivered();
 }
 
+std::vector<FakeFrame> FakeKeyboards::ShownFrames()
+{
+    return control->ShownFrames();
+}
+
+uint64_t FakeKeyboards::FramesAccepted()
+{
+    return control->FramesAccepted();
+}
+
 void FakeKeyboards::AnswerSends(DWORD status)
 {
     control->SetSendStatus(status);

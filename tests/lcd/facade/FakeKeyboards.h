@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/win32.h"
+#include "tests/lcd/device/fake_service/FakeServiceControl.h"
 #include "tests/support/RgbImage.h"
 
 class FakeServiceControl;
@@ -48,6 +49,11 @@ public:
     int DeviceOf(int deviceType);
     // Frames sent so far to the device of the type that is open now.
     int FramesSent(int deviceType);
+
+    // Every frame the screens showed, in order (see FakeServiceControl), and
+    // the successful sends, changed or not.
+    std::vector<FakeFrame> ShownFrames();
+    uint64_t FramesAccepted();
 
     // The last frame sent to any device, as the screen shows it.
     pistevo::test::RgbImage LastFrameImage(int width, int height, int bitCount);

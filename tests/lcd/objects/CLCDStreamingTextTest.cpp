@@ -395,5 +395,26 @@ INSTANTIATE_TEST_SUITE_P(Modes, RebuildFrame,
                                          RebuildCase{OPAQUE, u"12.Kutaisi Senaki"},
                                          RebuildCase{OPAQUE, u"Ab"}));
 
+// The band steps in its update, drawn or not, and counts as changed exactly
+// on the updates that move it by whole pixels.
+TEST_F(StreamingTextTest, StepsInItsUpdateAndHasChangedOnlyWhenItMoved)
+{
+    Build(40);
+    StartScrolling(u"12.Kutaisi");
+    text.ClearChanged();
+    int moves = 0;
+    for (int tick = 0; tick < 60; ++tick) {
+        const int before = text.PieceX(0) + text.PieceX(1);
+        clock.Advance(30);
+        text.OnUpdate(GetTickCount());
+        const bool moved = text.PieceX(0) + text.PieceX(1) != before;
+        ASSERT_EQ(text.HasChanged() != FALSE, moved) << "update " << tick;
+        moves += moved ? 1 : 0;
+        text.ClearChanged();
+    }
+    // 15 px/s in steps of at least 10 pixels: a step every 23 updates.
+    EXPECT_EQ(moves, 2);
+}
+
 }  // namespace
 }  // namespace pistevo::test

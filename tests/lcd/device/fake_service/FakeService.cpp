@@ -147,6 +147,7 @@ public:
             return Refuse(call, ERROR_DEVICE_NOT_CONNECTED);
         if (sendStatus != 0)
             return Refuse(call, sendStatus);
+        Show();
         Log(call);
         return 0;
     }
@@ -171,6 +172,9 @@ public:
         presentDevices.clear();
         calls.clear();
         frame = {};
+        shown.clear();
+        lastShown.clear();
+        accepted = 0;
         name.clear();
         connections.clear();
         devices.clear();
@@ -205,6 +209,18 @@ public:
     {
         std::lock_guard lock(mutex);
         calls.clear();
+    }
+
+    std::vector<FakeFrame> ShownFrames() override
+    {
+        std::lock_guard lock(mutex);
+        return shown;
+    }
+
+    uint64_t FramesAccepted() override
+    {
+        std::lock_guard lock(mutex);
+        return accepted;
     }
 
     FakeFrame LastFrame() override
@@ -291,6 +307,20 @@ private:
         frame.format = bitmap.format;
         frame.priority = priority;
         frame.pixels.assign(pixels, pixels + bytes);
+    }
+
+    // The frame just recorded, on its device's screen.
+    void Show()
+    {
+        ++accepted;
+        const auto last = lastShown.find(frame.device);
+        if (last != lastShown.end()) {
+            const FakeFrame& showing = shown[last->second];
+            if (showing.priority == frame.priority && showing.pixels == frame.pixels)
+                return;
+        }
+        lastShown[frame.device] = shown.size();
+        shown.push_back(frame);
     }
 
     void Queue(const Item& item)
@@ -411,6 +441,10 @@ private:
 
     std::vector<std::string> calls;
     FakeFrame frame;
+    std::vector<FakeFrame> shown;
+    // Index into `shown` of the frame each device handle shows.
+    std::map<int32_t, size_t> lastShown;
+    uint64_t accepted = 0;
     std::u16string name;
     uint64_t delivered = 0;
     uint64_t dropped = 0;

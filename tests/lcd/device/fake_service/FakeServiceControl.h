@@ -59,6 +59,14 @@ public:
     // True while the service's delivery thread runs.
     virtual bool ThreadRunning() = 0;
 
+    // The frames the screens showed, in order: a device keeps showing the
+    // last frame it was given, so only a successful send that differs (in
+    // pixels or priority) from the one its device shows counts; a device
+    // handle shows nothing until its first frame.
+    virtual std::vector<FakeFrame> ShownFrames() = 0;
+    // Successful sends so far, changed or not.
+    virtual uint64_t FramesAccepted() = 0;
+
 protected:
     ~FakeServiceControl() = default;
 };

@@ -1,4 +1,4 @@
-#include "tests/applet/AppletFixture.h"
+#include "tests/applet/AppletSession.h"
 
 #include "applet/resources/AppletResources.h"
 #include "lcd/objects/CLCDStreamingText.h"
@@ -6,17 +6,17 @@
 #include "platform/shell/MessageLoop.h"
 #include "tests/lcd/facade/FacadeFixture.h"
 
-std::string AppletFixture::SourceFile(const std::string& relative)
+std::string AppletSession::SourceFile(const std::string& relative)
 {
     return std::string(PISTEVO_SOURCE_DIR) + "/" + relative;
 }
 
-void AppletFixture::MakeController(const std::string& airfieldsFile)
+void AppletSession::MakeController(const std::string& airfieldsFile)
 {
     controller = std::make_unique<CRididIdiVaroDlg>(AppletResources(), AirfieldsLocation::Named(airfieldsFile));
 }
 
-int AppletFixture::Run(int ticks, const std::function<void(int)>& step)
+int AppletSession::Run(int ticks, const std::function<void(int)>& step)
 {
     bool exitChosen = false;
     const int first = shell.TimerTicks();
@@ -42,7 +42,7 @@ int AppletFixture::Run(int ticks, const std::function<void(int)>& step)
     return pistevo::shell::MessageLoop::Instance().QuitCode();
 }
 
-std::u16string AppletFixture::TextOf(CLCDBase* object)
+std::u16string AppletSession::TextOf(CLCDBase* object)
 {
     if (auto* streaming = dynamic_cast<CLCDStreamingText*>(object)) {
         return StreamingTextOf(*streaming);
