@@ -113,19 +113,27 @@ std::string MostElements()
     return OneAirbase("notes", EmptyElements(AirfieldsLoader::kMaxNodes - kOneAirbaseNodes));
 }
 
-// As many nodes, and notes that fill the rest of the size.
-std::string MostElementsAndLongNotes()
+// As many nodes, one of them a text (in the element the loader ignores, which
+// no field bound limits) that fills the rest of the size.
+std::string MostElementsAndOneLongText()
 {
-    const std::string shortNotes = MostElements();
-    const size_t rest = AirfieldsLoader::kMaxFileBytes - shortNotes.size() + std::string("notes").size();
-    return OneAirbase(std::string(rest, 'x'), EmptyElements(AirfieldsLoader::kMaxNodes - kOneAirbaseNodes));
+    const std::string elements = EmptyElements(AirfieldsLoader::kMaxNodes - kOneAirbaseNodes - 1);
+    const size_t rest = AirfieldsLoader::kMaxFileBytes - OneAirbase("notes", elements).size();
+    return OneAirbase("notes", elements + std::string(rest, 'x'));
 }
 
-// One airfield whose notes fill the whole size with `byte`.
-std::string OneAirbaseWithNotesOf(char byte)
+// Airfields whose notes are as long as a field may be, made of `byte`, as
+// many as the size allows.
+std::string LongestNotesOf(char byte)
 {
-    const size_t rest = AirfieldsLoader::kMaxFileBytes - OneAirbase("", "").size();
-    return OneAirbase(std::string(rest, byte), "");
+    std::string airbase = Airbase(0, false);
+    const size_t start = airbase.find("<notes>") + 7;
+    airbase.replace(start, airbase.find("</notes>") - start, std::string(AirfieldsLoader::kMaxFieldBytes, byte));
+    std::string text = "<Airfields>";
+    while (text.size() + airbase.size() + kEpilog.size() <= AirfieldsLoader::kMaxFileBytes) {
+        text += airbase;
+    }
+    return text + kEpilog;
 }
 
 std::string ElementWithAttributes(int count)
@@ -263,10 +271,10 @@ void RegisterPeakMemory()
 {
     Register("LargestList", LargestList);
     Register("MostElements", MostElements);
-    Register("MostElementsAndLongNotes", MostElementsAndLongNotes);
-    Register("NotesOfPlainLetters", [] { return OneAirbaseWithNotesOf('x'); });
-    Register("NotesOfControlCharacters", [] { return OneAirbaseWithNotesOf('\x01'); });
-    Register("NotesOfEuroSigns", [] { return OneAirbaseWithNotesOf('\x80'); });
+    Register("MostElementsAndOneLongText", MostElementsAndOneLongText);
+    Register("LongestNotesOfPlainLetters", [] { return LongestNotesOf('x'); });
+    Register("LongestNotesOfControlCharacters", [] { return LongestNotesOf('\x01'); });
+    Register("LongestNotesOfEuroSigns", [] { return LongestNotesOf('\x80'); });
 }
 
 // The child of PeakMemory's loader runs: load the file, report by the exit

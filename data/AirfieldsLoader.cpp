@@ -169,6 +169,9 @@ AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element)
             Fail(std::string("no ") + field.name + " attribute");
         }
         airbase.*field.text = ElementText(*cursor);
+        if ((airbase.*field.text).size() > kMaxFieldBytes) {
+            Fail("bad parse");
+        }
         cursor = cursor->NextSiblingElement();
     }
     return airbase;

@@ -25,12 +25,17 @@ public:
     // texts, comments, attributes, ...) than the count, with more attributes
     // on one element, or nested deeper than the depth (the format needs four
     // levels), is refused as "bad parse". The parser's tree costs up to about
-    // 230 bytes per node; within these bounds the worst file stays near
-    // 200 MB at its peak, and a file of about 16,000 airfields loads.
-    static constexpr size_t kMaxFileBytes = 8u << 20;
+    // 230 bytes per node, so the count bounds a file of tiny nodes; a file of
+    // plain airfields reaches the size first, at about 8,000 of them.
+    static constexpr size_t kMaxFileBytes = 4u << 20;
     static constexpr size_t kMaxNodes = 500'000;
     static constexpr size_t kMaxAttributes = 64;
     static constexpr size_t kMaxNesting = 64;
+    // A field longer than this is refused as "bad parse" too: the pages lay
+    // out the current airfield's texts whole, at some hundred bytes of memory
+    // per character, and a text the size of the file would take gigabytes
+    // to show. Real notes are a few hundred bytes.
+    static constexpr size_t kMaxFieldBytes = 64u << 10;
 
     explicit AirfieldsLoader(std::string fileName = kDefaultFileName);
 

@@ -189,6 +189,21 @@ TEST(AirfieldsLoader, RefusesMoreNodesThanItAccepts)
     EXPECT_EQ(LoadErrorFrom(withNodes(AirfieldsLoader::kMaxNodes + 1)), "bad parse");
 }
 
+TEST(AirfieldsLoader, RefusesAFieldLongerThanItAccepts)
+{
+    const auto withNotes = [](const std::string& notes) {
+        std::string document = AirbaseWithout("");
+        document.replace(document.find("<notes>x</notes>"), 16, "<notes>" + notes + "</notes>");
+        return document;
+    };
+    const std::string longest(AirfieldsLoader::kMaxFieldBytes, 'n');
+    EXPECT_EQ(LoadErrorFrom(withNotes(longest)), "");
+    EXPECT_EQ(LoadErrorFrom(withNotes(longest + "n")), "bad parse");
+    EXPECT_EQ(LoadErrorFrom(withNotes("<!--" + longest + "n-->")), "bad parse") << "a lone comment is the text";
+    EXPECT_EQ(LoadErrorFrom(withNotes("<" + longest + "n/>")), "bad parse") << "a lone element's name is the text";
+    EXPECT_EQ(LoadErrorFrom(withNotes("<![CDATA[" + longest + "]]>")), "");
+}
+
 TEST(AirfieldsLoader, RefusesMoreAttributesOnAnElementThanItAccepts)
 {
     const auto withAttributes = [](size_t count) {
