@@ -41,8 +41,14 @@ DevicePanel::DevicePanel(EmulatorServer& server, Device device, int physicalScal
     button->setObjectName(QString::fromStdString(b.name));
     button->setToolTip(tr("Key: %1").arg(QString::fromLatin1(b.keyName)));
     const std::uint32_t bit = b.bit;
-    connect(button, &QToolButton::pressed, this, [this, bit] { server_.press(device_, bit); });
-    connect(button, &QToolButton::released, this, [this, bit] { server_.release(device_, bit); });
+    connect(button, &QToolButton::pressed, this, [this, bit] {
+      heldByMouse_ |= bit;
+      server_.press(device_, bit);
+    });
+    connect(button, &QToolButton::released, this, [this, bit] {
+      heldByMouse_ &= ~bit;
+      server_.release(device_, bit);
+    });
     row->addWidget(button);
     buttons_.emplace_back(button, bit);
   }
@@ -65,7 +71,11 @@ DevicePanel::DevicePanel(EmulatorServer& server, Device device, int physicalScal
 }
 
 void DevicePanel::showButtons(std::uint32_t word) {
-  for (auto& [button, bit] : buttons_) button->setDown((word & bit) != 0);
+  // A button the mouse holds is the mouse's to show: were it let up here
+  // while the press is still being held for its minimum, the mouse's release
+  // would no longer count as one.
+  for (auto& [button, bit] : buttons_)
+    if (!(heldByMouse_ & bit)) button->setDown((word & bit) != 0);
 }
 
 QJsonObject DevicePanel::geometry() const {

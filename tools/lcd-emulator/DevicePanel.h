@@ -33,4 +33,5 @@ private:
   ScreenView* screen_;
   QCheckBox* attached_;
   std::vector<std::pair<QToolButton*, std::uint32_t>> buttons_;
+  std::uint32_t heldByMouse_ = 0;
 };

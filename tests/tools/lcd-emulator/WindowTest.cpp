@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "EmulatorProcess.h"
 #include "ServiceUnderTest.h"
@@ -236,4 +237,32 @@ TEST_F(Window, ClickOnASoftButtonReachesTheApplet) {
   const auto words = service.recorder().buttons();
   ASSERT_EQ(words.size(), 2u);
   EXPECT_EQ(words[0].device, color);
+}
+
+// Clicks shorter than the minimum press, one after the other: every one
+// reaches the applet as a press and a release, even when the window lets a
+// paced press go while the mouse already holds the button again.
+TEST_F(Window, QuickClicksInARowEachReachTheApplet) {
+  ServiceUnderTest service;
+  int32_t connection, mono;
+  ASSERT_EQ(service.connect(connection), 0u);
+  ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeMono));
+  ASSERT_EQ(service.open(connection, DeviceTypeMono, mono), 0u);
+  const Area four = areaOf(geometry["mono"]["buttons"]["4"]);
+  const int x = four.x + four.width / 2;
+  const int y = four.y + four.height / 2;
+  constexpr int kClicks = 5;
+  for (int i = 0; i < kClicks; ++i) {
+    display->press(x, y);
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    display->release(x, y);
+  }
+  ASSERT_TRUE(waitUntil([&] { return service.recorder().buttons().size() >= 2 * kClicks; }))
+      << service.recorder().buttons().size() << " words";
+  std::vector<uint32_t> words;
+  for (const auto& b : service.recorder().buttons()) words.push_back(b.word);
+  std::vector<uint32_t> expected;
+  for (int i = 0; i < kClicks; ++i) expected.insert(expected.end(), {SoftButtonMono3, 0u});
+  EXPECT_EQ(words, expected);
+  EXPECT_EQ(emulator.status()["devices"]["mono"]["buttons"], 0);
 }
