@@ -47,7 +47,7 @@ int Soak::run() {
   emulator_.setErrorLog(dir_.path() + "/emulator.log");
   emulator_.start();
   applet_.SendStderrTo(dir_.path() + "/applet.log");
-  applet_.Start({"--airfields", std::string(PISTEVO_SOURCE_DIR) + "/examples/Airfields.xml"},
+  applet_.Start({"--verbose", "--airfields", std::string(PISTEVO_SOURCE_DIR) + "/examples/Airfields.xml"},
                 {{"LCD_EMULATOR_SOCKET", socket_}, {"XDG_RUNTIME_DIR", dir_.path()}, {"QT_QPA_PLATFORM", "offscreen"},
                  {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
   if (!recovered("start", start)) return 1;
