@@ -5,15 +5,22 @@
 // It watches the file's folder, not the file: an editor that saves by writing
 // a new file and renaming it over the old one replaces the watched inode, and
 // a watch on the file itself would see nothing after the first save. A file
-// reached through a symbolic link is watched where the link is; changes made
-// to the link's target elsewhere are not seen.
+// reached through a symbolic link is watched both where the link is and where
+// its target was when the watch began.
 
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/shell/FileWatcher.h"
 
 namespace pistevo::shell {
+
+// A name in a watched folder: the folder's inotify watch and the file's name.
+struct WatchedName {
+    int folder;
+    std::string name;
+};
 
 class InotifyFileWatcher final : public FileWatcher {
 public:
@@ -27,8 +34,8 @@ public:
 
 private:
     // The thread's loop: waits for events on the folder or for the stop
-    // request, and posts once for every event that names the file.
-    void Run(std::string name, HWND owner, UINT message);
+    // request, and posts once for every event that names a watched file.
+    void Run(std::vector<WatchedName> watched, HWND owner, UINT message);
 
     int inotify = -1;
     int stopEvent = -1;

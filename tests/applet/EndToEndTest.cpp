@@ -299,9 +299,8 @@ TEST_F(EndToEndTest, AHangupOrASavedFileShowsTheNewAirfieldsOnBothKeyboards)
 {
     namespace fs = std::filesystem;
     const std::string fixtures = std::string(PISTEVO_SOURCE_DIR) + "/tests/applet/fixtures/";
-    // The applet's file is a link into another folder: an edit of the
-    // link's target there is not seen by the watch on the link's folder, and
-    // only the hangup loads it.
+    // The applet's file is a link into another folder, as a user's
+    // configuration kept elsewhere is.
     const fs::path linked = fs::path(directory.path()) / "linked";
     const fs::path real = fs::path(directory.path()) / "real";
     fs::create_directories(linked);
@@ -319,24 +318,33 @@ TEST_F(EndToEndTest, AHangupOrASavedFileShowsTheNewAirfieldsOnBothKeyboards)
     const auto firstMono = Screen("mono");
     const auto firstColor = Screen("color");
     ASSERT_FALSE(firstMono.empty());
+    const auto reloads = [&](int airfields) {
+        const std::string text = ReadAll(log);
+        const std::string line = "airfields reloaded from " + file + ": " + std::to_string(airfields) + " airfields";
+        int count = 0;
+        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
 
-    // Alpha, shown first, has left the edited file: its first airfield shows.
-    fs::copy_file(fixtures + "three-edited.xml", real / "Airfields.xml", fs::copy_options::overwrite_existing);
+    // A hangup reloads the file, which nothing has changed.
     applet.Signal(SIGHUP);
-    EXPECT_TRUE(waitUntil([&] { return ReadAll(log).find("airfields reloaded from " + file + ": 4 airfields") !=
-                                       std::string::npos; }))
-        << ReadAll(log);
+    EXPECT_TRUE(waitUntil([&] { return reloads(3) == 1; })) << ReadAll(log);
+
+    // A save through the link: Alpha, shown first, has left the edited
+    // file, whose first airfield shows.
+    fs::copy_file(fixtures + "three-edited.xml", real / "Airfields.xml", fs::copy_options::overwrite_existing);
+    EXPECT_TRUE(waitUntil([&] { return reloads(4) == 1; })) << ReadAll(log);
     EXPECT_TRUE(waitUntil([&] { return Screen("mono") != firstMono && Screen("color") != firstColor; }))
-        << "the hangup changed nothing";
+        << "the saved file did not show";
 
     // A save by rename replaces the link with the first file again.
     fs::copy_file(airfields, linked / "Airfields.xml.new");
     fs::rename(linked / "Airfields.xml.new", linked / "Airfields.xml");
-    EXPECT_TRUE(waitUntil([&] { return ReadAll(log).find("airfields reloaded from " + file + ": 3 airfields") !=
-                                       std::string::npos; }))
-        << ReadAll(log);
+    EXPECT_TRUE(waitUntil([&] { return reloads(3) == 2; })) << ReadAll(log);
     EXPECT_TRUE(waitUntil([&] { return Screen("mono") == firstMono && Screen("color") == firstColor; }))
-        << "the saved file did not show";
+        << "the file saved by rename did not show";
     EXPECT_EQ(applet.Terminate(), 0);
 }
 

@@ -1,6 +1,7 @@
 // The inotify watcher on real files: each way an editor saves posts the
-// owner's message, changes to other files of the folder do not, and a folder
-// that cannot be watched is refused with the reason.
+// owner's message, also through a link into another folder, changes to other
+// files of the folder do not, and a folder that cannot be watched is refused
+// with the reason.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,23 @@ TEST_F(InotifyFileWatcherTest, OtherFilesOfTheFolderAreNotTheFile)
     watcher.Stop();
     window.DispatchAll();
     EXPECT_EQ(window.Count(), 1);
+}
+
+TEST_F(InotifyFileWatcherTest, AFileReachedThroughALinkIsSeenWhereItsTargetIs)
+{
+    // The link in a folder of its own; its target written in place, as an
+    // editor saves through a link, changes nothing in the link's folder.
+    const fs::path links = folder / "links";
+    fs::create_directory(links);
+    fs::create_symlink(file, links / "Airfields.xml");
+    std::string error;
+    ASSERT_TRUE(watcher.Watch((links / "Airfields.xml").string(), window.Handle(), kChanged, error)) << error;
+    Write(file, "saved through the link");
+    EXPECT_TRUE(window.WaitFor(1));
+    // And the link replaced by a file of its own, in the link's folder.
+    Write(links / "Airfields.xml.new", "a file of its own");
+    fs::rename(links / "Airfields.xml.new", links / "Airfields.xml");
+    EXPECT_TRUE(window.WaitFor(2));
 }
 
 TEST_F(InotifyFileWatcherTest, AFolderThatIsNotThereIsRefusedWithTheReason)
