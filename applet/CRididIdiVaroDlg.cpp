@@ -28,6 +28,7 @@ constexpr DWORD kColorRepeatForward = SoftButtonColor5;
 
 CRididIdiVaroDlg::CRididIdiVaroDlg(HINSTANCE resources, AirfieldsLocation airfields)
     : CDialog(kTemplateId),
+      m_hIcon(LoadIconW(resources, MAKEINTRESOURCEW(kTrayIconId))),
       m_resources(resources),
       m_airfields(std::move(airfields)),
       m_reload(m_airfields, kAirfieldsReady)
@@ -37,6 +38,8 @@ CRididIdiVaroDlg::CRididIdiVaroDlg(HINSTANCE resources, AirfieldsLocation airfie
 BOOL CRididIdiVaroDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    SendMessageW(GetSafeHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(GetSafeHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     ShowWindow(GetSafeHwnd(), SW_HIDE);
     HandTrayMenuToTray();
     NotifyTrayIcon(NIM_ADD);
@@ -100,6 +103,14 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DESTROY:
         OnDestroy();
         return 0;
+    case WM_PAINT:
+        OnPaint();
+        return 0;
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<LRESULT>(OnQueryDragIcon());
+    case WM_WINDOWPOSCHANGING:
+        OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
+        break;
     case kTrayMessage:
         return OnTrayNotify(wParam, lParam);
     case WM_COMMAND:
@@ -199,6 +210,32 @@ void CRididIdiVaroDlg::ReportReloadProblem(const std::string& message) const
     }
 }
 
+void CRididIdiVaroDlg::OnPaint()
+{
+    if (!IsIconic(GetSafeHwnd())) {
+        CDialog::WindowProc(WM_PAINT, 0, 0);
+        return;
+    }
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(GetSafeHwnd(), &paint);
+    SendMessageW(GetSafeHwnd(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+    RECT client{};
+    GetClientRect(GetSafeHwnd(), &client);
+    const int x = (client.right - client.left - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    const int y = (client.bottom - client.top - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    DrawIcon(dc, x, y, m_hIcon);
+    EndPaint(GetSafeHwnd(), &paint);
+}
+
+HICON CRididIdiVaroDlg::OnQueryDragIcon() { return m_hIcon; }
+
+void CRididIdiVaroDlg::OnWindowPosChanging(WINDOWPOS* position)
+{
+    if (position != nullptr) {
+        position->flags &= ~SWP_SHOWWINDOW;
+    }
+}
+
 BOOL CRididIdiVaroDlg::NotifyTrayIcon(DWORD message)
 {
     // Filled whole every time, so that the delete after a balloon (which
@@ -286,6 +323,7 @@ void CRididIdiVaroDlg::BuildMonoPage() { m_monoPage.Build(m_lcd, m_resources); }
 
 void CRididIdiVaroDlg::BuildColorPage()
 {
+    m_lcd.SelectDevice(DeviceTypeColor);
     // A picture that does not load leaves the page without one.
     m_background.LoadFromResource(m_resources);
     m_colorPage.Build(m_lcd, m_background.GetHBITMAP());

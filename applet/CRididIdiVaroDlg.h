@@ -66,6 +66,12 @@ protected:
 
     void OnTimer(UINT_PTR id);
     void OnDestroy();
+    // A minimised window shows the application icon, centred; otherwise the
+    // dialog paints as dialogs do.
+    void OnPaint();
+    HICON OnQueryDragIcon();
+    // Keeps the window hidden for its whole life: a pending show is dropped.
+    void OnWindowPosChanging(WINDOWPOS* position);
     LRESULT OnTrayNotify(WPARAM iconId, LPARAM mouseMessage);
     void OnAbout();
     void OnExit();
@@ -96,6 +102,7 @@ private:
     bool LcdFound();
     void StepColor(bool forward);
 
+    HICON m_hIcon;
     HINSTANCE m_resources;
     AirfieldsLocation m_airfields;
     CEzLcd m_lcd;

@@ -13,8 +13,11 @@ bool Named(const char* value) { return value != nullptr && value[0] != '\0'; }
 
 bool EndsWithFallback(std::string_view list)
 {
-    return list == kFallback || (list.size() > kFallback.size() && list.substr(list.size() - kFallback.size()) == kFallback &&
-                                 list[list.size() - kFallback.size() - 1] == ';');
+    if (list == kFallback) {
+        return true;
+    }
+    const size_t start = list.size() - kFallback.size();
+    return list.size() > kFallback.size() && list.substr(start) == kFallback && list[start - 1] == ';';
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ bool RenderAll(const std::vector<AirbaseInfo>& airbases, const std::string& dire
         // A scrolling text lays itself out on one frame and draws on the next.
         lcd.Update();
         lcd.Update();
-        const std::pair<std::string, int> screens[] = {{RenderMode::PictureName(i + 1, pages, "mono"), DeviceTypeMono},
-                                                       {RenderMode::PictureName(i + 1, pages, "color"), DeviceTypeColor}};
+        const std::pair<std::string, int> screens[] = {
+            {RenderMode::PictureName(i + 1, pages, "mono"), DeviceTypeMono},
+            {RenderMode::PictureName(i + 1, pages, "color"), DeviceTypeColor}};
         for (const auto& [name, device] : screens) {
             const std::string path = (std::filesystem::path(directory) / name).string();
             const bool isMono = device == DeviceTypeMono;

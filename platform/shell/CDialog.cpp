@@ -1,9 +1,11 @@
 #include "platform/shell/CDialog.h"
 
 #include <cassert>
+#include <utility>
 
 #include "platform/shell/MessageLoop.h"
 #include "platform/shell/ShellBackend.h"
+#include "platform/win32/gdi.h"
 
 using pistevo::shell::MessageLoop;
 using pistevo::shell::ShellBackend;
@@ -22,8 +24,10 @@ INT_PTR CDialog::DoModal()
     ended = false;
     result = IDCANCEL;
     window = loop.CreateWindow(this);
-    loop.SetVisible(window, true);  // a dialog template is WS_VISIBLE
     SendMessageW(window, WM_INITDIALOG, 0, 0);
+    // A dialog template is WS_VISIBLE; the window may still keep itself
+    // hidden in WM_WINDOWPOSCHANGING.
+    ShowWindow(window, SW_SHOWNORMAL);
     ShellBackend::Current().RunModalLoop(loop, [this] { return ended; });
     SendMessageW(window, WM_DESTROY, 0, 0);
     loop.DestroyWindow(window);
@@ -40,10 +44,32 @@ void CDialog::EndDialog(int dialogResult)
 
 BOOL CDialog::OnInitDialog() { return TRUE; }
 
+BOOL CDialog::EraseWithFace(HDC dc) const
+{
+    RECT client{};
+    HBRUSH face = CreateSolidBrush(kFaceColor);
+    const BOOL erased = GetClientRect(window, &client) && face != nullptr && FillRect(dc, &client, face) != 0;
+    DeleteObject(face);
+    return erased;
+}
+
 LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    (void)lParam;
     switch (message) {
+    case WM_SETICON: {
+        HICON& icon = wParam == ICON_BIG ? bigIcon : smallIcon;
+        return reinterpret_cast<LRESULT>(std::exchange(icon, reinterpret_cast<HICON>(lParam)));
+    }
+    case WM_GETICON:
+        return reinterpret_cast<LRESULT>(wParam == ICON_BIG ? bigIcon : smallIcon);
+    case WM_ICONERASEBKGND:
+        return EraseWithFace(reinterpret_cast<HDC>(wParam));
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        BeginPaint(window, &paint);
+        EndPaint(window, &paint);
+        return 0;
+    }
     case WM_INITDIALOG:
         return OnInitDialog();
     case WM_CLOSE:

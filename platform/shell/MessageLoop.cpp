@@ -3,6 +3,7 @@
 #include <cassert>
 #include <vector>
 
+#include "platform/shell/WindowCanvas.h"
 #include "platform/win32/kernel.h"
 #include "platform/win32/shell.h"
 
@@ -27,7 +28,7 @@ HWND MessageLoop::CreateWindow(WindowTarget* target)
     std::lock_guard guard(lock);
     HWND window = reinterpret_cast<HWND>(nextWindow);
     nextWindow += 0x10;
-    windows[window] = Window{target, false};
+    windows[window] = Window{target};
     return window;
 }
 
@@ -35,6 +36,7 @@ void MessageLoop::DestroyWindow(HWND window)
 {
     std::lock_guard guard(lock);
     windows.erase(window);
+    WindowCanvas::Forget(window);
     std::erase_if(posted, [window](const Posted& item) { return item.window == window; });
     std::erase_if(timers, [window](const auto& entry) { return entry.first.first == window; });
 }
@@ -111,6 +113,52 @@ bool MessageLoop::IsVisible(HWND window) const
     std::lock_guard guard(lock);
     const auto found = windows.find(window);
     return found != windows.end() && found->second.visible;
+}
+
+bool MessageLoop::SetIconic(HWND window, bool iconic)
+{
+    std::lock_guard guard(lock);
+    Window* found = Find(window);
+    if (found != nullptr) {
+        found->iconic = iconic;
+    }
+    return found != nullptr;
+}
+
+bool MessageLoop::IsIconic(HWND window) const
+{
+    std::lock_guard guard(lock);
+    const Window* found = Find(window);
+    return found != nullptr && found->iconic;
+}
+
+bool MessageLoop::SetClientSize(HWND window, SIZE size)
+{
+    std::lock_guard guard(lock);
+    Window* found = Find(window);
+    if (found != nullptr) {
+        found->client = size;
+    }
+    return found != nullptr;
+}
+
+SIZE MessageLoop::ClientSize(HWND window) const
+{
+    std::lock_guard guard(lock);
+    const Window* found = Find(window);
+    return found != nullptr ? found->client : SIZE{0, 0};
+}
+
+MessageLoop::Window* MessageLoop::Find(HWND window)
+{
+    const auto found = windows.find(window);
+    return found == windows.end() ? nullptr : &found->second;
+}
+
+const MessageLoop::Window* MessageLoop::Find(HWND window) const
+{
+    const auto found = windows.find(window);
+    return found == windows.end() ? nullptr : &found->second;
 }
 
 bool MessageLoop::SetTimer(HWND window, UINT_PTR id, UINT elapse)

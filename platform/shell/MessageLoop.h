@@ -37,6 +37,10 @@ public:
 
     bool SetVisible(HWND window, bool visible);  // the previous visibility
     bool IsVisible(HWND window) const;
+    bool SetIconic(HWND window, bool iconic);
+    bool IsIconic(HWND window) const;
+    bool SetClientSize(HWND window, SIZE size);
+    SIZE ClientSize(HWND window) const;  // 0 by 0 for a window that does not exist
 
     bool SetTimer(HWND window, UINT_PTR id, UINT elapse);
     bool KillTimer(HWND window, UINT_PTR id);
@@ -63,11 +67,16 @@ private:
     };
     struct Window {
         WindowTarget* target;
-        bool visible;
+        bool visible = false;
+        bool iconic = false;
+        SIZE client{0, 0};
     };
     using TimerKey = std::pair<HWND, UINT_PTR>;
 
     WindowTarget* TargetOf(HWND window) const;
+    // The window's record, null for none; the caller holds the lock.
+    Window* Find(HWND window);
+    const Window* Find(HWND window) const;
     bool HasTimer(const TimerKey& key) const;
 
     // Posting may come from any thread; everything else is the

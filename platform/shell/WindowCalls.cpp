@@ -1,5 +1,6 @@
 // The window, message and timer calls of the shell over the message loop.
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/shell/MessageLoop.h"
@@ -33,12 +34,72 @@ void PostQuitMessage(int exitCode)
     }
 }
 
+namespace {
+
+// Hands the pending change to the window, which may change it, and returns
+// what is left of it.
+WINDOWPOS AskWindow(HWND window, const WINDOWPOS& change)
+{
+    WINDOWPOS position = change;
+    SendMessageW(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+    return position;
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND window, int command)
 {
-    return MessageLoop::Instance().SetVisible(window, command != SW_HIDE) ? TRUE : FALSE;
+    MessageLoop& loop = MessageLoop::Instance();
+    if (!loop.Exists(window)) {
+        return FALSE;
+    }
+    const bool wasVisible = loop.IsVisible(window);
+    const UINT show = command == SW_HIDE ? SWP_HIDEWINDOW : SWP_SHOWWINDOW;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | show;
+    const WINDOWPOS position = AskWindow(window, {window, nullptr, 0, 0, 0, 0, flags});
+    if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED) {
+        loop.SetIconic(window, true);
+    } else if (command == SW_RESTORE || command == SW_SHOWNORMAL) {
+        loop.SetIconic(window, false);
+    }
+    if ((position.flags & SWP_SHOWWINDOW) != 0) {
+        loop.SetVisible(window, true);
+    } else if ((position.flags & SWP_HIDEWINDOW) != 0) {
+        loop.SetVisible(window, false);
+    }
+    return wasVisible ? TRUE : FALSE;
 }
 
 BOOL IsWindowVisible(HWND window) { return MessageLoop::Instance().IsVisible(window) ? TRUE : FALSE; }
+
+BOOL IsIconic(HWND window) { return MessageLoop::Instance().IsIconic(window) ? TRUE : FALSE; }
+
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
+{
+    MessageLoop& loop = MessageLoop::Instance();
+    if (!loop.Exists(window) || width < 0 || height < 0) {
+        return FALSE;
+    }
+    const WINDOWPOS position = AskWindow(window, {window, nullptr, x, y, width, height, SWP_NOZORDER});
+    if ((position.flags & SWP_NOSIZE) == 0) {
+        loop.SetClientSize(window, SIZE{std::max(position.cx, 0), std::max(position.cy, 0)});
+    }
+    if (repaint) {
+        UpdateWindow(window);
+    }
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, LPRECT rect)
+{
+    MessageLoop& loop = MessageLoop::Instance();
+    if (rect == nullptr || !loop.Exists(window)) {
+        return FALSE;
+    }
+    const SIZE client = loop.ClientSize(window);
+    *rect = RECT{0, 0, client.cx, client.cy};
+    return TRUE;
+}
 
 BOOL SetForegroundWindow(HWND window)
 {

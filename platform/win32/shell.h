@@ -4,17 +4,25 @@
 // notification-area (tray) icon with its balloon, the cursor position, and the
 // named mutex that tells instances apart.
 //
-// A window here is a message target with no picture of its own: the applet's
+// A window here is a message target that no desktop ever shows: the applet's
 // only visible parts are the tray icon, its menu and its balloon, which the
-// installed shell backend (platform/shell/ShellBackend.h) shows.
+// installed shell backend (platform/shell/ShellBackend.h) shows. What a
+// window paints goes to a picture of its client area that only the program
+// itself (its tests) can look at.
 
 #include "platform/win32/types.h"
 
 // ---- Messages ------------------------------------------------------------
 
 constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ICONERASEBKGND = 0x0027;
+constexpr UINT WM_QUERYDRAGICON = 0x0037;
+constexpr UINT WM_WINDOWPOSCHANGING = 0x0046;
+constexpr UINT WM_GETICON = 0x007F;
+constexpr UINT WM_SETICON = 0x0080;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_TIMER = 0x0113;
@@ -42,11 +50,71 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 
 constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
 constexpr int SW_SHOW = 5;
-// The previous visibility, as on Windows.
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+
+// WM_SETICON and WM_GETICON: which of the window's two icons.
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
+
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// The pending change that WM_WINDOWPOSCHANGING hands the window (lParam);
+// what the handler leaves in it is what happens.
+struct WINDOWPOS {
+    HWND hwnd;
+    HWND hwndInsertAfter;
+    int x;
+    int y;
+    int cx;
+    int cy;
+    UINT flags;
+};
+
+// Every change goes through WM_WINDOWPOSCHANGING first, so a window can keep
+// itself hidden by clearing SWP_SHOWWINDOW. SW_MINIMIZE and SW_SHOWMINIMIZED
+// make the window minimised, SW_RESTORE and SW_SHOWNORMAL take that back. The
+// previous visibility, as on Windows.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
+BOOL IsIconic(HWND window);
+// Places the window; its client area is the whole window (no frame here).
+// Through WM_WINDOWPOSCHANGING like ShowWindow; `repaint` sends WM_PAINT.
+BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);
+BOOL GetClientRect(HWND window, LPRECT rect);
 BOOL SetForegroundWindow(HWND window);
+
+// ---- Painting ------------------------------------------------------------
+
+struct PAINTSTRUCT {
+    HDC hdc;
+    BOOL fErase;
+    RECT rcPaint;
+    BOOL fRestore;
+    BOOL fIncUpdate;
+    BYTE rgbReserved[32];
+};
+
+// Sends WM_PAINT (the whole client area is always to be painted).
+BOOL UpdateWindow(HWND window);
+// A device context on the picture of the window's client area, a 32-bit DIB
+// of the client's size; null for a window that does not exist.
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
+
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+// The icon size is Windows' standard 32 by 32; other metrics are 0.
+int GetSystemMetrics(int index);
+// DrawIconEx at the SM_CXICON by SM_CYICON size.
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 
 // ---- Timers --------------------------------------------------------------
 

@@ -62,8 +62,9 @@ TEST_F(AirfieldsLocationTest, AFoundFileThatCannotBeReadNamesWhereItWasFound)
     fs::create_directory(scratch / "work/Airfields.xml");  // there, but a directory
     const auto location = AirfieldsLocation::Search(work, (scratch / "config").string(), "");
     EXPECT_EQ(location.Path(), work + "/Airfields.xml");
-    EXPECT_EQ(FailureOf(location), work + "/Airfields.xml: bad parse\npistevo: " + work +
-                                       "/Airfields.xml: Is a directory\npistevo: looked for " + work + "/Airfields.xml");
+    const std::string found = work + "/Airfields.xml";
+    EXPECT_EQ(FailureOf(location),
+              found + ": bad parse\npistevo: " + found + ": Is a directory\npistevo: looked for " + found);
 }
 
 TEST_F(AirfieldsLocationTest, ANamedFileIsReportedWithoutASearch)

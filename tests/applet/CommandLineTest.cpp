@@ -214,9 +214,9 @@ TEST_F(Pistevo, WithoutANameTheFileIsTheCurrentDirectorysThenTheUsersConfigurati
     const std::string wanted = (config / "pistevo/Airfields.xml").string();
     const Result none = Run({"--check"}, work, environment);
     EXPECT_EQ(none.status, 1);
+    const std::string inWork = (fs::canonical(work) / "Airfields.xml").string();
     EXPECT_EQ(none.err, wanted + ": bad parse\npistevo: " + wanted + ": No such file or directory\npistevo: looked for " +
-                            (fs::canonical(work) / "Airfields.xml").string() + " and " + wanted + "; create " + wanted +
-                            "\n");
+                            inWork + " and " + wanted + "; create " + wanted + "\n");
     const Result render = Run({"--render", (scratch / "pages").string()}, work, environment);
     EXPECT_EQ(render.status, 1);
     EXPECT_EQ(render.err, none.err) << "every mode words it alike";
@@ -230,7 +230,8 @@ TEST_F(Pistevo, WithoutANameTheFileIsTheCurrentDirectorysThenTheUsersConfigurati
     fs::create_directories(scratch / "home/.config");
     fs::rename(config / "pistevo", scratch / "home/.config/pistevo");
     for (const std::string& configHome : {std::string(), std::string("relative/config")}) {
-        const Result fromHome = Run({"--check"}, work, {{"XDG_CONFIG_HOME", configHome}, {"HOME", (scratch / "home").string()}});
+        const Result fromHome =
+            Run({"--check"}, work, {{"XDG_CONFIG_HOME", configHome}, {"HOME", (scratch / "home").string()}});
         EXPECT_EQ(fromHome.status, 0) << configHome << ": " << fromHome.err;
     }
 
@@ -269,7 +270,10 @@ TEST_F(Pistevo, CheckAndAirfieldsMayNameOneFileInTwoWays)
     fs::create_symlink(scratch / "f.xml", scratch / "link.xml");
     fs::copy_file(fixtures / "two-airbases.xml", scratch / "copy.xml");
     const std::vector<std::pair<std::string, std::string>> same = {
-        {"./f.xml", "f.xml"}, {"f.xml", (scratch / "f.xml").string()}, {"link.xml", "f.xml"}, {"../" + scratch.filename().string() + "/f.xml", "f.xml"}};
+        {"./f.xml", "f.xml"},
+        {"f.xml", (scratch / "f.xml").string()},
+        {"link.xml", "f.xml"},
+        {"../" + scratch.filename().string() + "/f.xml", "f.xml"}};
     for (const auto& [checked, named] : same) {
         const Result result = Run({"--check", checked, "--airfields", named}, scratch);
         EXPECT_EQ(result.status, 0) << checked << " " << named << ": " << result.err;

@@ -7,9 +7,47 @@
 #include <string>
 #include <vector>
 
+#include "applet/resources/AppletResources.h"
+#include "platform/shell/WindowCanvas.h"
 #include "tests/applet/AppletFixture.h"
 
 namespace {
+
+// The 32-bit pixels of a bitmap, row by row, without their fourth byte.
+std::vector<uint32_t> PixelsOf(HBITMAP bitmap)
+{
+    BITMAP picture{};
+    if (bitmap == nullptr || GetObjectW(bitmap, sizeof picture, &picture) != static_cast<int>(sizeof picture)) {
+        return {};
+    }
+    const auto* bits = static_cast<const uint32_t*>(picture.bmBits);
+    std::vector<uint32_t> pixels(bits, bits + static_cast<ptrdiff_t>(picture.bmWidth) * picture.bmHeight);
+    for (uint32_t& pixel : pixels) {
+        pixel &= 0x00FFFFFF;
+    }
+    return pixels;
+}
+
+// A dialog's face colour with `icon` drawn at 32 by 32 at (x, y).
+std::vector<uint32_t> FaceWithIcon(int width, int height, int x, int y, HICON icon)
+{
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(dc, bitmap);
+    HBRUSH face = CreateSolidBrush(0x00F0F0F0);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, face);
+    DrawIconEx(dc, x, y, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    std::vector<uint32_t> pixels = PixelsOf(bitmap);
+    SelectObject(dc, previous);
+    DeleteObject(face);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+    return pixels;
+}
 
 class ControllerTest : public AppletFixture {
 protected:
@@ -195,6 +233,54 @@ TEST_F(ControllerTest, TheTipFollowsTheAirfieldAndTheLinkAndIsSentOnlyWhenItChan
                           // "Exit" went through the menu on the last tick.
                           "Icon delete:Pistevo\n2/3 Bravo" + noLcd,
                       }));
+}
+
+TEST_F(ControllerTest, TheWindowShowsTheApplicationIconCentredWhenMinimisedAndStaysHidden)
+{
+    MakeController(three);
+    const auto application = reinterpret_cast<LRESULT>(LoadIconW(AppletResources(), MAKEINTRESOURCEW(128)));
+    ASSERT_NE(application, 0);
+    Run(2, [&](int tick) {
+        if (tick != 1) {
+            return;
+        }
+        const HWND window = controller->GetSafeHwnd();
+        EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_BIG, 0), application);
+        EXPECT_EQ(SendMessageW(window, WM_GETICON, ICON_SMALL, 0), application);
+        EXPECT_EQ(SendMessageW(window, WM_QUERYDRAGICON, 0, 0), application);
+
+        ShowWindow(window, SW_MINIMIZE);
+        EXPECT_TRUE(IsIconic(window));
+        EXPECT_FALSE(IsWindowVisible(window)) << "a show on the way to minimised is dropped too";
+        struct Case {
+            int width, height, x, y;
+        };
+        // x = (width - 32 + 1) / 2, y = (height - 32 + 1) / 2.
+        for (const Case c : {Case{50, 40, 9, 4}, Case{33, 33, 1, 1}, Case{32, 45, 0, 7}}) {
+            MoveWindow(window, 0, 0, c.width, c.height, TRUE);
+            const std::vector<uint32_t> painted = PixelsOf(pistevo::shell::WindowCanvas::BitmapOf(window));
+            ASSERT_EQ(painted.size(), static_cast<size_t>(c.width * c.height)) << c.width << "x" << c.height;
+            int iconPixels = 0;
+            for (int y = 0; y < c.height; ++y) {
+                for (int x = 0; x < c.width; ++x) {
+                    const uint32_t pixel = painted[static_cast<size_t>(y * c.width + x)];
+                    const bool inBox = x >= c.x && x < c.x + 32 && y >= c.y && y < c.y + 32;
+                    if (!inBox) {
+                        EXPECT_EQ(pixel, 0x00F0F0F0u) << "erased at " << x << "," << y;
+                    }
+                    iconPixels += inBox && pixel != 0x00F0F0F0u;
+                }
+            }
+            EXPECT_GT(iconPixels, 200) << "the icon is drawn in its box";
+            EXPECT_EQ(painted, FaceWithIcon(c.width, c.height, c.x, c.y, reinterpret_cast<HICON>(application)));
+        }
+
+        // Restored, the window paints as a dialog does: nothing.
+        ShowWindow(window, SW_RESTORE);
+        EXPECT_FALSE(IsWindowVisible(window));
+        MoveWindow(window, 0, 0, 20, 10, TRUE);
+        EXPECT_EQ(PixelsOf(pistevo::shell::WindowCanvas::BitmapOf(window)), std::vector<uint32_t>(200, 0));
+    });
 }
 
 TEST_F(ControllerTest, WithoutANotificationAreaTheAppletStillRuns)

@@ -35,7 +35,8 @@ protected:
 TEST_F(RenderModeTest, WritesBothPagesOfEveryAirfieldAsTheKeyboardsShowThem)
 {
     const fs::path pages = directory / "pages";
-    EXPECT_EQ(RenderMode(AirfieldsLocation::Named(Source("examples/Airfields.xml")), pages.string()).Run(out, err), 0) << err.str();
+    const RenderMode render(AirfieldsLocation::Named(Source("examples/Airfields.xml")), pages.string());
+    EXPECT_EQ(render.Run(out, err), 0) << err.str();
     EXPECT_EQ(err.str(), "");
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(pages)) {
@@ -59,8 +60,8 @@ TEST_F(RenderModeTest, WritesBothPagesOfEveryAirfieldAsTheKeyboardsShowThem)
 TEST_F(RenderModeTest, AnEmptyListGivesOnePairOfTheNoAirfieldsPage)
 {
     const fs::path pages = directory / "pages";
-    EXPECT_EQ(RenderMode(AirfieldsLocation::Named(Source("tests/applet/fixtures/no-airbase.xml")), pages.string()).Run(out, err), 0)
-        << err.str();
+    const RenderMode render(AirfieldsLocation::Named(Source("tests/applet/fixtures/no-airbase.xml")), pages.string());
+    EXPECT_EQ(render.Run(out, err), 0) << err.str();
     EXPECT_EQ(out.str(), (pages / "001-mono.png").string() + "\n" + (pages / "001-color.png").string() + "\n");
     std::string why;
     const auto mono = pistevo::test::ReadPng((pages / "001-mono.png").string(), why);
@@ -100,7 +101,8 @@ TEST_F(RenderModeTest, ADirectoryThatCannotBeMadeIsNamedWithTheReason)
 {
     std::ofstream(directory / "taken") << "a file where the folder should go";
     const fs::path pages = directory / "taken" / "pages";
-    EXPECT_EQ(RenderMode(AirfieldsLocation::Named(Source("tests/applet/fixtures/three.xml")), pages.string()).Run(out, err), 1);
+    const RenderMode render(AirfieldsLocation::Named(Source("tests/applet/fixtures/three.xml")), pages.string());
+    EXPECT_EQ(render.Run(out, err), 1);
     EXPECT_EQ(err.str().rfind(pages.string() + ": ", 0), 0u) << err.str();
     EXPECT_EQ(out.str(), "");
 }

@@ -135,18 +135,20 @@ TEST_F(MessageLoopTest, AWindowThatIsGoneTakesNoMessagesOrTimers)
     EXPECT_FALSE(ShowWindow(gone, SW_SHOW));
 }
 
-TEST_F(MessageLoopTest, ShowWindowAnswersThePreviousVisibility)
+TEST_F(MessageLoopTest, ADialogIsShownOnceInitialisedAndShowWindowAnswersThePreviousVisibility)
 {
     std::vector<BOOL> answers;
-    dialog.onInit = [&answers](LogDialog& d) {
-        answers.push_back(IsWindowVisible(d.GetSafeHwnd()));
-        answers.push_back(ShowWindow(d.GetSafeHwnd(), SW_HIDE));
-        answers.push_back(ShowWindow(d.GetSafeHwnd(), SW_HIDE));
-        answers.push_back(IsWindowVisible(d.GetSafeHwnd()));
+    dialog.onInit = [&answers](LogDialog& d) { answers.push_back(IsWindowVisible(d.GetSafeHwnd())); };
+    shell.OnIdle([&](int) {
+        const HWND window = dialog.GetSafeHwnd();
+        answers.push_back(IsWindowVisible(window));
+        answers.push_back(ShowWindow(window, SW_HIDE));
+        answers.push_back(ShowWindow(window, SW_HIDE));
+        answers.push_back(IsWindowVisible(window));
         PostQuitMessage(0);
-    };
+    });
     dialog.DoModal();
-    EXPECT_EQ(answers, (std::vector<BOOL>{TRUE, TRUE, FALSE, FALSE}));
+    EXPECT_EQ(answers, (std::vector<BOOL>{FALSE, TRUE, TRUE, FALSE, FALSE}));
 }
 
 }  // namespace
