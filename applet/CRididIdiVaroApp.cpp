@@ -13,6 +13,9 @@ CRididIdiVaroApp::CRididIdiVaroApp(HINSTANCE resources, AirfieldsLocation airfie
 
 BOOL CRididIdiVaroApp::InitInstance()
 {
+    // No common controls are registered and no registry key is named: the
+    // applet shows no window whose controls would need the one, and it keeps
+    // no settings, so the other would never be read or written.
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&m_gdiplusToken, &input, nullptr);
     if (ClaimMutex()) {
