@@ -45,6 +45,22 @@ TEST_F(LinkLogTest, AStartTellsTheLibraryTheConnectionAndEachKeyboard)
                                    "colour keyboard arrived", "colour keyboard opened (device 101)"));
 }
 
+TEST_F(LinkLogTest, ARemovedKeyboardAndItsReturnAreToldAsTheyHappen)
+{
+    fake->SetPresentDevices({DeviceTypeColor});
+    ASSERT_TRUE(connection->Initialize(ContextFor(CapabilityColor), nullptr));
+    lines.clear();
+    fake->QueueNotification(NotifyDeviceRemoval, DeviceTypeColor, 0);
+    Deliver();
+    connection->Update();
+    connection->Update();  // a removed keyboard is not reopened, so nothing more
+    fake->QueueNotification(NotifyDeviceArrival, DeviceTypeColor, 0);
+    Deliver();
+    connection->Update();
+    EXPECT_THAT(lines, ElementsAre("colour keyboard removed", "colour keyboard arrived",
+                                   "colour keyboard opened (device 101)"));
+}
+
 TEST_F(LinkLogTest, AFailedSendAndTheReopenAreTwoLines)
 {
     fake->SetPresentDevices({DeviceTypeMono});
