@@ -147,6 +147,9 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     }
     options.airfieldsFile = checked.value_or(named.value_or(""));
     options.renderDirectory = GivenName(renderOption).value_or("");
+    if (renderOption->count() > 0 && options.renderDirectory.empty()) {
+        return UsageError("the pictures' directory name is empty");
+    }
     // The applet runs on in the background, detached from the terminal that
     // started it; standard input is for the modes that read once and end.
     if (options.airfieldsFile == AirfieldsLocation::kStandardInput &&

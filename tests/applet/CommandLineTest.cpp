@@ -344,6 +344,8 @@ TEST_F(Pistevo, UsageErrorsExitTwoWithAMessage)
         {"--verbose", "--check"},
         {"--render", "pages", "--verbose"},
         {"--render"},
+        {"--render", ""},
+        {"--render="},
         {"--render", "pages", "--check"},
         {"--quit", "--render", "pages"},
     };
