@@ -42,12 +42,48 @@ HRESULT CLCDGfxBase::CreateDrawingBitmap(int bitCount)
     }
     bitmapInfo = reinterpret_cast<BITMAPINFO*>(block);
     FillBitmapInfo(bitCount);
-    hBitmap = CreateDIBSection(hdc, bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!MapRecord(bitmapInfo->bmiHeader.biSizeImage)) {
+        Shutdown();
+        return E_OUTOFMEMORY;
+    }
+    hBitmap = CreateDIBSection(hdc, bitmapInfo, DIB_RGB_COLORS, &bits, section, PixelOffset);
     if (hBitmap == nullptr) {
         Shutdown();
         return E_FAIL;
     }
+    if (ownRecord != nullptr) {
+        auto* record = reinterpret_cast<DeviceBitmap*>(view + PixelOffset - sizeof(DeviceBitmap));
+        record->format = ownRecord->format;
+        deviceBitmap = record;
+    }
     return S_OK;
+}
+
+bool CLCDGfxBase::MapRecord(size_t pixelBytes)
+{
+    section = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                 static_cast<DWORD>(PixelOffset + pixelBytes), nullptr);
+    if (section == nullptr)
+        return false;
+    view = static_cast<BYTE*>(MapViewOfFile(section, FILE_MAP_ALL_ACCESS, 0, 0, 0));
+    return view != nullptr;
+}
+
+void CLCDGfxBase::UnmapRecord()
+{
+    if (view != nullptr)
+        UnmapViewOfFile(view);
+    view = nullptr;
+    if (section != nullptr)
+        CloseHandle(section);
+    section = nullptr;
+    deviceBitmap = ownRecord;
+}
+
+void CLCDGfxBase::UseRecord(DeviceBitmap* record)
+{
+    ownRecord = record;
+    deviceBitmap = record;
 }
 
 void CLCDGfxBase::FillBitmapInfo(int bitCount)
@@ -82,6 +118,7 @@ void CLCDGfxBase::Shutdown()
         bits = nullptr;
     }
     hPrevBitmap = nullptr;
+    UnmapRecord();
     delete[] reinterpret_cast<BYTE*>(bitmapInfo);
     bitmapInfo = nullptr;
     if (hdc != nullptr) {
@@ -123,25 +160,12 @@ HDC CLCDGfxBase::GetHDC()
 
 DeviceBitmap* CLCDGfxBase::GetDeviceBitmap()
 {
-    if (deviceBitmap == nullptr)
-        return nullptr;
-    CopyPixels(4);
     return deviceBitmap;
 }
 
 DWORD CLCDGfxBase::GetDeviceBitmapFormat() const
 {
     return deviceBitmap != nullptr ? deviceBitmap->format : 0;
-}
-
-void CLCDGfxBase::CopyPixels(int bytesPerPixel)
-{
-    // A surface whose initialisation failed has no pixel memory; its record
-    // keeps what it holds and nothing is read.
-    if (bits == nullptr)
-        return;
-    auto* pixels = reinterpret_cast<BYTE*>(deviceBitmap) + sizeof(DeviceBitmap);
-    std::memcpy(pixels, bits, static_cast<size_t>(width) * height * bytesPerPixel);
 }
 
 BITMAPINFO* CLCDGfxBase::GetBitmapInfo()

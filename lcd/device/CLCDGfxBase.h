@@ -1,7 +1,9 @@
 #pragma once
 // A drawing surface: the off-screen picture of one keyboard LCD. Drawables paint
 // on it through an ordinary memory device context; once per frame the output
-// takes its DeviceBitmap, the pixel record in the device's own format.
+// takes its DeviceBitmap, the pixel record in the device's own format. The
+// drawing bitmap's pixels are the record's own: the picture is drawn straight
+// into the memory that is sent, and a frame costs no copy.
 //
 // Lifecycle: constructed (sizes 0, no GDI objects), Initialize'd (DC, DIB and
 // sizes set; may be repeated, it starts with a Shutdown), inside a drawing
@@ -46,8 +48,10 @@ protected:
     HRESULT CreateDrawingBitmap(int bitCount);
     // Creates the memory DC; E_FAIL after releasing everything.
     HRESULT CreateMemoryDC();
-    // Copies the picture's pixels, bytesPerPixel each, behind the format word.
-    void CopyPixels(int bytesPerPixel);
+    // The device record of the derived class, which it points deviceBitmap
+    // at. Until a drawing bitmap exists, it is the record handed out: a black
+    // picture of the right format.
+    void UseRecord(DeviceBitmap* record);
 
     DeviceBitmap* deviceBitmap = nullptr;
     int width = 0;
@@ -62,4 +66,14 @@ protected:
 
 private:
     void FillBitmapInfo(int bitCount);
+    // Makes the memory the drawing bitmap and the sent record share.
+    bool MapRecord(size_t pixelBytes);
+    void UnmapRecord();
+
+    // The record in the shared memory: the format word, then the pixels,
+    // which start on a cache line.
+    static constexpr size_t PixelOffset = 64;
+    DeviceBitmap* ownRecord = nullptr;
+    HANDLE section = nullptr;
+    BYTE* view = nullptr;
 };

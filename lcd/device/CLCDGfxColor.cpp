@@ -2,8 +2,8 @@
 
 CLCDGfxColor::CLCDGfxColor()
 {
-    deviceBitmap = &record.header;
     record.header.format = BitmapFormatColor;
+    UseRecord(&record.header);
 }
 
 HRESULT CLCDGfxColor::Initialize()
@@ -19,8 +19,8 @@ HRESULT CLCDGfxColor::Initialize()
 
 DeviceBitmap* CLCDGfxColor::GetDeviceBitmap()
 {
-    record.header.format = BitmapFormatColor;
-    return CLCDGfxBase::GetDeviceBitmap();
+    deviceBitmap->format = BitmapFormatColor;
+    return deviceBitmap;
 }
 
 int CLCDGfxColor::GetBitsPerPixel()

@@ -4,8 +4,6 @@
 
 #include "lcd/device/CLCDGfxBase.h"
 
-#include <cstddef>
-
 class CLCDGfxColor : public CLCDGfxBase {
 public:
     static constexpr int Width = LCD_COLOR_WIDTH;
@@ -18,14 +16,7 @@ public:
     int GetBitsPerPixel() override;
 
 private:
-    // The record's pixels start on a cache line like the drawing bitmap's, so
-    // the frame's copy between them runs at a distance of whole lines; the
-    // format word takes the last four bytes of the line before.
-    struct alignas(64) AlignedRecord {
-        uint8_t lead[60];
-        DeviceBitmapColor record;
-    };
-    static_assert(offsetof(AlignedRecord, record) + sizeof(DeviceBitmap) == 64);
-    AlignedRecord aligned{};
-    DeviceBitmapColor& record = aligned.record;
+    // The record handed out while there is no drawing bitmap (black, never
+    // drawn into); the drawing bitmap brings a record of its own.
+    DeviceBitmapColor record{};
 };

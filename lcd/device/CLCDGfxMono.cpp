@@ -4,8 +4,8 @@
 
 CLCDGfxMono::CLCDGfxMono()
 {
-    deviceBitmap = &record.header;
     record.header.format = BitmapFormatMono;
+    UseRecord(&record.header);
 }
 
 HRESULT CLCDGfxMono::Initialize()
@@ -28,8 +28,7 @@ int CLCDGfxMono::ClearScreen()
 
 DeviceBitmap* CLCDGfxMono::GetDeviceBitmap()
 {
-    record.header.format = BitmapFormatMono;
-    CopyPixels(1);
+    deviceBitmap->format = BitmapFormatMono;
     return deviceBitmap;
 }
 

@@ -37,21 +37,32 @@ DibSection::DibSection(int width, int height, int bitCount, bool topDown, bool s
 {
 }
 
-DibSection* DibSection::Create(const BITMAPINFO& info)
+namespace {
+
+// The picture's size in bytes for an acceptable header; -1 otherwise.
+int64_t PictureBytes(const BITMAPINFOHEADER& header)
 {
-    const BITMAPINFOHEADER& header = info.bmiHeader;
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biPlanes != 1 || header.biCompression != BI_RGB)
-        return nullptr;
+        return -1;
     if (header.biBitCount != 8 && header.biBitCount != 32)
-        return nullptr;
+        return -1;
     if (header.biWidth <= 0 || header.biHeight == 0 || header.biHeight == std::numeric_limits<LONG>::min())
-        return nullptr;
+        return -1;
     const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
     const int64_t bytes = static_cast<int64_t>(StrideOf(header.biWidth, header.biBitCount)) * height;
     if (header.biWidth > maxPixelBytes || bytes > maxPixelBytes)
-        return nullptr;
+        return -1;
+    return bytes;
+}
 
-    auto* dib = new (std::nothrow) DibSection(header.biWidth, height, header.biBitCount, header.biHeight < 0, false);
+}  // namespace
+
+DibSection* DibSection::Create(const BITMAPINFO& info)
+{
+    const int64_t bytes = PictureBytes(info.bmiHeader);
+    if (bytes < 0)
+        return nullptr;
+    DibSection* dib = Describing(info);
     if (dib == nullptr)
         return nullptr;
     dib->storage.reset(AllocatePixels(static_cast<size_t>(bytes)));
@@ -61,6 +72,31 @@ DibSection* DibSection::Create(const BITMAPINFO& info)
     }
     std::memset(dib->storage.get(), 0, static_cast<size_t>(bytes));
     dib->pixels = dib->storage.get();
+    return dib;
+}
+
+DibSection* DibSection::Create(const BITMAPINFO& info, std::shared_ptr<uint8_t[]> memory, size_t memoryBytes,
+                               size_t offset)
+{
+    const int64_t bytes = PictureBytes(info.bmiHeader);
+    if (bytes < 0 || !memory || offset % 4 != 0 || offset > memoryBytes ||
+        static_cast<uint64_t>(bytes) > memoryBytes - offset)
+        return nullptr;
+    DibSection* dib = Describing(info);
+    if (dib == nullptr)
+        return nullptr;
+    dib->pixels = memory.get() + offset;
+    dib->sharedStorage = std::move(memory);
+    return dib;
+}
+
+DibSection* DibSection::Describing(const BITMAPINFO& info)
+{
+    const BITMAPINFOHEADER& header = info.bmiHeader;
+    const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    auto* dib = new (std::nothrow) DibSection(header.biWidth, height, header.biBitCount, header.biHeight < 0, false);
+    if (dib == nullptr)
+        return nullptr;
     if (dib->bitCount == 8) {
         // The colour table starts right after the header, whatever size the header declares.
         const auto* table = reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(&info) + header.biSize);

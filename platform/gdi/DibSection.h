@@ -16,6 +16,11 @@ public:
     // A zeroed bitmap of 8 (palettised) or 32 bits per pixel; null when the
     // header asks for anything else or the memory cannot be had.
     static DibSection* Create(const BITMAPINFO& info);
+    // The same over memory of the caller's (a file mapping's), `offset` bytes
+    // in, a multiple of four; null when the picture does not fit in it. The
+    // pixels are left as they are, and the memory is held as long as the bitmap.
+    static DibSection* Create(const BITMAPINFO& info, std::shared_ptr<uint8_t[]> memory, size_t memoryBytes,
+                              size_t offset);
     // The 1 by 1 bitmap that a new memory device context holds, part of the
     // context itself: a stock object, which DeleteObject leaves alone.
     struct DefaultBitmap {};
@@ -68,7 +73,10 @@ private:
         void operator()(uint8_t* memory) const;
     };
     static uint8_t* AllocatePixels(size_t bytes);
+    // A bitmap of the header's size and palette, without pixel memory.
+    static DibSection* Describing(const BITMAPINFO& info);
     std::unique_ptr<uint8_t[], AlignedFree> storage;
+    std::shared_ptr<uint8_t[]> sharedStorage;
     uint8_t* pixels = nullptr;
     uint8_t defaultPixel[4]{};
 };

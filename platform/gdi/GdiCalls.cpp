@@ -7,6 +7,7 @@
 #include "platform/gdi/Icon.h"
 #include "platform/gdi/Region.h"
 #include "platform/gdi/StockObjects.h"
+#include "platform/kernel/FileMapping.h"
 
 #include <new>
 
@@ -188,12 +189,21 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
 {
     if (bits != nullptr)
         *bits = nullptr;
-    // Only memory of our own: no file-mapping sections, and colour tables of RGB values.
-    if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr || offset != 0)
+    // Colour tables of RGB values only; the pixels in memory of the DIB's own
+    // or in a file mapping's.
+    if (info == nullptr || usage != DIB_RGB_COLORS)
         return nullptr;
     if (hdc != nullptr && DeviceContext::FromHandle(hdc) == nullptr)
         return nullptr;
-    gdi::DibSection* dib = gdi::DibSection::Create(*info);
+    gdi::DibSection* dib = nullptr;
+    if (section != nullptr) {
+        const auto* mapping = pistevo::kernel::FileMapping::FromHandle(section);
+        if (mapping == nullptr)
+            return nullptr;
+        dib = gdi::DibSection::Create(*info, mapping->Shared(), mapping->Size(), offset);
+    } else if (offset == 0) {
+        dib = gdi::DibSection::Create(*info);
+    }
     if (dib == nullptr)
         return nullptr;
     if (bits != nullptr)

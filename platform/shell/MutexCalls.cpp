@@ -20,10 +20,10 @@ HANDLE CreateMutexW(void* attributes, BOOL initialOwner, LPCWSTR name)
     switch (mutex->Open(initialOwner != FALSE)) {
     case NamedMutex::Result::Owned:
         SetLastError(ERROR_SUCCESS);
-        return mutex;
+        return static_cast<pistevo::kernel::KernelObject*>(mutex);
     case NamedMutex::Result::HeldElsewhere:
         SetLastError(ERROR_ALREADY_EXISTS);
-        return mutex;
+        return static_cast<pistevo::kernel::KernelObject*>(mutex);
     case NamedMutex::Result::Failed:
         break;
     }
@@ -34,15 +34,6 @@ HANDLE CreateMutexW(void* attributes, BOOL initialOwner, LPCWSTR name)
 
 BOOL ReleaseMutex(HANDLE mutex)
 {
-    return mutex != nullptr && static_cast<NamedMutex*>(mutex)->Release() ? TRUE : FALSE;
-}
-
-// The only kernel objects here are mutexes.
-BOOL CloseHandle(HANDLE object)
-{
-    if (object == nullptr) {
-        return FALSE;
-    }
-    delete static_cast<NamedMutex*>(object);
-    return TRUE;
+    auto* named = dynamic_cast<NamedMutex*>(static_cast<pistevo::kernel::KernelObject*>(mutex));
+    return named != nullptr && named->Release() ? TRUE : FALSE;
 }

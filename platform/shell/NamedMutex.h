@@ -7,11 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/kernel/KernelObject.h"
 #include "platform/win32/types.h"
 
 namespace pistevo::shell {
 
-class NamedMutex {
+class NamedMutex : public pistevo::kernel::KernelObject {
 public:
     enum class Result { Owned, HeldElsewhere, Failed };
 
@@ -25,7 +26,7 @@ public:
     static std::optional<long> OwnerOf(std::u16string_view name);
 
     explicit NamedMutex(std::u16string_view name);
-    ~NamedMutex();
+    ~NamedMutex() override;
     NamedMutex(const NamedMutex&) = delete;
     NamedMutex& operator=(const NamedMutex&) = delete;
 

@@ -1,14 +1,21 @@
 #pragma once
 // Win32 subset: the calling thread's last error, critical sections, interlocked
-// counters, the tick clock and Sleep, MulDiv and MultiByteToWideChar.
+// counters, the tick clock and Sleep, MulDiv, MultiByteToWideChar, and file
+// mappings of memory.
 
 #include <pthread.h>
+
+#include <cstddef>
+#include <cstdint>
 
 #include "platform/win32/types.h"
 
 // Win32 error codes set by the calls below.
 constexpr DWORD ERROR_INVALID_PARAMETER = 87;
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr DWORD ERROR_INVALID_ADDRESS = 487;
 
 // The last error is per thread, as on Windows.
 DWORD GetLastError();
@@ -53,3 +60,24 @@ constexpr UINT CP_ACP = 0;
 // units written, or 0 with ERROR_INSUFFICIENT_BUFFER when they do not fit.
 // Flags are accepted and ignored: no character is ever invalid.
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int byteCount, LPWSTR wide, int wideCount);
+
+// Closes a kernel object's handle: a mutex (CreateMutexW) or a file mapping.
+BOOL CloseHandle(HANDLE object);
+
+// File mappings of memory alone, the paging file's kind on Windows: `file`
+// must be INVALID_HANDLE_VALUE, `protect` PAGE_READWRITE, and neither
+// attributes nor a name are supported. The memory starts zeroed and
+// page-aligned. A DIB section can be made over it (CreateDIBSection's section
+// and offset), so that a picture is drawn straight into memory of the
+// caller's. The memory stays until the handle, every view and every such DIB
+// section are gone.
+inline const HANDLE INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
+constexpr DWORD PAGE_READWRITE = 0x04;
+constexpr DWORD FILE_MAP_WRITE = 0x0002;
+constexpr DWORD FILE_MAP_READ = 0x0004;
+constexpr DWORD FILE_MAP_ALL_ACCESS = 0x000F001F;
+
+HANDLE CreateFileMappingW(HANDLE file, void* attributes, DWORD protect, DWORD sizeHigh, DWORD sizeLow, LPCWSTR name);
+// Views of the whole mapping only: offset 0, and 0 bytes or no more than its size.
+LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
+BOOL UnmapViewOfFile(LPCVOID view);

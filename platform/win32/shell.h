@@ -249,4 +249,3 @@ constexpr DWORD ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
 // attributes are not supported: `attributes` must be null.
 HANDLE CreateMutexW(void* attributes, BOOL initialOwner, LPCWSTR name);
 BOOL ReleaseMutex(HANDLE mutex);
-BOOL CloseHandle(HANDLE object);

@@ -134,6 +134,29 @@ TEST_P(Surface, ShutdownInsideABracketReleasesEverything)
     surface->EndDraw();
 }
 
+// The picture is drawn into the record that is sent: a frame costs no copy.
+TEST_P(Surface, TheRecordsPixelsAreTheDrawingItselfOnACacheLine)
+{
+    ASSERT_EQ(surface->Initialize(), S_OK);
+    BITMAP bitmap{};
+    ASSERT_EQ(GetObjectW(surface->GetHBITMAP(), sizeof bitmap, &bitmap), int(sizeof bitmap));
+    const auto* record = reinterpret_cast<const BYTE*>(surface->GetDeviceBitmap());
+    EXPECT_EQ(record + sizeof(DeviceBitmap), bitmap.bmBits);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(bitmap.bmBits) % 64, 0u);
+
+    surface->BeginDraw();
+    const RECT dot{2, 0, 3, 1};
+    FillRect(surface->GetHDC(), &dot, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    surface->EndDraw();
+    const int bytesPerPixel = GetParam().drawingBits / 8;
+    EXPECT_GT(record[sizeof(DeviceBitmap) + 2 * bytesPerPixel], 128) << "drawn, before any GetDeviceBitmap";
+
+    surface->Shutdown();
+    const DeviceBitmap* blank = surface->GetDeviceBitmap();
+    ASSERT_NE(blank, nullptr) << "a record is still handed out after Shutdown";
+    EXPECT_EQ(blank->format, GetParam().deviceBits == 1 ? BitmapFormatMono : BitmapFormatColor);
+}
+
 TEST_P(Surface, ASurfaceWithoutPixelsCanBeAskedForAFrame)
 {
     // Never initialised: no DC and no pixel memory; nothing may be read.
