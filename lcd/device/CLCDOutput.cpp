@@ -75,7 +75,9 @@ BOOL CLCDOutput::Present()
     if (DeviceShowsCurrentPage())
         return TRUE;
     surface->BeginDraw();
-    surface->ClearScreen();
+    // An opaque full-screen background leaves nothing of a clear to see.
+    if (!currentPage->CoversSurface(*surface))
+        surface->ClearScreen();
     currentPage->OnDraw(*surface);
     surface->EndDraw();
     currentPage->ClearChanged();

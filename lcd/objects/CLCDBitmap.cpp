@@ -1,12 +1,54 @@
 #include "lcd/objects/CLCDBitmap.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "lcd/device/CLCDGfxBase.h"
 
 void CLCDBitmap::SetBitmap(HBITMAP newBitmap)
 {
+    if (newBitmap != bitmap)
+        opacity = Opacity::Unknown;
     Change(bitmap, newBitmap);
+}
+
+bool CLCDBitmap::Opaque()
+{
+    if (opacity == Opacity::Unknown) {
+        opacity = Opacity::Translucent;
+        BITMAP picture{};
+        if (GetObjectW(bitmap, sizeof picture, &picture) == sizeof picture && picture.bmBitsPixel == 32 &&
+            picture.bmBits != nullptr) {
+            const auto* row = static_cast<const BYTE*>(picture.bmBits);
+            bool all = true;
+            for (LONG y = 0; y < picture.bmHeight && all; ++y, row += picture.bmWidthBytes) {
+                for (LONG x = 0; x < picture.bmWidth; ++x)
+                    all = all && row[4 * x + 3] == 255;
+            }
+            opacity = all ? Opacity::Opaque : Opacity::Translucent;
+        }
+    }
+    return opacity == Opacity::Opaque;
+}
+
+bool CLCDBitmap::Unscaled() const
+{
+    return std::fabs(1.0f - zoom) < 0.001f;
+}
+
+BOOL CLCDBitmap::CoversSurface(CLCDGfxBase& gfx)
+{
+    if (bitmap == nullptr || !IsVisible() || rasterOperation != SRCCOPY || !Unscaled())
+        return FALSE;
+    if (origin.x != 0 || origin.y != 0 || logicalOrigin.x != 0 || logicalOrigin.y != 0)
+        return FALSE;
+    if (logicalSize.cx < gfx.GetWidth() || logicalSize.cy < gfx.GetHeight())
+        return FALSE;
+    BITMAP picture{};
+    if (GetObjectW(bitmap, sizeof picture, &picture) != sizeof picture || picture.bmWidth < gfx.GetWidth() ||
+        std::abs(picture.bmHeight) < gfx.GetHeight())
+        return FALSE;
+    return gfx.GetDeviceBitmapFormat() == BitmapFormatMono || Opaque() ? TRUE : FALSE;
 }
 
 void CLCDBitmap::OnDraw(CLCDGfxBase& gfx)
@@ -35,8 +77,9 @@ void CLCDBitmap::Transfer(HDC target, HDC source)
 {
     const int w = logicalSize.cx;
     const int h = logicalSize.cy;
-    const bool unscaled = std::fabs(1.0f - zoom) < 0.001f;
-    if (unscaled && !alpha) {
+    const bool unscaled = Unscaled();
+    // An opaque picture blends as it copies.
+    if (unscaled && (!alpha || Opaque())) {
         BitBlt(target, 0, 0, w, h, source, 0, 0, rasterOperation);
         return;
     }

@@ -10,6 +10,10 @@ public:
     void OnDraw(CLCDGfxBase& gfx) override;
 
     void SetBitmap(HBITMAP newBitmap);
+    // Whether drawing the bitmap sets every pixel of the surface: visible, at
+    // the surface's corner, unscaled, copied, as large as the surface, and,
+    // on a colour surface, opaque in every pixel.
+    BOOL CoversSurface(CLCDGfxBase& gfx);
 
 protected:
     HBITMAP bitmap = nullptr;
@@ -22,4 +26,12 @@ protected:
 private:
     // Onto a colour surface: copied or blended, scaled by the zoom.
     void Transfer(HDC target, HDC source);
+    // Whether every pixel of the bitmap has alpha 255, so that blending it is
+    // copying it. Read once per bitmap: the bitmap's owner does not change
+    // its pixels while it lends it.
+    bool Opaque();
+    bool Unscaled() const;
+
+    enum class Opacity { Unknown, Opaque, Translucent };
+    Opacity opacity = Opacity::Unknown;
 };

@@ -51,6 +51,11 @@ void CLCDPage::OnSoftButtonDown(int) {}
 
 void CLCDPage::OnSoftButtonUp(int) {}
 
+BOOL CLCDPage::CoversSurface(CLCDGfxBase& gfx)
+{
+    return IsVisible() && useBackgroundBitmap && background.CoversSurface(gfx) ? TRUE : FALSE;
+}
+
 BOOL CLCDPage::HasChanged()
 {
     return CLCDCollection::HasChanged() || (useBackgroundBitmap && background.HasChanged());

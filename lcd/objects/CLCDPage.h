@@ -21,6 +21,9 @@ public:
     virtual BOOL HasExpired();
     virtual void OnSoftButtonDown(int button);
     virtual void OnSoftButtonUp(int button);
+    // Whether the page's background sets every pixel of the surface, so that
+    // clearing the surface first would change nothing.
+    BOOL CoversSurface(CLCDGfxBase& gfx);
     // The background picture counts as part of the page.
     BOOL HasChanged() override;
     void ClearChanged() override;

@@ -117,16 +117,18 @@ void encode(Bytes& out, const CommandReply& m) {
 void encodeFrame(Bytes& out, Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap) {
   assert(bitmap.size() == bitmapBytes(device));
   const std::size_t body = kFrameFixedBytes + bitmap.size();
-  out.resize(kHeaderSize + body);
-  std::uint8_t* p = out.data();
-  auto put32 = [&p](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
+  // Appended, not resized and then overwritten: the pixels are written once,
+  // with no zero-fill before them.
+  out.clear();
+  out.reserve(kHeaderSize + body);
+  auto put32 = [&out](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
   };
   put32(static_cast<std::uint32_t>(body));
   put32(static_cast<std::uint32_t>(MessageType::Frame));  // type, then the zero word
   put32(static_cast<std::uint32_t>(device));
   put32(priority);
-  std::memcpy(p, bitmap.data(), bitmap.size());
+  out.insert(out.end(), bitmap.begin(), bitmap.end());
 }
 
 std::optional<Hello> decodeHello(Body body) {

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "services/protocol/MessageCodec.h"
@@ -105,6 +106,25 @@ std::uint32_t EmulatorLink::close(int32_t handle) {
   return kOk;
 }
 
+bool EmulatorLink::takeFrame(std::vector<std::uint8_t>& last, std::span<const std::uint8_t> record) {
+  if (last.size() != record.size()) {
+    last.assign(record.begin(), record.end());
+    return true;
+  }
+  // One pass over the frame: each stretch that differs is copied over the
+  // last frame's while it is still in the cache.
+  constexpr std::size_t kStretch = 4096;
+  bool changed = false;
+  for (std::size_t at = 0; at < record.size(); at += kStretch) {
+    const std::size_t n = std::min(kStretch, record.size() - at);
+    if (std::memcmp(last.data() + at, record.data() + at, n) != 0) {
+      std::memcpy(last.data() + at, record.data() + at, n);
+      changed = true;
+    }
+  }
+  return changed;
+}
+
 std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std::uint32_t priority) {
   std::unique_lock lock(mutex_);
   auto device = deviceOf(handle);
@@ -113,14 +133,11 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   if (!bitmap || bitmap->format != proto::bitmapFormat(*device)) return kInvalidParameter;
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(bitmap);
   std::span<const std::uint8_t> record(bytes, proto::bitmapBytes(*device));
-  auto& last = lastFrame_[index(*device)];
   // A caller may send the frame its device already shows (another applet
   // may send every tick); an unchanged frame costs the emulator nothing if it
   // is not sent at all.
-  if (last.size() == record.size() && lastPriority_[index(*device)] == priority &&
-      std::memcmp(last.data(), record.data(), record.size()) == 0)
-    return kOk;
-  last.assign(record.begin(), record.end());
+  const bool newPicture = takeFrame(lastFrame_[index(*device)], record);
+  if (!newPicture && lastPriority_[index(*device)] == priority) return kOk;
   lastPriority_[index(*device)] = priority;
   lock.lock();
   outbound_.setFrame(*device, priority, record);

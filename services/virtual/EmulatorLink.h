@@ -98,6 +98,9 @@ private:
   std::mutex callbackMutex_;
 
   // Touched by the applet's thread only: the last frame sent per device.
+  // Makes `last` the frame `record` holds; true when its pixels differed.
+  static bool takeFrame(std::vector<std::uint8_t>& last, std::span<const std::uint8_t> record);
+
   std::array<std::vector<std::uint8_t>, 2> lastFrame_;
   std::array<std::uint32_t, 2> lastPriority_{};
 

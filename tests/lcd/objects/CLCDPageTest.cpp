@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "lcd/device/CLCDGfxColor.h"
+#include "lcd/device/CLCDGfxMono.h"
 #include "platform/kernel/VirtualClock.h"
 #include "tests/lcd/objects/DrawProbe.h"
 
@@ -383,6 +384,70 @@ TEST(CLCDPage, SetExpirationZeroExpiresAtOnce)
     CLCDPage page;
     page.SetExpiration(0);
     EXPECT_TRUE(page.HasExpired());
+}
+
+// A 32-bit top-down picture of the given size, every pixel 0xAARRGGBB = `pixel`.
+HBITMAP Picture(int width, int height, uint32_t pixel)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (int i = 0; i < width * height; ++i)
+        pixels[i] = pixel;
+    return bitmap;
+}
+
+// Only a background that sets every pixel lets the output skip the clear.
+TEST(CLCDPageCover, OnlyAnOpaqueFullScreenBackgroundCoversTheSurface)
+{
+    CLCDGfxColor color;
+    color.Initialize();
+    CLCDGfxMono mono;
+    mono.Initialize();
+    const HBITMAP opaque = Picture(320, 240, 0xFF102030u);
+    const HBITMAP translucent = Picture(320, 240, 0x80102030u);
+    const HBITMAP small = Picture(160, 240, 0xFF102030u);
+    struct Case {
+        const char* what;
+        HBITMAP background;
+        bool visible;
+        CLCDGfxBase* surface;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"opaque", opaque, true, &color, true},
+        {"translucent", translucent, true, &color, false},
+        {"too small", small, true, &color, false},
+        {"hidden page", opaque, false, &color, false},
+        {"no background", nullptr, true, &color, false},
+        {"monochrome copies whatever the alpha", translucent, true, &mono, true},
+    };
+    for (const Case& c : cases) {
+        CLCDPage page;
+        if (c.background != nullptr)
+            page.SetBackgroundBitmap(c.background);
+        page.SetVisible(c.visible ? TRUE : FALSE);
+        EXPECT_EQ(page.CoversSurface(*c.surface) != FALSE, c.covers) << c.what;
+    }
+    // The opaque picture is drawn as it is, alpha byte included.
+    CLCDPage page;
+    page.SetBackgroundBitmap(opaque);
+    color.BeginDraw();
+    page.OnDraw(color);
+    color.EndDraw();
+    const auto* record = reinterpret_cast<const DeviceBitmapColor*>(color.GetDeviceBitmap());
+    uint32_t first;
+    std::memcpy(&first, record->pixels, 4);
+    EXPECT_EQ(first, 0xFF102030u);
+    for (HBITMAP bitmap : {opaque, translucent, small})
+        DeleteObject(bitmap);
 }
 
 } // namespace
