@@ -72,7 +72,7 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     app.set_version_flag("--version", std::string("pistevo ") + PISTEVO_VERSION);
 
     CLI::Option* airfieldsOption =
-        app.add_option("--airfields", "The airfields file, for every mode; - is standard input (--check, --render)")
+        app.add_option("--airfields", "The airfields file of the applet, --check and --render; - is standard input (--check, --render)")
             ->type_name("FILE");
     CLI::Option* checkOption =
         app.add_option("--check",
@@ -155,6 +155,12 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     if (options.airfieldsFile == AirfieldsLocation::kStandardInput &&
         (options.mode == Mode::Applet || options.mode == Mode::Quit)) {
         return UsageError("standard input (-) can be read by --check and --render only");
+    }
+    // Neither ending the applet nor its autostart entry reads a file: a name
+    // given with them would be dropped without a word.
+    if (named && (options.mode == Mode::Quit || options.mode == Mode::Autostart)) {
+        return UsageError(std::string(options.mode == Mode::Quit ? "--quit" : "--autostart") +
+                          " reads no airfields file; --airfields is for the applet, --check and --render");
     }
     return options;
 }

@@ -348,9 +348,13 @@ TEST_F(Pistevo, UsageErrorsExitTwoWithAMessage)
         {"--render="},
         {"--render", "pages", "--check"},
         {"--quit", "--render", "pages"},
+        {"--quit", "--airfields", "two-airbases.xml"},
+        {"--autostart", "on", "--airfields", "two-airbases.xml"},
     };
+    // Where an --autostart case were taken, it writes into the scratch folder.
+    const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", (scratch / "config").string()}};
     for (const auto& args : cases) {
-        const Result result = Run(args, fixtures);
+        const Result result = Run(args, fixtures, environment);
         std::string line;
         for (const std::string& arg : args) {
             line += "'" + arg + "' ";
