@@ -29,8 +29,11 @@ int EventsNaming(const char* events, size_t length, const std::vector<WatchedNam
         std::memcpy(&event, events + at, sizeof event);
         // The kernel pads the name with NULs, at least one.
         const char* name = events + at + sizeof(inotify_event);
+        // The lambda takes the watch descriptor alone: the event itself ends
+        // in a flexible array, which a lambda may not capture.
+        const int folder = event.wd;
         const bool named = event.len > 0 && std::any_of(watched.begin(), watched.end(), [&](const WatchedName& w) {
-                               return w.folder == event.wd && w.name == name;
+                               return w.folder == folder && w.name == name;
                            });
         if (named || (event.mask & IN_Q_OVERFLOW) != 0) {
             ++count;
