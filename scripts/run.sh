@@ -4,7 +4,8 @@
 # emulator shows its window and the applet its tray icon; without one the
 # emulator runs headless and keeps build/snapshots/mono.png and color.png up
 # to date, and the applet runs without a tray icon. The run ends with the
-# applet ("Exit" in its tray menu, or Ctrl-C), and takes the emulator with it.
+# applet ("Exit" in its tray menu, Ctrl-C, or closing the terminal), and takes
+# the emulator with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -31,4 +32,17 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
-"$bin/pistevo" --airfields examples/Airfields.xml
+# The applet runs as a child that the script waits for, so that a hangup (a
+# closed terminal) or Ctrl-C ends it here as well: the applet itself takes
+# SIGHUP as "read the airfields file again", and a script's background child
+# does not see Ctrl-C's SIGINT.
+"$bin/pistevo" --airfields examples/Airfields.xml &
+applet=$!
+trap 'kill -TERM "$applet" 2>/dev/null || true' INT TERM HUP
+# A signal's trap ends the first wait early; the loop then waits for the
+# applet's own end and its status.
+wait "$applet" && status=0 || status=$?
+while kill -0 "$applet" 2>/dev/null; do
+  wait "$applet" && status=0 || status=$?
+done
+exit "$status"
