@@ -297,15 +297,35 @@ size_t XmlNestingScan::CharacterReference(size_t at, char end)
     if (semicolon == kStop) {
         return kStop;
     }
-    for (size_t digit = semicolon - 1; text[digit] != (hex ? 'x' : '#'); --digit) {
-        if (!IsDigit(text[digit], hex)) {
+    size_t digits = semicolon;
+    while (text[digits - 1] != (hex ? 'x' : '#')) {
+        if (!IsDigit(text[--digits], hex)) {
             return kStop;
         }
     }
     if (text.substr(at, semicolon - at).find(end) != std::string_view::npos) {
         return Refuse();
     }
+    // Outside UTF-8 TinyXML stores a reference as the one byte (char)code,
+    // which the texts' reading takes as Windows-1252: a code above 0xFF loses
+    // its high bits (its digits may even overflow TinyXML's count), and one
+    // from 0x80 to 0x9F, a C1 control, comes out as a Windows-1252 character.
+    if (!utf8 && !MeansItsByte(text.substr(digits, semicolon - digits), hex)) {
+        return Refuse();
+    }
     return semicolon + 1;
+}
+
+bool XmlNestingScan::MeansItsByte(std::string_view digits, bool hex)
+{
+    // Counted up to the first value past a byte, so that no run of digits
+    // overflows.
+    unsigned code = 0;
+    for (char digit : digits) {
+        const auto value = static_cast<unsigned>(digit <= '9' ? digit - '0' : Lower(digit) - 'a' + 10);
+        code = std::min(code * (hex ? 16 : 10) + value, 0x100u);
+    }
+    return code < 0x80 || (code > 0x9F && code <= 0xFF);
 }
 
 size_t XmlNestingScan::Declaration(size_t at)

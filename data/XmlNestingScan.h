@@ -20,6 +20,9 @@
 // the end of the document (where TinyXML would read beyond its buffer), the
 // scan refuses the document; everywhere else it steps over them as TinyXML
 // does. Comments, CDATA sections and unknown tags are read byte for byte.
+// In a document TinyXML does not read as UTF-8 it also refuses a character
+// reference that the one byte TinyXML stores for it cannot show: a code above
+// 0xFF, or a C1 control (0x80 to 0x9F), which would read as Windows-1252.
 
 #include <cstddef>
 #include <string>
@@ -66,6 +69,8 @@ private:
     size_t Character(size_t at, char end);
     size_t Entity(size_t at, char end);
     size_t CharacterReference(size_t at, char end);
+    // Whether a reference's code, outside UTF-8, is shown as itself.
+    static bool MeansItsByte(std::string_view digits, bool hex);
     size_t Declaration(size_t at);
     void DecideEncoding();
     bool CountNode();

@@ -295,6 +295,18 @@ TEST(AirfieldsLoader, ReadsAnOpenDescriptorWithinTheSameBound)
     EXPECT_EQ(LoadThroughPipe("<Airfields>"), std::make_pair(std::string("bad parse|"), size_t{0}));
 }
 
+TEST(AirfieldsLoader, RefusesACharacterReferenceItsEncodingCannotHold)
+{
+    std::string airbase = AirbaseWithout("");
+    airbase.replace(airbase.find("<name>x</name>"), 14, "<name>Caf&#233; &#8364;5 &#x141;&#xF3;d&#x17A;</name>");
+    EXPECT_EQ(LoadErrorFrom(airbase), "bad parse") << "no declaration";
+    EXPECT_EQ(LoadErrorFrom("<?xml version='1.0' encoding='windows-1252'?>" + airbase), "bad parse");
+    std::vector<AirbaseInfo> list;
+    AirfieldsLoader::LoadAirfieldsFrom("<?xml version='1.0'?>" + airbase, list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].name, "Caf\u00E9 \u20AC5 \u0141\u00F3d\u017A") << "read as UTF-8";
+}
+
 TEST(AirfieldsLoader, CarriageReturnsBecomeLineFeeds)
 {
     std::string document = AirbaseWithout("");

@@ -90,6 +90,28 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"an encoding spelt with references", "<?xml encoding='&#85;TF-8'?><r/>", false}));
 
 INSTANTIATE_TEST_SUITE_P(
+    References, Scan,
+    testing::Values(
+        ScanCase{"a code above 0xFF without a declaration", "<r>Caf&#233; &#8364;5</r>", false},
+        ScanCase{"a code above 0xFF in a Windows-1252 file",
+                 "<?xml version='1.0' encoding='windows-1252'?><r>&#x141;&#xF3;d&#x17A;</r>", false},
+        ScanCase{"a code above 0xFF in an attribute value", "<r a='&#x1F600;'/>", false},
+        ScanCase{"the first code past a byte", "<r>&#256;</r>", false},
+        ScanCase{"the first code past a byte, in hexadecimal", "<r>&#x100;</r>", false},
+        ScanCase{"a C1 control would read as Windows-1252", "<r>&#128;</r>", false},
+        ScanCase{"the last C1 control", "<r>&#x9f;</r>", false},
+        ScanCase{"digits that overflow the parser's count to a letter", "<r>&#x10000000000000041;</r>", false},
+        ScanCase{"codes that are their own byte",
+                 "<r>&#65;&#127;&#xA0;&#160;&#233;&#xfF;&#255;</r>", true},
+        ScanCase{"leading zeros do not make a code large", "<r>&#x000000000000000000E9;&#0000000000000000000000233;</r>",
+                 true},
+        ScanCase{"a reference in a comment is not read", "<r><!-- &#8364; --></r>", true},
+        ScanCase{"any code in a file read as UTF-8", kUtf8 + "<r a='&#x1F600;'>&#8364;&#128;&#x141;</r>", true},
+        ScanCase{"any code after a UTF-8 mark", "\xEF\xBB\xBF<r>&#8364;</r>", true},
+        ScanCase{"a later declaration does not change the encoding",
+                 kUtf8 + "<?xml version='1.0' encoding='windows-1252'?><r>&#8364;</r>", true}));
+
+INSTANTIATE_TEST_SUITE_P(
     Attributes, Scan,
     testing::Values(ScanCase{"as many attributes as allowed", "<r a='1' b='2' c='3' d='4'><e f='5'/></r>", true},
                     ScanCase{"one attribute more", "<r><e a='1' b='2' c='3' d='4' f='5'/></r>", false},
