@@ -47,7 +47,7 @@ void CRididIdiVaroApp::RunController()
     if (m_watcher != nullptr) {
         controller.WatchAirfields(*m_watcher);
     }
-    controller.OnReloadProblem([this](const std::string& message) { TellUser(message); });
+    controller.OnReloadProblem([this](const std::string& message) { TellUser(message, false); });
     m_pMainWnd = &controller;
     controller.DoModal();
     m_pMainWnd = nullptr;
@@ -59,15 +59,16 @@ void CRididIdiVaroApp::RunController()
 void CRididIdiVaroApp::ReportStartFailure(const std::string& message)
 {
     // Shown before the process ends.
-    TellUser(message);
+    TellUser(message, true);
     m_failed = true;
 }
 
-void CRididIdiVaroApp::TellUser(const std::string& message)
+void CRididIdiVaroApp::TellUser(const std::string& message, bool runEnds)
 {
     m_err << message << "\n" << std::flush;
     ShowCriticalNotification(kNotificationTitle, WideText::FromAnsi(message).c_str(),
-                             LoadIconW(m_resources, MAKEINTRESOURCEW(CRididIdiVaroDlg::kTrayIconId)));
+                             LoadIconW(m_resources, MAKEINTRESOURCEW(CRididIdiVaroDlg::kTrayIconId)),
+                             runEnds ? TRUE : FALSE);
 }
 
 int CRididIdiVaroApp::ExitInstance()

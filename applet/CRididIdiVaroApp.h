@@ -39,7 +39,8 @@ protected:
 private:
     // The text on stderr and, where the desktop shows them, as a critical
     // notification: a run started from the desktop's menu has no terminal.
-    void TellUser(const std::string& message);
+    // Only a run that ends (`runEnds`) waits until the desktop has it.
+    void TellUser(const std::string& message, bool runEnds);
     bool ClaimMutex();
     void RunController();
 

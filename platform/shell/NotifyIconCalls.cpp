@@ -25,10 +25,10 @@ BOOL Shell_NotifyIconMenu(HWND window, UINT id, HMENU popup)
                                                                   *pistevo::shell::Menu::FromHandle(popup));
 }
 
-BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon)
+BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon, BOOL runEnds)
 {
     if (title == nullptr || text == nullptr || !pistevo::shell::ShellBackend::Installed()) {
         return FALSE;
     }
-    return pistevo::shell::ShellBackend::Current().NotifyCritical(title, text, icon);
+    return pistevo::shell::ShellBackend::Current().NotifyCritical(title, text, icon, runEnds != FALSE);
 }

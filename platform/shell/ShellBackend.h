@@ -31,9 +31,11 @@ public:
     virtual BOOL NotifyIconMenu(HWND window, UINT id, const Menu& popup) = 0;
     // Shows the popup; a chosen item is posted to `owner` as WM_COMMAND.
     virtual void TrackPopupMenu(const Menu& popup, POINT at, HWND owner) = 0;
-    // A critical notice of the desktop's, outside the tray, for a run that is
-    // about to end; returns once the desktop has it.
-    virtual BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon) = 0;
+    // A critical notice of the desktop's, outside the tray. For a run that is
+    // about to end (`runEnds`) it returns once the desktop has it; else at
+    // once, the notice going out while the loop runs.
+    virtual BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
+                                bool runEnds) = 0;
     virtual POINT CursorPos() = 0;
 
     // The installed backend; asserts that there is one.

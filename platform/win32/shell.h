@@ -226,11 +226,13 @@ BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);
 BOOL Shell_NotifyIconMenu(HWND window, UINT id, HMENU popup);
 
 // This platform's own: shows `text` under `title` (with `icon`, which may be
-// null) as a critical notification of the desktop, apart from any tray icon,
-// and returns once the desktop has taken it: for a run that is about to end
-// with an error that the user must see. FALSE where the desktop shows no
+// null) as a critical notification of the desktop, apart from any tray icon.
+// With `runEnds` (a run about to end with an error that the user must see)
+// it returns once the desktop has taken it, a few seconds at most; without,
+// at once, so that a running message loop never waits on the desktop: the
+// notice goes out while the loop runs. FALSE where the desktop shows no
 // notifications.
-BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon);
+BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon, BOOL runEnds);
 
 // ---- Named mutex ---------------------------------------------------------
 

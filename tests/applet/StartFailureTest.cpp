@@ -61,7 +61,8 @@ TEST_F(StartFailureTest, AFileThatDoesNotLoadIsShownOnStderrAndOnTheDesktop)
     CRididIdiVaroApp app(AppletResources(), AirfieldsLocation::Named(file), err);
     EXPECT_EQ(app.Run(), 1);
     EXPECT_EQ(err.str(), file + ": bad parse\n");
-    EXPECT_EQ(Notifications(), std::vector<std::string>{"Critical notification Pistevo: " + file + ": bad parse"});
+    EXPECT_EQ(Notifications(),
+              std::vector<std::string>{"Critical notification (run ends) Pistevo: " + file + ": bad parse"});
 }
 
 TEST_F(StartFailureTest, ASecondInstanceIsShownOnStderrAndOnTheDesktop)
@@ -72,7 +73,8 @@ TEST_F(StartFailureTest, ASecondInstanceIsShownOnStderrAndOnTheDesktop)
     CRididIdiVaroApp app(AppletResources(), AirfieldsLocation::Named(three), err);
     EXPECT_EQ(app.Run(), 1);
     EXPECT_EQ(err.str(), "pistevo: already running\n");
-    EXPECT_EQ(Notifications(), std::vector<std::string>{"Critical notification Pistevo: pistevo: already running"});
+    EXPECT_EQ(Notifications(),
+              std::vector<std::string>{"Critical notification (run ends) Pistevo: pistevo: already running"});
     ReleaseMutex(first);
     CloseHandle(first);
 }

@@ -27,12 +27,9 @@ QDBusMessage MethodCall(const QString& method)
 
 // A server with "body-markup" reads the body as markup: the applet's texts
 // (file names among them) are then escaped so that they show as written.
-bool ReadsMarkup()
+bool ReadsMarkup(const QStringList& capabilities)
 {
-    const QDBusReply<QStringList> capabilities =
-        QDBusConnection::sessionBus().call(MethodCall(QStringLiteral("GetCapabilities")), QDBus::Block,
-                                           kCallTimeoutMs);
-    return capabilities.isValid() && capabilities.value().contains(QStringLiteral("body-markup"));
+    return capabilities.contains(QStringLiteral("body-markup"));
 }
 
 // The "image-data" hint: (width, height, rowstride, has alpha, bits per
@@ -79,6 +76,25 @@ bool DesktopNotifications::Available()
     return startable.isValid() && startable.value().contains(kService);
 }
 
+void DesktopNotifications::WithMarkup(std::function<void(bool)> send)
+{
+    if (markup) {
+        send(*markup);
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(MethodCall(QStringLiteral("GetCapabilities")), kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, send = std::move(send)](QDBusPendingCallWatcher* answered) {
+                const QDBusPendingReply<QStringList> capabilities = *answered;
+                answered->deleteLater();
+                if (capabilities.isValid()) {
+                    markup = ReadsMarkup(capabilities.value());
+                }
+                send(markup.value_or(false));
+            });
+}
+
 void DesktopNotifications::Replace(const Notice& notice)
 {
     if (awaitingAnswer) {
@@ -86,30 +102,43 @@ void DesktopNotifications::Replace(const Notice& notice)
         return;
     }
     awaitingAnswer = true;
-    // Asked once: a server that does not answer holds the applet up once.
-    if (!markup) {
-        markup = ReadsMarkup();
-    }
-    auto* watcher = new QDBusPendingCallWatcher(
-        QDBusConnection::sessionBus().asyncCall(NotifyCall(notice, shownId, *markup), kCallTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
-        const QDBusPendingReply<uint> reply = *answered;
-        if (reply.isValid()) {
-            shownId = reply.value();
-        }
-        answered->deleteLater();
-        awaitingAnswer = false;
-        if (next) {
-            const Notice waiting = std::move(*next);
-            next.reset();
-            Replace(waiting);
-        }
+    WithMarkup([this, notice](bool readsMarkup) {
+        auto* watcher = new QDBusPendingCallWatcher(
+            QDBusConnection::sessionBus().asyncCall(NotifyCall(notice, shownId, readsMarkup), kCallTimeoutMs), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
+            const QDBusPendingReply<uint> reply = *answered;
+            if (reply.isValid()) {
+                shownId = reply.value();
+            }
+            answered->deleteLater();
+            awaitingAnswer = false;
+            if (next) {
+                const Notice waiting = std::move(*next);
+                next.reset();
+                Replace(waiting);
+            }
+        });
+    });
+}
+
+void DesktopNotifications::Show(const Notice& notice)
+{
+    WithMarkup([notice](bool readsMarkup) {
+        QDBusConnection::sessionBus().asyncCall(NotifyCall(notice, 0, readsMarkup), kCallTimeoutMs);
     });
 }
 
 bool DesktopNotifications::ShowNow(const Notice& notice)
 {
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(NotifyCall(notice, 0, ReadsMarkup()), QDBus::Block, kCallTimeoutMs);
+    if (!markup) {
+        const QDBusReply<QStringList> capabilities = QDBusConnection::sessionBus().call(
+            MethodCall(QStringLiteral("GetCapabilities")), QDBus::Block, kCallTimeoutMs);
+        if (capabilities.isValid()) {
+            markup = ReadsMarkup(capabilities.value());
+        }
+    }
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(NotifyCall(notice, 0, markup.value_or(false)),
+                                                                  QDBus::Block, kCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace pistevo::shell {
@@ -29,11 +30,19 @@ public:
     // at most one of them is on the screen. Returns at once: the server's
     // answer, with the id to replace next time, arrives on the event loop.
     void Replace(const Notice& notice);
+    // Shows `notice` beside any other. Returns at once: it is sent on the
+    // event loop, once the server has said whether it reads markup.
+    void Show(const Notice& notice);
     // Shows `notice` and waits, a few seconds at most, until the server has
     // taken it: for a process about to end. False when no server took it.
-    static bool ShowNow(const Notice& notice);
+    bool ShowNow(const Notice& notice);
 
 private:
+    // Calls `send` with whether the server reads markup: at once where it has
+    // said so before, else on the event loop once it has answered or failed
+    // to (then false, and it is asked again next time).
+    void WithMarkup(std::function<void(bool)> send);
+
     uint shownId = 0;
     std::optional<bool> markup;
     bool awaitingAnswer = false;

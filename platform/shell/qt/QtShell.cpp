@@ -196,15 +196,18 @@ POINT QtShell::CursorPos()
     return POINT{position.x(), position.y()};
 }
 
-BOOL QtShell::NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon)
+BOOL QtShell::NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon, bool runEnds)
 {
     if (!DesktopNotifications::Available()) {
         return FALSE;
     }
-    return DesktopNotifications::ShowNow({QString::fromStdU16String(title), QString::fromStdU16String(text),
-                                          IconImage(icon), DesktopNotifications::Urgency::Critical, -1})
-               ? TRUE
-               : FALSE;
+    const DesktopNotifications::Notice notice{QString::fromStdU16String(title), QString::fromStdU16String(text),
+                                              IconImage(icon), DesktopNotifications::Urgency::Critical, -1};
+    if (runEnds) {
+        return notifications.ShowNow(notice) ? TRUE : FALSE;
+    }
+    notifications.Show(notice);
+    return TRUE;
 }
 
 }  // namespace pistevo::shell

@@ -146,10 +146,12 @@ void RecordingShell::TrackPopupMenu(const Menu& popup, POINT at, HWND owner)
     }
 }
 
-BOOL RecordingShell::NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon)
+BOOL RecordingShell::NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
+                                    bool runEnds)
 {
     (void)icon;
-    calls.push_back("Critical notification " + Narrow(title.c_str(), title.size()) + ": " +
+    calls.push_back(std::string("Critical notification ") + (runEnds ? "(run ends) " : "") +
+                    Narrow(title.c_str(), title.size()) + ": " +
                     Narrow(text.c_str(), text.size()));
     return notifyResult;
 }

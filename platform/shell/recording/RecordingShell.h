@@ -50,7 +50,8 @@ public:
     BOOL NotifyIconMenu(HWND window, UINT id, const Menu& popup) override;
     void TrackPopupMenu(const Menu& popup, POINT at, HWND owner) override;
     POINT CursorPos() override { return cursor; }
-    BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon) override;
+    BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
+                        bool runEnds) override;
 
 private:
     // A loop that never ends would hang the test: about an hour of ticks.

@@ -41,10 +41,14 @@ TEST(NotifyIconTest, AMenuForAWindowThatDoesNotExistOrNoMenuNeverReachesTheBacke
 TEST(NotifyIconTest, ACriticalNotificationNeedsATitleAndAText)
 {
     pistevo::shell::RecordingShell shell;
-    EXPECT_FALSE(ShowCriticalNotification(nullptr, u"text", nullptr));
-    EXPECT_FALSE(ShowCriticalNotification(u"Pistevo", nullptr, nullptr));
-    EXPECT_TRUE(ShowCriticalNotification(u"Pistevo", u"pistevo: already running", nullptr));
-    EXPECT_EQ(shell.Calls(), std::vector<std::string>{"Critical notification Pistevo: pistevo: already running"});
+    EXPECT_FALSE(ShowCriticalNotification(nullptr, u"text", nullptr, TRUE));
+    EXPECT_FALSE(ShowCriticalNotification(u"Pistevo", nullptr, nullptr, TRUE));
+    EXPECT_TRUE(ShowCriticalNotification(u"Pistevo", u"pistevo: already running", nullptr, TRUE));
+    EXPECT_TRUE(ShowCriticalNotification(u"Pistevo", u"pistevo: cannot watch", nullptr, FALSE));
+    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{
+                                 "Critical notification (run ends) Pistevo: pistevo: already running",
+                                 "Critical notification Pistevo: pistevo: cannot watch",
+                             }));
 }
 
 TEST(NotifyIconTest, TheRecordEndsWithTheBalloonIconAfterTheGuid)
