@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, running and testing Pistevo needs.
+# Installs every Debian package that building and running Pistevo needs, and
+# with --tests also what only its tests need.
 # Idempotent: packages already present are left alone, and the package index is
 # refreshed only when something is missing.
 set -euo pipefail
@@ -25,10 +26,14 @@ packages=(
   valgrind
   # the emulator window's tests: screenshots and clicks on the virtual display
   libx11-dev libxtst-dev
-  # the tray tests: a desktop session with a tray host of each kind (StatusNotifierItem, XEmbed), a
-  # notification server, clicks, and the session bus with its tools
-  xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin
 )
+
+# Only the test run needs a desktop of its own: the tray tests' session with a
+# tray host of each kind (StatusNotifierItem, XEmbed), a notification server,
+# clicks, and the session bus with its tools.
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=(xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin)
+fi
 
 missing=()
 for pkg in "${packages[@]}"; do

@@ -12,7 +12,7 @@ jobs=${PISTEVO_JOBS:-$(nproc)}
 # the environment, where they would leak into every tree.
 unset PISTEVO_WERROR PISTEVO_SANITIZE PISTEVO_FUZZ PISTEVO_BENCH
 
-scripts/setup.sh
+scripts/setup.sh --tests
 
 step() { printf '\n=== %s\n' "$*"; }
 
