@@ -76,11 +76,13 @@ std::string LinkLog::StatusText(uint32_t status)
     return std::to_string(status) + " (" + Meaning(status) + ")";
 }
 
+// Each event asks this before it builds its line: a connection retried on
+// every tick while no service answers must cost no text when nobody listens.
+bool LinkLog::Listening() { return static_cast<bool>(State().sink); }
+
 void LinkLog::Success(const std::string& topic, const std::string& line)
 {
     LogState& state = State();
-    if (!state.sink)
-        return;
     state.lastFailure.erase(topic);
     state.sink(line);
 }
@@ -88,8 +90,6 @@ void LinkLog::Success(const std::string& topic, const std::string& line)
 void LinkLog::Failure(const std::string& topic, const std::string& line)
 {
     LogState& state = State();
-    if (!state.sink)
-        return;
     auto [last, added] = state.lastFailure.try_emplace(topic, line);
     if (!added) {
         if (last->second == line)
@@ -101,7 +101,7 @@ void LinkLog::Failure(const std::string& topic, const std::string& line)
 
 void LinkLog::ServiceStarted(uint32_t status)
 {
-    if (!State().sink)
+    if (!Listening())
         return;
     const std::string& library = GetServiceLibraryPath();
     if (!library.empty())
@@ -116,42 +116,58 @@ void LinkLog::ServiceStarted(uint32_t status)
 
 void LinkLog::Connected(int32_t connection)
 {
+    if (!Listening())
+        return;
     Success("connection", "connected to the LCD service (connection " + std::to_string(connection) + ")");
 }
 
 void LinkLog::NotConnected(uint32_t status)
 {
+    if (!Listening())
+        return;
     Failure("connection", "not connected to the LCD service: " + StatusText(status) + "; trying again on every tick");
 }
 
 void LinkLog::ConnectionClosed()
 {
+    if (!Listening())
+        return;
     Success("connection", "the LCD service closed the connection");
 }
 
 void LinkLog::DeviceArrived(int deviceType)
 {
+    if (!Listening())
+        return;
     Success(DeviceName(deviceType), DeviceName(deviceType) + " arrived");
 }
 
 void LinkLog::DeviceRemoved(int deviceType)
 {
+    if (!Listening())
+        return;
     Success(DeviceName(deviceType), DeviceName(deviceType) + " removed");
 }
 
 void LinkLog::DeviceOpened(int deviceType, int32_t device)
 {
+    if (!Listening())
+        return;
     Success(DeviceName(deviceType), DeviceName(deviceType) + " opened (device " + std::to_string(device) + ")");
 }
 
 void LinkLog::OpenFailed(int deviceType, uint32_t status)
 {
+    if (!Listening())
+        return;
     Failure(DeviceName(deviceType),
             DeviceName(deviceType) + " not opened: " + StatusText(status) + "; trying again on every tick");
 }
 
 void LinkLog::SendFailed(int deviceType, uint32_t status)
 {
+    if (!Listening())
+        return;
     const bool kept = status == RPC_S_PROTOCOL_ERROR;
     Failure(DeviceName(deviceType), DeviceName(deviceType) + ": a frame was not sent: " + StatusText(status) +
                                         (kept ? "" : "; reopening the device"));

@@ -35,6 +35,7 @@ public:
     static std::string StatusText(uint32_t status);
 
 private:
+    static bool Listening();
     static void Success(const std::string& topic, const std::string& line);
     static void Failure(const std::string& topic, const std::string& line);
 };
