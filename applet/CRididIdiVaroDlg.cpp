@@ -43,6 +43,8 @@ BOOL CRididIdiVaroDlg::OnInitDialog()
     ShowWindow(GetSafeHwnd(), SW_HIDE);
     HandTrayMenuToTray();
     NotifyTrayIcon(NIM_ADD);
+    // PostMessage may be called from any thread.
+    m_lcd.SetWakeUp([window = GetSafeHwnd()] { PostMessageW(window, kLcdActivity, 0, 0); });
     if (m_lcd.Initialize() != S_OK) {
         const std::string& why = GetServiceLoadError();
         FailStart("pistevo: cannot start the LCD service: " + (why.empty() ? std::string("its start failed") : why));
@@ -56,7 +58,7 @@ BOOL CRididIdiVaroDlg::OnInitDialog()
     BuildColorPage();
     RefreshMonoPage();
     RefreshColorPage();
-    SetTimer(GetSafeHwnd(), kTimerId, kTickMilliseconds, nullptr);
+    m_tick.Start(GetSafeHwnd());
     m_running = true;
     StartWatching();
     return TRUE;
@@ -96,6 +98,12 @@ void CRididIdiVaroDlg::FailStart(std::string reason)
 
 LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Whatever comes in may change what the LCDs show (a service event, a
+    // reloaded list): stopped ticks start again, and stop once more when
+    // they find nothing to do.
+    if (message != WM_TIMER) {
+        m_tick.Wake();
+    }
     switch (message) {
     case WM_TIMER:
         OnTimer(wParam);
@@ -129,6 +137,8 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case kAirfieldsReady:
         OnAirfieldsReady();
         return 0;
+    case kLcdActivity:
+        return 0;
     default:
         break;
     }
@@ -137,12 +147,17 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
 {
-    // Any timer runs a whole tick; the window has only the one.
-    (void)id;
+    // Any timer runs a whole tick.
+    m_tick.Ticked(id);
     HandleMonoButtons();
     HandleColorButtons();
     m_lcd.Update();
     UpdateTrayTip();
+    // Until the service reports something or the pages change, the next
+    // ticks would do nothing at all.
+    if (m_lcd.IsSettled()) {
+        m_tick.Stop();
+    }
 }
 
 void CRididIdiVaroDlg::OnDestroy()

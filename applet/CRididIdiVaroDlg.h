@@ -13,6 +13,7 @@
 #include "applet/AirfieldsReload.h"
 #include "applet/ColorPage.h"
 #include "applet/MonoPage.h"
+#include "applet/TickTimer.h"
 #include "applet/TrayTip.h"
 #include "applet/cBitmap.h"
 #include "data/AirbaseInfo.h"
@@ -25,6 +26,8 @@ class CRididIdiVaroDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 102;
     static constexpr UINT_PTR kTimerId = 43947;
+    // The one-off timer of the first tick after the ticks stopped.
+    static constexpr UINT_PTR kWakeTimerId = 43948;
     static constexpr UINT kTickMilliseconds = 30;
     static constexpr UINT kTrayIconId = 128;
     static constexpr UINT kTrayMessage = WM_USER + 1;
@@ -35,6 +38,8 @@ public:
     // reload that this started has its result ready.
     static constexpr UINT kAirfieldsChanged = WM_USER + 2;
     static constexpr UINT kAirfieldsReady = WM_USER + 3;
+    // Posted by the LCD service's thread whenever it reports something.
+    static constexpr UINT kLcdActivity = WM_USER + 4;
     // The exit code that a failed start-up asks the message loop for.
     static constexpr int kStartFailed = 1;
 
@@ -57,6 +62,8 @@ public:
     uint32_t CurrentIndex() const { return m_currentIndex; }
     const std::vector<AirbaseInfo>& Airbases() const { return m_airbases; }
     CEzLcd& Lcd() { return m_lcd; }
+    // Whether the ticks have stopped because nothing on the LCDs can change.
+    bool TicksStopped() const { return m_tick.Stopped(); }
     const MonoPage& Mono() const { return m_monoPage; }
     const ColorPage& Color() const { return m_colorPage; }
 
@@ -114,6 +121,7 @@ private:
     CMenu m_trayMenu;
     NOTIFYICONDATAW m_trayIconData{};
     TrayTip m_trayTip;
+    TickTimer m_tick{kTimerId, kWakeTimerId, kTickMilliseconds};
     std::string m_startFailure;
     bool m_running = false;  // start-up went through: pages built, timer set
     pistevo::shell::FileWatcher* m_watcher = nullptr;

@@ -249,6 +249,23 @@ void CLCDConnection::OnSoftButtons(int device, DWORD buttons)
 
 void CLCDConnection::OnEventQueued() {}
 
+BOOL CLCDConnection::IsSettled()
+{
+    // Without a connection every update tries to connect.
+    if (connection == -1)
+        return FALSE;
+    EnterCriticalSection(&lock);
+    const bool queued = !events.empty();
+    LeaveCriticalSection(&lock);
+    if (queued)
+        return FALSE;
+    for (CLCDOutput* output : {monoOutput, colorOutput}) {
+        if (output && !output->IsSettled())
+            return FALSE;
+    }
+    return TRUE;
+}
+
 DWORD CLCDConnection::Connect()
 {
     Disconnect();

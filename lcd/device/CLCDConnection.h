@@ -70,6 +70,11 @@ public:
     // One pass per tick: reconnect, handle the queued events, then update,
     // present and if need be reopen the monochrome and the colour device.
     virtual void Update();
+    // Whether Update has nothing to do until the service reports something
+    // or a page is changed: connected, no event queued, and both outputs
+    // settled (see CLCDOutput::IsSettled). Any thread may queue an event
+    // right after; OnEventQueued tells of it.
+    BOOL IsSettled();
     // Opens the device of a type, unless it is open on this connection already.
     virtual void OpenByType(int deviceType);
     // Closes the device of a type for good: it is not reopened until the

@@ -92,6 +92,19 @@ BOOL CLCDOutput::Present()
     return device != -1 ? TRUE : FALSE;
 }
 
+BOOL CLCDOutput::IsSettled()
+{
+    // A closed device with a saved type is opened again on every update;
+    // one closed for good is neither updated nor drawn.
+    if (device == -1)
+        return openContext.deviceType == 0 ? TRUE : FALSE;
+    if (!currentPage)
+        return TRUE;
+    if (currentPage->ChangesWithTime())
+        return FALSE;
+    return priority == PriorityOff || DeviceShowsCurrentPage() ? TRUE : FALSE;
+}
+
 void CLCDOutput::OnSoftButtonDown(int button)
 {
     if (currentPage)

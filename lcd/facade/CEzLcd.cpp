@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "lcd/device/CLCDOutput.h"
+#include "lcd/facade/WakingConnection.h"
 #include "lcd/facade/CEzLcdPage.h"
 #include "lcd/facade/CEzTextFactory.h"
 #include "lcd/objects/CLCDIcon.h"
@@ -70,11 +71,30 @@ void CEzLcd::OnSoftButtons(int device, DWORD buttons)
     EnterCriticalSection(&buttonLock);
     latestButtons.Store(device, buttons);
     LeaveCriticalSection(&buttonLock);
+    WakeUp();
 }
 
 CLCDConnection* CEzLcd::CreateConnection()
 {
-    return new CLCDConnection();
+    return new WakingConnection(*this);
+}
+
+void CEzLcd::WakeUp() const
+{
+    if (wakeUp) {
+        wakeUp();
+    }
+}
+
+BOOL CEzLcd::IsSettled()
+{
+    if (!connected || !connection->IsSettled() || previousButtons != 0 || currentButtons != 0) {
+        return FALSE;
+    }
+    EnterCriticalSection(&buttonLock);
+    const bool quiet = latestButtons.IsQuiet();
+    LeaveCriticalSection(&buttonLock);
+    return quiet ? TRUE : FALSE;
 }
 
 HRESULT CEzLcd::Initialize()

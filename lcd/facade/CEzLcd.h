@@ -6,6 +6,7 @@
 // words that the LCD service reports on its own thread into a previous/current
 // pair, latched once per tick, from which the applet reads presses.
 
+#include <functional>
 #include <vector>
 
 #include "lcd/device/CLCDConnection.h"
@@ -58,6 +59,17 @@ public:
     // Once per tick, after the button handlers: drives the connection, then
     // latches the soft buttons.
     void Update();
+    // Whether the next ticks would do nothing until the service reports
+    // something or a page is changed: the connection is settled (see
+    // CLCDConnection::IsSettled) and no button is held, latched or carried.
+    // Always FALSE before a successful Initialize.
+    BOOL IsSettled();
+    // Called on the LCD service's thread after it reported a soft-button
+    // word or queued a notification, so that a caller whose ticks stop while
+    // settled can start them again. Set it before Initialize.
+    void SetWakeUp(std::function<void()> wakeUp) { this->wakeUp = std::move(wakeUp); }
+    // Runs the wake-up, if any; any thread.
+    void WakeUp() const;
 
     // The SoftButtonCallback registered for every device the connection opens.
     static uint32_t EzLcdSoftButtonCallback(int32_t device, uint32_t buttons, void* context);
@@ -93,4 +105,5 @@ private:
     DWORD currentButtons = 0;
     SoftButtonContext softButtonContext{};
     CLCDOutput* currentDevice = nullptr;
+    std::function<void()> wakeUp;
 };

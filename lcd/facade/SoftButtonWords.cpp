@@ -41,6 +41,13 @@ SoftButtonWords::Latched SoftButtonWords::Latch(Keyboard monoNow, Keyboard color
     return {mono.held | color.held, mono.carried | color.carried};
 }
 
+bool SoftButtonWords::IsQuiet() const
+{
+    const bool noneStored =
+        std::all_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.buttons == 0; });
+    return noneStored && (mono.held | mono.carried | color.held | color.carried) == 0;
+}
+
 void SoftButtonWords::LatchKeyboard(const Keyboard& keyboard, KeyboardWords& words)
 {
     const bool sameDevice = keyboard.device == words.device;

@@ -41,6 +41,10 @@ public:
     // handles that are not open are forgotten.
     Latched Latch(Keyboard mono, Keyboard color);
 
+    // No word holds a button and the last latch held and carried none: while
+    // the keyboards stay as they are, every later latch gives nothing either.
+    bool IsQuiet() const;
+
 private:
     struct Entry {
         int device;

@@ -138,6 +138,11 @@ BOOL CLCDBase::HasChanged()
     return changed;
 }
 
+BOOL CLCDBase::ChangesWithTime()
+{
+    return FALSE;
+}
+
 void CLCDBase::ClearChanged()
 {
     changed = FALSE;

@@ -58,6 +58,11 @@ public:
     virtual BOOL HasChanged();
     // Called by the output once the object's page has been drawn.
     virtual void ClearChanged();
+    // Whether later updates can change the object with nothing else
+    // happening (a text waiting to scroll or scrolling, a page's lifetime
+    // running out). While no object of a shown page does, and nothing
+    // arrives from the service, the ticks have nothing to do.
+    virtual BOOL ChangesWithTime();
 
 protected:
     void MarkChanged() { changed = TRUE; }

@@ -50,6 +50,15 @@ BOOL CLCDCollection::HasChanged()
     return FALSE;
 }
 
+BOOL CLCDCollection::ChangesWithTime()
+{
+    for (CLCDBase* child : children) {
+        if (child->ChangesWithTime())
+            return TRUE;
+    }
+    return FALSE;
+}
+
 void CLCDCollection::ClearChanged()
 {
     CLCDBase::ClearChanged();

@@ -20,6 +20,8 @@ public:
     // Changed itself (a child added) or in any child.
     BOOL HasChanged() override;
     void ClearChanged() override;
+    // Any child's, shown or not: every child is updated.
+    BOOL ChangesWithTime() override;
 
     // Appends without taking ownership; nothing checks for null or duplicates.
     BOOL AddObject(CLCDBase* object);

@@ -61,6 +61,11 @@ BOOL CLCDPage::HasChanged()
     return CLCDCollection::HasChanged() || (useBackgroundBitmap && background.HasChanged());
 }
 
+BOOL CLCDPage::ChangesWithTime()
+{
+    return (expiration != NeverExpires && !HasExpired()) || CLCDCollection::ChangesWithTime();
+}
+
 void CLCDPage::ClearChanged()
 {
     CLCDCollection::ClearChanged();

@@ -27,6 +27,8 @@ public:
     // The background picture counts as part of the page.
     BOOL HasChanged() override;
     void ClearChanged() override;
+    // A page with a lifetime changes with time until it has expired.
+    BOOL ChangesWithTime() override;
 
     // Lends the page its background picture (the caller keeps ownership),
     // sized to the colour screen.

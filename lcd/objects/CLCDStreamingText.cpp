@@ -136,8 +136,9 @@ void CLCDStreamingText::OnUpdate(DWORD tick)
     // The page's ticks stop while the device is away. Carrying the whole
     // pause into one move would throw the band out of the box and bring it
     // back one piece per step, so a pause longer than the start delay starts
-    // the text again from its beginning, as a new text does.
-    if (state == Scrolling && elapsed > startDelay)
+    // the band again from its beginning, as a new text does. A text that fits
+    // never moves: laying it out again would only draw it again unchanged.
+    if (state == Scrolling && elapsed > startDelay && children.size() > 1)
         ResetUpdate();
     // A new band is laid out by its first draw, which shows it unmoved and
     // in the colours its pieces were made with.
@@ -157,6 +158,13 @@ void CLCDStreamingText::OnUpdate(DWORD tick)
 BOOL CLCDStreamingText::HasChanged()
 {
     return layoutDirty || CLCDCollection::HasChanged();
+}
+
+BOOL CLCDStreamingText::ChangesWithTime()
+{
+    if (!IsVisible())
+        return FALSE;
+    return layoutDirty || state == Waiting || children.size() > 1 ? TRUE : FALSE;
 }
 
 void CLCDStreamingText::SetText(const WCHAR* newText)

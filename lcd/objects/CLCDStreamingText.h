@@ -39,6 +39,11 @@ public:
     void OnUpdate(DWORD tick) override;
     // A band still to be laid out, or a piece that moved or changed.
     BOOL HasChanged() override;
+    // A shown text still to be laid out, waiting out its start delay, or a
+    // band that scrolls. A text that fits and has begun to "scroll" stands
+    // still for good; a hidden one only counts time, which its next update
+    // reads from the tick count whenever that comes.
+    BOOL ChangesWithTime() override;
 
     // A different text restarts the scroll; null and the current text are ignored.
     void SetText(const WCHAR* newText);

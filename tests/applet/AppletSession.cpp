@@ -19,7 +19,10 @@ void AppletSession::MakeController(const std::string& airfieldsFile)
 int AppletSession::Run(int ticks, const std::function<void(int)>& step)
 {
     bool exitChosen = false;
-    const int first = shell.TimerTicks();
+    const int first = shell.Turns();
+    // The controller stops its ticks while nothing on the LCDs can change;
+    // a turn of the loop is then one tick's time without a tick.
+    shell.WaitWithoutTimers(CRididIdiVaroDlg::kTickMilliseconds);
     shell.OnIdle([&](int total) {
         const int tick = total - first;
         if (tick == 0) {

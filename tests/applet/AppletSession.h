@@ -21,8 +21,9 @@ public:
     // A controller of the file; Run() starts it.
     void MakeController(const std::string& airfieldsFile);
 
-    // Runs until `ticks` ticks have passed, calling `step(tick)` whenever the
-    // loop is idle before the next tick (tick counts those done), then
+    // Runs until `ticks` ticks' time has passed, calling `step(tick)`
+    // whenever the loop is idle before the next tick (tick counts the ticks
+    // done, and the ticks' time that passed while they were stopped), then
     // chooses "Exit" from the tray menu. Returns the quit code (0 without a
     // quit request).
     int Run(int ticks, const std::function<void(int)>& step = {});

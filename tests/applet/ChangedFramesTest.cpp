@@ -1,12 +1,15 @@
-// The outputs draw and send a page only when it changed. The screens must
-// show exactly what they showed when every tick drew and sent both pages: one
-// scripted session (scrolling, navigation on both keyboards, a held repeat
-// button, lost frames, a keyboard unplugged and plugged in again, the
-// connection lost and made again) runs in both modes, and the frames the
-// screens showed are compared one by one: device, pixels, order, priority.
+// The outputs draw and send a page only when it changed, and the controller's
+// ticks stop while nothing on the LCDs can change. The screens must show
+// exactly what they showed when every tick drew and sent both pages, on the
+// same ticks: a scripted session (scrolling, navigation on both keyboards, a
+// held repeat button, lost frames, a keyboard unplugged and plugged in again,
+// the connection lost and made again) runs in both modes, and the frames the
+// screens showed are compared one by one: device, pixels, order, priority and
+// the time by which each appeared.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,17 +23,26 @@ namespace {
 constexpr int kTicks = 260;
 constexpr DWORD kProtocolError = 1728;
 
+using Script = std::function<void(FakeKeyboards&, int)>;
+
 // The frames the screens showed during one session on a fresh service, with
-// the successful sends, changed or not.
+// the successful sends, changed or not, the time of each turn with how many
+// frames had been shown by then, and the timer ticks that ran.
+struct Turn {
+    DWORD time;
+    size_t framesShown;
+};
 struct Shown {
     std::vector<FakeFrame> frames;
     uint64_t accepted = 0;
+    std::vector<Turn> turns;
+    int timerTicks = 0;
 };
 
 // The script, by the tick after which each step happens. The first airfield
 // scrolls its ILS pair on the monochrome screen; the second its runway there
 // and its notes on the colour screen.
-void Act(FakeKeyboards& service, int tick)
+void ActOnScrollingPages(FakeKeyboards& service, int tick)
 {
     switch (tick) {
     case 70: service.Press(DeviceTypeColor, SoftButtonColor1); break;
@@ -58,40 +70,63 @@ void Act(FakeKeyboards& service, int tick)
     case 219: service.AnswerSends(0); break;
     default: break;
     }
-    // Whatever the service's thread still has to deliver (the arrivals it
-    // announces after a reconnection among them) arrives before the next
-    // tick, so that both sessions see every event on the same tick.
-    service.WaitDelivered();
 }
 
-Shown RunSession(bool drawEveryTick)
+// Nothing scrolls on either airfield, so between the steps the ticks stop
+// once the texts' start delay (2 s, 67 ticks) is over; every step comes
+// while they are stopped.
+void ActOnStillPages(FakeKeyboards& service, int tick)
+{
+    switch (tick) {
+    case 90: service.Press(DeviceTypeColor, SoftButtonColor1); break;
+    case 91: service.Press(DeviceTypeColor, 0); break;
+    case 170: service.Press(DeviceTypeMono, SoftButtonMono3); break;
+    case 172: service.Press(DeviceTypeMono, 0); break;
+    case 250: service.Unplug(DeviceTypeColor); break;
+    case 260: service.Plug(DeviceTypeColor); break;
+    case 340:
+        service.PlugBeforeConnect({});
+        service.LoseConnection();
+        break;
+    case 420: service.Press(DeviceTypeColor, SoftButtonColor5); break;
+    case 424: service.Press(DeviceTypeColor, 0); break;
+    case 500:
+        service.AnswerSends(kProtocolError);
+        service.Press(DeviceTypeMono, SoftButtonMono2);
+        break;
+    case 501: service.Press(DeviceTypeMono, 0); break;
+    case 505: service.AnswerSends(0); break;
+    default: break;
+    }
+}
+
+Shown RunSession(const std::string& fixture, int ticks, const Script& act, bool drawEveryTick)
 {
     AppletSession session;
     session.service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
-    session.MakeController(AppletSession::SourceFile("tests/applet/fixtures/three.xml"));
-    session.Run(kTicks, [&](int tick) {
+    session.MakeController(AppletSession::SourceFile(fixture));
+    Shown shown;
+    session.Run(ticks, [&](int tick) {
         if (tick == 0) {
             CLCDConnection* connection = session.controller->Lcd().GetConnection();
             connection->GetMonoOutput()->drawEveryTick = drawEveryTick;
             connection->GetColorOutput()->drawEveryTick = drawEveryTick;
         }
-        Act(session.service, tick);
+        act(session.service, tick);
+        // Whatever the service's thread still has to deliver (the arrivals
+        // it announces after a reconnection among them) arrives before the
+        // next tick, so that both sessions see every event on the same tick.
+        session.service.WaitDelivered();
+        shown.turns.push_back({GetTickCount(), session.service.ShownFrameCount()});
     });
-    return Shown{session.service.ShownFrames(), session.service.FramesAccepted()};
+    shown.frames = session.service.ShownFrames();
+    shown.accepted = session.service.FramesAccepted();
+    shown.timerTicks = session.shell.TimerTicks();
+    return shown;
 }
 
-TEST(ChangedFramesTest, TheScreensShowWhatTheyShowedWhenEveryTickDrewAndSent)
+void ExpectSameFramesOnSameTurns(const Shown& changed, const Shown& everyTick)
 {
-    const Shown everyTick = RunSession(true);
-    const Shown changed = RunSession(false);
-
-    // Both keyboards, both pages scrolling and stepping: the session shows
-    // many frames, each on one of the four device handles it opened.
-    EXPECT_GE(everyTick.frames.size(), 60u);
-    EXPECT_GE(everyTick.accepted, 2u * (kTicks - 60u)) << "every tick sends to both keyboards";
-    // Nothing is sent that the screen already shows.
-    EXPECT_EQ(changed.accepted, changed.frames.size());
-
     ASSERT_EQ(changed.frames.size(), everyTick.frames.size());
     for (size_t i = 0; i < changed.frames.size(); ++i) {
         const FakeFrame& a = changed.frames[i];
@@ -101,10 +136,51 @@ TEST(ChangedFramesTest, TheScreensShowWhatTheyShowedWhenEveryTickDrewAndSent)
         ASSERT_EQ(a.priority, b.priority) << "frame " << i;
         ASSERT_TRUE(a.pixels == b.pixels) << "frame " << i << " (device " << a.device << ") differs";
     }
+    ASSERT_EQ(changed.turns.size(), everyTick.turns.size());
+    for (size_t turn = 0; turn < changed.turns.size(); ++turn) {
+        ASSERT_EQ(changed.turns[turn].time, everyTick.turns[turn].time) << "turn " << turn;
+        ASSERT_EQ(changed.turns[turn].framesShown, everyTick.turns[turn].framesShown) << "frames shown by turn " << turn;
+    }
+}
+
+int DevicesShown(const Shown& shown)
+{
     std::map<int32_t, int> perDevice;
-    for (const FakeFrame& frame : changed.frames)
+    for (const FakeFrame& frame : shown.frames)
         ++perDevice[frame.device];
-    EXPECT_EQ(perDevice.size(), 5u) << "mono and colour, mono again after the plug, both after the reconnection";
+    return static_cast<int>(perDevice.size());
+}
+
+TEST(ChangedFramesTest, TheScreensShowWhatTheyShowedWhenEveryTickDrewAndSent)
+{
+    const std::string fixture = "tests/applet/fixtures/three.xml";
+    const Shown everyTick = RunSession(fixture, kTicks, ActOnScrollingPages, true);
+    const Shown changed = RunSession(fixture, kTicks, ActOnScrollingPages, false);
+
+    // Both keyboards, both pages scrolling and stepping: the session shows
+    // many frames, each on one of the four device handles it opened.
+    EXPECT_GE(everyTick.frames.size(), 60u);
+    EXPECT_GE(everyTick.accepted, 2u * (kTicks - 60u)) << "every tick sends to both keyboards";
+    // Nothing is sent that the screen already shows.
+    EXPECT_EQ(changed.accepted, changed.frames.size());
+    ExpectSameFramesOnSameTurns(changed, everyTick);
+    EXPECT_EQ(DevicesShown(changed), 5) << "mono and colour, mono again after the plug, both after the reconnection";
+}
+
+TEST(ChangedFramesTest, StoppedTicksShowTheSameFramesOnTheSameTicks)
+{
+    const std::string fixture = "tests/applet/fixtures/still.xml";
+    constexpr int kStillTicks = 600;
+    const Shown everyTick = RunSession(fixture, kStillTicks, ActOnStillPages, true);
+    const Shown changed = RunSession(fixture, kStillTicks, ActOnStillPages, false);
+
+    EXPECT_GE(everyTick.timerTicks, kStillTicks) << "drawing every tick never lets the ticks stop";
+    // Each step wakes the ticks for the start delay of the texts it changed
+    // at most; most of the session they are stopped.
+    EXPECT_LT(changed.timerTicks, kStillTicks / 2);
+    EXPECT_EQ(changed.accepted, changed.frames.size());
+    ExpectSameFramesOnSameTurns(changed, everyTick);
+    EXPECT_EQ(DevicesShown(changed), 5) << "mono and colour, colour again after the plug, both after the reconnection";
 }
 
 }  // namespace

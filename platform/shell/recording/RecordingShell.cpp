@@ -85,14 +85,19 @@ bool RecordingShell::Step(MessageLoop& loop, const std::function<bool()>& ended)
     if (loop.QuitRequested()) {
         return false;
     }
-    if (idleStep && idleTick != ticks) {
-        idleTick = ticks;
-        idleStep(ticks);
+    if (idleStep && idleTurn != turns) {
+        idleTurn = turns;
+        idleStep(turns);
         if (Finished(loop, ended) || loop.DispatchOnePosted()) {
             return true;
         }
     }
     const auto delay = loop.NextTimerDelay();
+    if (!delay && waitWithoutTimers) {
+        Sleep(*waitWithoutTimers);
+        ++turns;
+        return true;
+    }
     if (!delay) {
         calls.push_back("Loop ran away");
         ranAway = true;
@@ -101,6 +106,7 @@ bool RecordingShell::Step(MessageLoop& loop, const std::function<bool()>& ended)
     Sleep(*delay);  // the virtual clock jumps
     loop.DispatchDueTimers();
     ++ticks;
+    ++turns;
     return true;
 }
 

@@ -21,10 +21,14 @@ public:
     RecordingShell(const RecordingShell&) = delete;
     RecordingShell& operator=(const RecordingShell&) = delete;
 
-    // Runs once between two timer dispatches, when the loop has nothing else
-    // to dispatch and before time moves on, with the number of timer
-    // dispatches so far.
-    void OnIdle(std::function<void(int ticks)> step) { idleStep = std::move(step); }
+    // Runs once per turn of the loop (a timer dispatch, or a wait below),
+    // when the loop has nothing else to dispatch and before time moves on,
+    // with the number of turns so far.
+    void OnIdle(std::function<void(int turns)> step) { idleStep = std::move(step); }
+    // A loop whose window has stopped its timers waits for the world, here
+    // the idle step: with no timer set the clock moves on by `milliseconds`
+    // and that counts as a turn. Without it such a loop has run away.
+    void WaitWithoutTimers(DWORD milliseconds) { waitWithoutTimers = milliseconds; }
     // The item the next popup returns; without one a popup is dismissed.
     void ChooseFromNextPopup(UINT command) { nextChoice = command; }
     void SetCursor(POINT point) { cursor = point; }
@@ -40,6 +44,8 @@ public:
     // Whether an icon is in the notification area now.
     bool IconShown() const { return iconShown; }
     int TimerTicks() const { return ticks; }
+    // Timer dispatches and waits without a timer.
+    int Turns() const { return turns; }
     // True when a loop stopped itself: nothing could ever end it, or it ran
     // past its step limit.
     bool RanAway() const { return ranAway; }
@@ -69,7 +75,9 @@ private:
     std::vector<NOTIFYICONDATAW> iconData;
     bool iconShown = false;
     int ticks = 0;
-    int idleTick = -1;
+    int turns = 0;
+    int idleTurn = -1;
+    std::optional<DWORD> waitWithoutTimers;
     bool ranAway = false;
 };
 

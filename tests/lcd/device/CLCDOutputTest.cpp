@@ -149,6 +149,45 @@ TEST_F(CLCDOutputTest, APageIsSentAgainOnlyWhenTheDeviceWouldNotShowItAsItIs)
     EXPECT_EQ(presentTwice(), 2) << "drawing every tick";
 }
 
+// Settled: the updates and presents have nothing to do until the service
+// reports something or the page is changed.
+TEST_F(CLCDOutputTest, IsSettledWhileTheDeviceShowsThePageAndNothingChangesWithTime)
+{
+    EXPECT_TRUE(output.IsSettled()) << "never opened";
+    OpenMono();
+    EXPECT_TRUE(output.IsSettled()) << "open without a page";
+    ShowPage();
+    EXPECT_FALSE(output.IsSettled()) << "the page is not on the device yet";
+    output.Present();
+    EXPECT_TRUE(output.IsSettled());
+
+    page.SetOrigin(1, 0);
+    EXPECT_FALSE(output.IsSettled()) << "the page changed";
+    output.Present();
+    ASSERT_TRUE(output.IsSettled());
+
+    page.SetExpiration(60'000);
+    EXPECT_FALSE(output.IsSettled()) << "the page's lifetime runs";
+    page.SetExpiration(CLCDPage::NeverExpires);
+
+    page.SetOrigin(2, 0);
+    fake->SetSendStatus(RPC_S_PROTOCOL_ERROR);
+    output.Present();
+    EXPECT_FALSE(output.IsSettled()) << "the frame was lost";
+    fake->SetSendStatus(0);
+    output.Present();
+    ASSERT_TRUE(output.IsSettled());
+
+    output.drawEveryTick = TRUE;
+    EXPECT_FALSE(output.IsSettled()) << "drawing every tick";
+    output.drawEveryTick = FALSE;
+
+    output.CloseDevice();
+    EXPECT_FALSE(output.IsSettled()) << "closed with its context saved: reopened on every update";
+    output.openContext.deviceType = 0;
+    EXPECT_TRUE(output.IsSettled()) << "closed for good";
+}
+
 TEST_F(CLCDOutputTest, PresentWithNothingToShowDrawsAndSendsNothing)
 {
     struct Case {

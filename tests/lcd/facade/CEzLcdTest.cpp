@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,44 @@ TEST_F(CEzLcdTest, ServiceThatCannotStartFailsAndLeavesNoPages)
     int calls = static_cast<int>(service.Calls().size());
     lcd.Update();
     EXPECT_EQ(static_cast<int>(service.Calls().size()), calls) << "Update must not reach the service";
+}
+
+// Settled: the next updates would do nothing until the service reports
+// something. Every report wakes the facade's owner from the service's thread.
+TEST_F(CEzLcdTest, IsSettledUntilTheServiceReportsAndEveryReportWakes)
+{
+    std::atomic<int> wakeUps{0};
+    lcd.SetWakeUp([&wakeUps] { ++wakeUps; });
+    EXPECT_FALSE(lcd.IsSettled()) << "before Initialize";
+    service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
+    ASSERT_EQ(lcd.Initialize(), S_OK);
+    service.WaitDelivered();
+    EXPECT_GE(wakeUps, 2) << "one for each arrival";
+    lcd.Update();
+    EXPECT_TRUE(lcd.IsSettled()) << "both pages shown, nothing on them moves";
+
+    const int beforePress = wakeUps;
+    service.Press(DeviceTypeColor, SoftButtonColor1);
+    EXPECT_EQ(wakeUps, beforePress + 1);
+    EXPECT_FALSE(lcd.IsSettled()) << "a word that the next latch takes";
+    lcd.Update();
+    EXPECT_FALSE(lcd.IsSettled()) << "held";
+    service.Press(DeviceTypeColor, 0);
+    lcd.Update();
+    EXPECT_FALSE(lcd.IsSettled()) << "released, the handlers still see the edge";
+    lcd.Update();
+    EXPECT_TRUE(lcd.IsSettled());
+
+    const int beforeUnplug = wakeUps;
+    service.Unplug(DeviceTypeMono);
+    EXPECT_EQ(wakeUps, beforeUnplug + 1);
+    EXPECT_FALSE(lcd.IsSettled()) << "the removal is queued";
+    lcd.Update();
+    EXPECT_TRUE(lcd.IsSettled()) << "an unplugged keyboard is not waited for";
+
+    service.LoseConnection();
+    lcd.Update();
+    EXPECT_FALSE(lcd.IsSettled()) << "every update tries to connect again";
 }
 
 // --- the soft-button latch ----------------------------------------------

@@ -92,6 +92,11 @@ std::vector<FakeFrame> FakeKeyboards::ShownFrames()
     return control->ShownFrames();
 }
 
+size_t FakeKeyboards::ShownFrameCount()
+{
+    return control->ShownFrameCount();
+}
+
 uint64_t FakeKeyboards::FramesAccepted()
 {
     return control->FramesAccepted();

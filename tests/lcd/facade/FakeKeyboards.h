@@ -53,6 +53,7 @@ public:
     // Every frame the screens showed, in order (see FakeServiceControl), and
     // the successful sends, changed or not.
     std::vector<FakeFrame> ShownFrames();
+    size_t ShownFrameCount();
     uint64_t FramesAccepted();
 
     // The last frame sent to any device, as the screen shows it.

@@ -111,4 +111,28 @@ TEST(SoftButtonWords, WordsOfHandlesNoLongerOpenAreForgotten)
     EXPECT_EQ(Held(words, kMonoOpen, kColorOpen), 0u) << "and is gone once the handle is dropped";
 }
 
+// Quiet means that every later latch gives nothing while the keyboards stay
+// as they are: no stored word holds a button, none is held or carried.
+TEST(SoftButtonWords, IsQuietOnlyWhenNoLaterLatchCanGiveAButton)
+{
+    SoftButtonWords words;
+    EXPECT_TRUE(words.IsQuiet()) << "fresh";
+    words.Store(kColor, 0x200);
+    EXPECT_FALSE(words.IsQuiet()) << "a word that holds a button";
+    words.Latch(kMonoOpen, kColorOpen);
+    words.Store(kColor, 0);
+    EXPECT_FALSE(words.IsQuiet()) << "released, but the last latch held it";
+    words.Latch(kMonoOpen, kColorOpen);
+    EXPECT_TRUE(words.IsQuiet()) << "released and latched";
+
+    words.Store(kMono, 0x4);
+    words.Latch(kMonoOpen, kColorOpen);
+    words.Latch(kAwaitingReopen, kColorOpen);
+    EXPECT_FALSE(words.IsQuiet()) << "carried over a reopen";
+    words.Latch({kMono + 1, false}, kColorOpen);
+    EXPECT_FALSE(words.IsQuiet()) << "reopened: carried until a latch without a word";
+    words.Latch({kMono + 1, false}, kColorOpen);
+    EXPECT_TRUE(words.IsQuiet());
+}
+
 }  // namespace

@@ -269,6 +269,32 @@ TEST_F(StreamingTextTest, AnEmptyTextIsOneEmptyPieceThatNeverMoves)
     EXPECT_EQ(frame.Ink(), (RECT{0, 0, 0, 0}));
 }
 
+// While nothing later updates could do shows (a text that fits, once its
+// start delay is over; a hidden text) the text says it does not change with
+// time, and a pause then changes nothing: it is not laid out again.
+TEST_F(StreamingTextTest, ChangesWithTimeWhileItWaitsOrScrolls)
+{
+    Build(47);
+    text.SetText(u"12.Kutaisi");
+    EXPECT_TRUE(text.ChangesWithTime()) << "still to be laid out";
+    Frame();
+    EXPECT_TRUE(text.ChangesWithTime()) << "waiting out the start delay";
+    while (text.state == 0)
+        Frame();
+    EXPECT_FALSE(text.ChangesWithTime()) << "a text that fits stands still for good";
+    text.ClearChanged();
+    Frame(3'600'000);
+    EXPECT_FALSE(text.HasChanged()) << "an hour without updates changes nothing";
+    EXPECT_EQ(text.state, 1);
+
+    StartScrolling(u"12.Kutaisi Senaki");
+    EXPECT_TRUE(text.ChangesWithTime()) << "a band that scrolls";
+    text.SetVisible(FALSE);
+    EXPECT_FALSE(text.ChangesWithTime()) << "a hidden text does not move";
+    text.SetVisible(TRUE);
+    EXPECT_TRUE(text.ChangesWithTime());
+}
+
 struct PauseCase {
     const char* name;
     DWORD pause;

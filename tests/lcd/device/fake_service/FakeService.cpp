@@ -217,6 +217,12 @@ public:
         return shown;
     }
 
+    size_t ShownFrameCount() override
+    {
+        std::lock_guard lock(mutex);
+        return shown.size();
+    }
+
     uint64_t FramesAccepted() override
     {
         std::lock_guard lock(mutex);

@@ -64,6 +64,8 @@ public:
     // pixels or priority) from the one its device shows counts; a device
     // handle shows nothing until its first frame.
     virtual std::vector<FakeFrame> ShownFrames() = 0;
+    // How many frames ShownFrames would give, without copying them.
+    virtual size_t ShownFrameCount() = 0;
     // Successful sends so far, changed or not.
     virtual uint64_t FramesAccepted() = 0;
 
