@@ -19,6 +19,7 @@ CLCDText::CLCDText()
 CLCDText::~CLCDText()
 {
     DeleteObject(font);
+    DeleteObject(keptText);
 }
 
 HRESULT CLCDText::Initialize()
@@ -85,6 +86,8 @@ void CLCDText::SetText(const WCHAR* newText)
     if (newText == nullptr || text == newText)
         return;
     text = newText;
+    DeleteObject(keptText);
+    keptText = nullptr;
     drawLength = int(text.size());
     drawParams.iLeftMargin = 0;
     drawParams.iRightMargin = 0;
@@ -122,10 +125,10 @@ void CLCDText::MeasureText(BOOL singleLine)
 
     RECT rect{0, 0, size.cx, size.cy};
     if (singleLine) {
-        DrawTextExW(hdc, text.c_str(), drawLength, &rect, format | DT_CALCRECT | DT_SINGLELINE, &drawParams);
+        DrawKeptText(hdc, rect, format | DT_CALCRECT | DT_SINGLELINE);
         lineExtent = SIZE{rect.right, rect.bottom};
     } else {
-        DrawTextExW(hdc, text.c_str(), drawLength, &rect, format | DT_CALCRECT | DT_WORDBREAK, &drawParams);
+        DrawKeptText(hdc, rect, format | DT_CALCRECT | DT_WORDBREAK);
         wrappedExtent = SIZE{rect.right, rect.bottom};
     }
 
@@ -138,12 +141,21 @@ void CLCDText::MeasureText(BOOL singleLine)
 void CLCDText::MeasureExtents(HDC hdc)
 {
     RECT rect{0, 0, GetWidth(), GetHeight()};
-    DrawTextExW(hdc, text.c_str(), drawLength, &rect, format | DT_CALCRECT | DT_WORDBREAK, &drawParams);
+    DrawKeptText(hdc, rect, format | DT_CALCRECT | DT_WORDBREAK);
     wrappedExtent = SIZE{rect.right, rect.bottom};
     rect = RECT{0, 0, GetWidth(), GetHeight()};
-    DrawTextExW(hdc, text.c_str(), drawLength, &rect, format | DT_CALCRECT, &drawParams);
+    DrawKeptText(hdc, rect, format | DT_CALCRECT);
     lineExtent = SIZE{rect.right, rect.bottom};
     extentsDirty = FALSE;
+}
+
+int CLCDText::DrawKeptText(HDC hdc, RECT& rect, UINT flags)
+{
+    if (keptText == nullptr)
+        keptText = CreateTextLayoutW(text.c_str(), drawLength);
+    if (keptText == nullptr)
+        return DrawTextExW(hdc, text.c_str(), drawLength, &rect, flags, &drawParams);
+    return DrawTextLayoutW(hdc, keptText, &rect, flags, &drawParams);
 }
 
 void CLCDText::UpdateExtents()
@@ -208,7 +220,7 @@ void CLCDText::OnDraw(CLCDGfxBase& gfx)
         MeasureExtents(hdc);
     if (IsVisible()) {
         RECT rect{0, 0, logicalSize.cx, logicalSize.cy};
-        DrawTextExW(hdc, text.c_str(), drawLength, &rect, format, &drawParams);
+        DrawKeptText(hdc, rect, format);
         if (inverted)
             InvertRect(hdc, &rect);
     }

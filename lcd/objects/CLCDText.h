@@ -3,7 +3,10 @@
 // object's rectangle. The object owns its font and remembers two measured
 // extents of its text (wrapped at its width, and without forced wrapping),
 // measured again lazily at the first draw after the text, the font or the
-// word-wrap setting changed.
+// word-wrap setting changed. The text is drawn and measured as a kept text of
+// the platform (CreateTextLayoutW), made at the first draw after it changed:
+// the platform keeps its laid-out lines from draw to draw, so an unchanged
+// text is not looked up by its characters every frame.
 
 #include "lcd/objects/CLCDBase.h"
 
@@ -53,6 +56,9 @@ protected:
     void TakeDefaultFont();
     // Both extents, measured on `hdc` with this object's font selected.
     void MeasureExtents(HDC hdc);
+    // DrawTextExW of the text, with drawParams, through the kept text;
+    // straight from `text` when the platform cannot keep it.
+    int DrawKeptText(HDC hdc, RECT& rect, UINT flags);
 
     std::u16string text;
     HFONT font = nullptr;
@@ -63,4 +69,5 @@ protected:
     UINT alignment = DT_LEFT;
     SIZE wrappedExtent{0, 0};
     SIZE lineExtent{0, 0};
+    HTEXTLAYOUT keptText = nullptr;  // owned; null until drawn or measured
 };

@@ -65,6 +65,7 @@ HGDIOBJ DeviceContext::Select(GdiObject& object)
         break;
     case ObjectKind::Region:
     case ObjectKind::Icon:
+    case ObjectKind::KeptText:
         return nullptr;
     }
     object.Selected();

@@ -6,7 +6,7 @@
 
 namespace gdi {
 
-enum class ObjectKind { Bitmap, Brush, Region, Font, Icon };
+enum class ObjectKind { Bitmap, Brush, Region, Font, Icon, KeptText };
 
 class GdiObject {
 public:

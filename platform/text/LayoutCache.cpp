@@ -19,23 +19,18 @@ bool LayoutCache::Equal::operator()(const KeyView& a, const KeyView& b) const
     return a.font == b.font && a.options == b.options && a.text == b.text;
 }
 
-TextLayout& LayoutCache::layout(SizedFont& font, std::u16string_view text, const LayoutOptions& requested)
+const std::shared_ptr<TextLayout>& LayoutCache::layout(SizedFont& font, std::u16string_view text,
+                                                      const LayoutOptions& requested)
 {
-    // The width only matters where words break; leaving it out of the key
-    // otherwise lets one layout serve every rectangle.
-    LayoutOptions options = requested;
-    options.wordBreak = options.wordBreak && !options.singleLine;
-    if (!options.wordBreak)
-        options.width = 0;
+    ++lookupCount;
+    const LayoutOptions options = requested.effective();
     const KeyView view{&font, text, options};
     if (auto found = entries.find(view); found != entries.end())
-        return *found->second;
+        return found->second;
     if (entries.size() >= kCapacity)
         entries.clear();
-    auto laid = std::make_unique<TextLayout>(font, text, options);
-    TextLayout& result = *laid;
-    entries.emplace(Key{&font, std::u16string(text), options}, std::move(laid));
-    return result;
+    auto laid = std::make_shared<TextLayout>(font, text, options);
+    return entries.emplace(Key{&font, std::u16string(text), options}, std::move(laid)).first->second;
 }
 
 }  // namespace pistevo::text

@@ -1,7 +1,8 @@
 #pragma once
 // Laid-out texts by font, text and options, so that drawing or measuring an
 // unchanged text shapes nothing and allocates nothing. Looking a text up
-// takes a view of it; only a miss copies it.
+// takes a view of it; only a miss copies it. Layouts are shared: one that a
+// kept text (KeptText) still holds outlives its entry here.
 
 #include "platform/text/TextLayout.h"
 
@@ -19,8 +20,10 @@ public:
     // grow the process.
     static constexpr size_t kCapacity = 2048;
 
-    TextLayout& layout(SizedFont& font, std::u16string_view text, const LayoutOptions& options);
+    const std::shared_ptr<TextLayout>& layout(SizedFont& font, std::u16string_view text, const LayoutOptions& options);
     size_t size() const { return entries.size(); }
+    // How many layouts were asked for, found or made: each one hashed its text.
+    size_t lookups() const { return lookupCount; }
 
 private:
     struct KeyView {
@@ -45,7 +48,8 @@ private:
         bool operator()(const KeyView& a, const KeyView& b) const;
     };
 
-    std::unordered_map<Key, std::unique_ptr<TextLayout>, Hash, Equal> entries;
+    std::unordered_map<Key, std::shared_ptr<TextLayout>, Hash, Equal> entries;
+    size_t lookupCount = 0;
 };
 
 }  // namespace pistevo::text

@@ -1,9 +1,11 @@
-// The Win32 text calls: CreateFontIndirectW and DrawTextExW.
+// The Win32 text calls: CreateFontIndirectW and DrawTextExW, and the kept
+// texts' CreateTextLayoutW and DrawTextLayoutW.
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/StockObjects.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontLibrary.h"
+#include "platform/text/KeptText.h"
 #include "platform/text/PaletteColourCache.h"
 #include "platform/text/TextDrawing.h"
 #include "platform/win32/text.h"
@@ -13,8 +15,12 @@
 
 using pistevo::text::Font;
 using pistevo::text::FontLibrary;
+using pistevo::text::KeptText;
+using pistevo::text::LayoutOptions;
 using pistevo::text::PaletteColourCache;
+using pistevo::text::SizedFont;
 using pistevo::text::TextDrawing;
+using pistevo::text::TextLayout;
 using pistevo::text::TextTarget;
 
 namespace {
@@ -45,6 +51,38 @@ TextTarget targetOf(gdi::DeviceContext& dc, PaletteColourCache& colours)
     return target;
 }
 
+// Guarded by the library's lock like the other text caches.
+PaletteColourCache colours;
+
+// DrawTextExW's checks of its context and of the rectangle, flags and
+// parameters; the context, or null when the call must fail.
+gdi::DeviceContext* contextFor(HDC hdc, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
+{
+    assert(TextDrawing::supportsFormat(format) && "DrawTextExW flag outside the implemented set");
+    gdi::DeviceContext* dc = gdi::DeviceContext::FromHandle(hdc);
+    if (dc == nullptr || rect == nullptr || !TextDrawing::supportsFormat(format) ||
+        (params != nullptr && params->cbSize != sizeof(DRAWTEXTPARAMS)))
+        return nullptr;
+    return dc;
+}
+
+// Measures or draws `unitCount` units in the context's font, with the layout
+// `layoutOf` gives for that font and the call's options.
+template <typename LayoutOf>
+int drawText(gdi::DeviceContext& dc, size_t unitCount, RECT& rect, UINT format, LPDRAWTEXTPARAMS params,
+             LayoutOf layoutOf)
+{
+    Font* font = Font::FromHandle(dc.State().font);
+    if (font == nullptr)
+        return 0;
+    const FontLibrary::Lock lock = FontLibrary::instance().lock();
+    TextLayout& layout = layoutOf(lock, font->Sized(), TextDrawing::optionsFor(rect, format, params));
+    if (format & DT_CALCRECT)
+        return TextDrawing::run(layout, unitCount, rect, format, params, nullptr);
+    const TextTarget target = targetOf(dc, colours);
+    return TextDrawing::run(layout, unitCount, rect, format, params, &target);
+}
+
 }  // namespace
 
 HFONT CreateFontIndirectW(const LOGFONTW* logfont)
@@ -57,22 +95,35 @@ HFONT CreateFontIndirectW(const LOGFONTW* logfont)
 
 int DrawTextExW(HDC hdc, LPCWSTR text, int cchText, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
 {
-    assert(TextDrawing::supportsFormat(format) && "DrawTextExW flag outside the implemented set");
-    gdi::DeviceContext* dc = gdi::DeviceContext::FromHandle(hdc);
-    if (dc == nullptr || rect == nullptr || cchText < -1 || (text == nullptr && cchText != 0) ||
-        !TextDrawing::supportsFormat(format) || (params != nullptr && params->cbSize != sizeof(DRAWTEXTPARAMS)))
+    gdi::DeviceContext* dc = contextFor(hdc, rect, format, params);
+    if (dc == nullptr || cchText < -1 || (text == nullptr && cchText != 0))
         return 0;
-    Font* font = Font::FromHandle(dc->State().font);
-    if (font == nullptr)
-        return 0;
-
     const std::u16string_view view =
         cchText == -1 ? std::u16string_view(text) : std::u16string_view(text, size_t(cchText));
-    const FontLibrary::Lock lock = FontLibrary::instance().lock();
-    if (format & DT_CALCRECT)
-        return TextDrawing::run(lock, font->Sized(), view, *rect, format, params, nullptr);
-    // Guarded by the library's lock like the other text caches.
-    static PaletteColourCache colours;
-    const TextTarget target = targetOf(*dc, colours);
-    return TextDrawing::run(lock, font->Sized(), view, *rect, format, params, &target);
+    return drawText(*dc, view.size(), *rect, format, params,
+                    [view](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
+                        return *FontLibrary::instance().layouts(held).layout(font, view, options);
+                    });
+}
+
+HTEXTLAYOUT CreateTextLayoutW(LPCWSTR text, int cchText)
+{
+    if (cchText < -1 || (text == nullptr && cchText != 0))
+        return nullptr;
+    const std::u16string_view view =
+        cchText == -1 ? std::u16string_view(text) : std::u16string_view(text, size_t(cchText));
+    KeptText* kept = KeptText::Create(view);
+    return kept != nullptr ? kept->TextHandle() : nullptr;
+}
+
+int DrawTextLayoutW(HDC hdc, HTEXTLAYOUT layout, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
+{
+    gdi::DeviceContext* dc = contextFor(hdc, rect, format, params);
+    KeptText* kept = KeptText::FromHandle(layout);
+    if (dc == nullptr || kept == nullptr)
+        return 0;
+    return drawText(*dc, kept->UnitCount(), *rect, format, params,
+                    [kept](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
+                        return kept->LayoutIn(held, font, options);
+                    });
 }

@@ -13,17 +13,30 @@ bool TextDrawing::supportsFormat(UINT format)
     return (format & ~kImplemented) == 0 && (format & DT_NOPREFIX) != 0;
 }
 
+LayoutOptions TextDrawing::optionsFor(const RECT& rect, UINT format, const DRAWTEXTPARAMS* params)
+{
+    const int margins = params ? params->iLeftMargin + params->iRightMargin : 0;
+    return LayoutOptions{(format & DT_SINGLELINE) != 0, (format & DT_WORDBREAK) != 0,
+                         rect.right - rect.left - margins}
+        .effective();
+}
+
 int TextDrawing::run(const FontLibrary::Lock& held, SizedFont& font, std::u16string_view text, RECT& rect,
                      UINT format, DRAWTEXTPARAMS* params, const TextTarget* target)
+{
+    const LayoutOptions options = optionsFor(rect, format, params);
+    TextLayout& layout = *FontLibrary::instance().layouts(held).layout(font, text, options);
+    return run(layout, text.size(), rect, format, params, target);
+}
+
+int TextDrawing::run(TextLayout& layout, size_t unitCount, RECT& rect, UINT format, DRAWTEXTPARAMS* params,
+                     const TextTarget* target)
 {
     assert(supportsFormat(format));
     const int leftMargin = params ? params->iLeftMargin : 0;
     const int rightMargin = params ? params->iRightMargin : 0;
-    const LayoutOptions options{(format & DT_SINGLELINE) != 0, (format & DT_WORDBREAK) != 0,
-                                rect.right - rect.left - leftMargin - rightMargin};
-    TextLayout& layout = FontLibrary::instance().layouts(held).layout(font, text, options);
     if (params)
-        params->uiLengthDrawn = UINT(text.size());
+        params->uiLengthDrawn = UINT(unitCount);
 
     if (format & DT_CALCRECT) {
         rect.right = rect.left + leftMargin + layout.widestLine() + rightMargin;

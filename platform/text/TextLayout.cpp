@@ -8,6 +8,12 @@
 
 namespace pistevo::text {
 
+LayoutOptions LayoutOptions::effective() const
+{
+    const bool breaks = wordBreak && !singleLine;
+    return {singleLine, breaks, breaks ? width : 0};
+}
+
 TextLayout::TextLayout(SizedFont& font, std::u16string_view text, const LayoutOptions& options) : sizedFont(&font)
 {
     if (options.singleLine) {

@@ -17,6 +17,11 @@ struct LayoutOptions {
     bool wordBreak = false;
     int width = 0;  // the width words break at; unused without word breaking
 
+    // The options as far as a layout depends on them: words break only on
+    // more than one line, and the width counts only where they break, so
+    // that one layout serves every rectangle.
+    LayoutOptions effective() const;
+
     bool operator==(const LayoutOptions&) const = default;
 };
 

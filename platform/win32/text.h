@@ -67,3 +67,17 @@ HFONT CreateFontIndirectW(const LOGFONTW* logfont);
 // becomes left + margins + the widest line and its bottom top + the lines'
 // height; nothing is drawn. The text is clipped to the rectangle.
 int DrawTextExW(HDC hdc, LPCWSTR text, int cchText, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params);
+
+// A text kept for drawing again and again (the platform's own addition): a GDI
+// object holding a copy of cchText units of text (-1: up to the terminator)
+// and the layout of its last draw, freed with DeleteObject. Null when out of
+// memory or for bad arguments.
+struct HTEXTLAYOUT__;
+using HTEXTLAYOUT = HTEXTLAYOUT__*;
+HTEXTLAYOUT CreateTextLayoutW(LPCWSTR text, int cchText);
+
+// DrawTextExW of the kept text's units, pixel for pixel, including DT_CALCRECT.
+// While the font selected into the DC and the layout's options (single line,
+// word breaking and the width it breaks at) stay those of its last call, the
+// kept layout is used as it is and the units are not looked at again.
+int DrawTextLayoutW(HDC hdc, HTEXTLAYOUT layout, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params);

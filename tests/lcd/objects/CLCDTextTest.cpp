@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/text/FontLibrary.h"
 #include "tests/lcd/objects/TextFrames.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ScreenImage.h"
@@ -281,6 +282,58 @@ TEST(CLCDText, FollowsTheAlignmentAndTheLogicalOrigin)
     const RECT right = WhitePixels(frame.surface).bounds;
     EXPECT_EQ(right.left, left.left + 100 - 47);
     EXPECT_EQ(right.top, left.top - 1);
+}
+
+// How many times the platform looked a text up by its characters.
+size_t LayoutLookups()
+{
+    auto& library = pistevo::text::FontLibrary::instance();
+    const auto lock = library.lock();
+    return library.layouts(lock).lookups();
+}
+
+// What a new object configured alike draws, on its own frame.
+std::vector<uint32_t> FreshDrawing(const char16_t* content, int points)
+{
+    ColourFrame frame;
+    TestText text;
+    Configure(text, u"Arial", points, 150, 24);
+    text.SetText(content);
+    DrawThroughWalk(frame.surface, text);
+    return frame.Pixels();
+}
+
+// Frame after frame an unchanged text draws the line the platform laid out
+// for it without looking its characters up again; a new text or font is laid
+// out again and drawn as a new object draws it.
+TEST(CLCDText, AnUnchangedTextKeepsItsLaidOutLine)
+{
+    ColourFrame frame;
+    TestText text;
+    Configure(text, u"Arial", 12, 150, 24);
+    text.SetText(u"Kutaisi 134.000");
+    DrawThroughWalk(frame.surface, text);
+    const std::vector<uint32_t> first = frame.Pixels();
+    const size_t laidOut = LayoutLookups();
+    for (int i = 0; i < 3; ++i) {
+        frame.Clear();
+        DrawThroughWalk(frame.surface, text);
+    }
+    EXPECT_EQ(LayoutLookups(), laidOut);
+    EXPECT_EQ(frame.Pixels(), first);
+
+    text.SetText(u"Senaki 42X");
+    frame.Clear();
+    DrawThroughWalk(frame.surface, text);
+    EXPECT_GT(LayoutLookups(), laidOut);
+    EXPECT_EQ(frame.Pixels(), FreshDrawing(u"Senaki 42X", 12));
+
+    const size_t beforeFont = LayoutLookups();
+    text.SetFontPointSize(16);
+    frame.Clear();
+    DrawThroughWalk(frame.surface, text);
+    EXPECT_GT(LayoutLookups(), beforeFont);
+    EXPECT_EQ(frame.Pixels(), FreshDrawing(u"Senaki 42X", 16));
 }
 
 // The texts of both pages in their factory fonts, as the screens show them.

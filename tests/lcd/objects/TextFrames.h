@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "lcd/device/CLCDGfxColor.h"
 #include "lcd/objects/CLCDCollection.h"
@@ -37,6 +38,15 @@ public:
         uint32_t value;
         std::memcpy(&value, record->pixels + (y * CLCDGfxColor::Width + x) * 4, 4);
         return value & 0x00FFFFFF;
+    }
+    // 0xRRGGBB of every pixel, row by row.
+    std::vector<uint32_t> Pixels()
+    {
+        std::vector<uint32_t> result;
+        for (int y = 0; y < CLCDGfxColor::Height; ++y)
+            for (int x = 0; x < CLCDGfxColor::Width; ++x)
+                result.push_back(At(x, y));
+        return result;
     }
     // The rectangle around every pixel that is not `background`.
     RECT Ink(uint32_t background = 0)
