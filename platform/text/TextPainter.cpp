@@ -17,69 +17,125 @@ RECT intersection(const RECT& a, const RECT& b)
 
 bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-// Two pixels at a time, in 16-bit lanes: the compiler's vector types keep
-// this portable, and on x86-64 it becomes SSE2.
+// Pixels in 16-bit lanes (two at a time, or one) and in 32-bit words (four
+// at a time): the compiler's vector types keep this portable, and on x86-64
+// it becomes SSE2.
+using Bytes4 = uint8_t __attribute__((vector_size(4)));
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Lanes4 = uint16_t __attribute__((vector_size(8)));
 using Lanes8 = uint16_t __attribute__((vector_size(16)));
+using Words4 = uint32_t __attribute__((vector_size(16)));
 
 // Every byte of a pixel moved from `below` towards `over` by coverage/255,
 // rounded to nearest: (x + 128 + ((x + 128) >> 8)) >> 8 divides by 255
 // exactly for every weighted sum of two bytes, and no lane passes 16 bits.
 // Coverage 0 gives `below` and 255 gives `over` exactly, so pairs of empty
 // or fully covered pixels, the gaps and the insides of strokes, skip it.
-Lanes8 blend(Lanes8 below, Lanes8 over, Lanes8 coverage)
+template <typename Lanes>
+Lanes blend(Lanes below, Lanes over, Lanes coverage)
 {
-    const Lanes8 mixed = over * coverage + below * (255 - coverage) + 128;
+    const Lanes mixed = over * coverage + below * (255 - coverage) + 128;
     return (mixed + (mixed >> 8)) >> 8;
 }
 
-uint8_t blendByte(uint32_t below, uint32_t over, uint32_t coverage)
-{
-    const uint32_t mixed = over * coverage + below * (255 - coverage) + 128;
-    return uint8_t((mixed + (mixed >> 8)) >> 8);
-}
+// The plots of one glyph row: each is made once per glyph, with the text's
+// colour as the row loop needs it.
+struct TwoLevelPlot {
+    uint8_t index;
 
-void plotTwoLevel(uint8_t* pixels, const uint8_t* coverage, int count, uint8_t index)
-{
-    for (int i = 0; i < count; ++i)
-        if (coverage[i])
-            pixels[i] = index;
-}
-
-void plotSolid(uint8_t* pixels, const uint8_t* coverage, int count, uint32_t value)
-{
-    for (int i = 0; i < count; ++i, pixels += 4)
-        if (coverage[i])
-            std::memcpy(pixels, &value, 4);
-}
-
-void plotSmoothed(uint8_t* pixels, const uint8_t* coverage, int count, uint32_t value)
-{
-    Bytes8 colour;
-    std::memcpy(reinterpret_cast<uint8_t*>(&colour), &value, 4);
-    std::memcpy(reinterpret_cast<uint8_t*>(&colour) + 4, &value, 4);
-    const Lanes8 over = __builtin_convertvector(colour, Lanes8);
-    int i = 0;
-    for (; i + 2 <= count; i += 2, pixels += 8) {
-        uint16_t pair;
-        std::memcpy(&pair, coverage + i, 2);
-        if (pair == 0)
-            continue;
-        if (pair == 0xFFFF) {
-            std::memcpy(pixels, &colour, 8);
-            continue;
-        }
-        Bytes8 below;
-        std::memcpy(&below, pixels, 8);
-        const Lanes8 amounts = {coverage[i], coverage[i], coverage[i], coverage[i],
-                                coverage[i + 1], coverage[i + 1], coverage[i + 1], coverage[i + 1]};
-        const Bytes8 result = __builtin_convertvector(blend(__builtin_convertvector(below, Lanes8), over, amounts), Bytes8);
-        std::memcpy(pixels, &result, 8);
+    void operator()(uint8_t* pixels, const uint8_t* coverage, int count) const
+    {
+        for (int i = 0; i < count; ++i)
+            if (coverage[i])
+                pixels[i] = index;
     }
-    const auto* colourBytes = reinterpret_cast<const uint8_t*>(&value);
+};
+
+struct SolidPlot {
+    uint32_t value;
+
+    void operator()(uint8_t* pixels, const uint8_t* coverage, int count) const
+    {
+        for (int i = 0; i < count; ++i, pixels += 4)
+            if (coverage[i])
+                std::memcpy(pixels, &value, 4);
+    }
+};
+
+struct SmoothedPlot {
+    explicit SmoothedPlot(uint32_t value)
+    {
+        std::memcpy(reinterpret_cast<uint8_t*>(&colour), &value, 4);
+        std::memcpy(reinterpret_cast<uint8_t*>(&colour) + 4, &value, 4);
+        over = __builtin_convertvector(colour, Lanes8);
+        overOne = __builtin_shufflevector(over, over, 0, 1, 2, 3);
+    }
+
+    void operator()(uint8_t* pixels, const uint8_t* coverage, int count) const
+    {
+        int i = 0;
+        for (; i + 2 <= count; i += 2, pixels += 8) {
+            uint16_t pair;
+            std::memcpy(&pair, coverage + i, 2);
+            if (pair == 0)
+                continue;
+            if (pair == 0xFFFF) {
+                std::memcpy(pixels, &colour, 8);
+                continue;
+            }
+            Bytes8 below;
+            std::memcpy(&below, pixels, 8);
+            const Lanes4 first = Lanes4{} + coverage[i];
+            const Lanes4 second = Lanes4{} + coverage[i + 1];
+            const Lanes8 amounts = __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7);
+            const Bytes8 result = __builtin_convertvector(blend(__builtin_convertvector(below, Lanes8), over, amounts), Bytes8);
+            std::memcpy(pixels, &result, 8);
+        }
+        if (i < count && coverage[i] != 0) {
+            // The last pixel of an odd count, alone in four lanes.
+            Bytes4 below;
+            std::memcpy(&below, pixels, 4);
+            const Lanes4 amount = Lanes4{} + coverage[i];
+            const Bytes4 result = __builtin_convertvector(blend(__builtin_convertvector(below, Lanes4), overOne, amount), Bytes4);
+            std::memcpy(pixels, &result, 4);
+        }
+    }
+
+    Bytes8 colour;  // two pixels of the text colour
+    Lanes8 over;    // the same in 16-bit lanes
+    Lanes4 overOne;
+};
+
+// `count` 32-bit pixels of one value, four at a time.
+void fillWords(uint8_t* pixels, int count, uint32_t value)
+{
+    const Words4 four = Words4{} + value;
+    int i = 0;
+    for (; i + 4 <= count; i += 4, pixels += 16)
+        std::memcpy(pixels, &four, 16);
     for (; i < count; ++i, pixels += 4)
-        for (int channel = 0; channel < 4; ++channel)
-            pixels[channel] = blendByte(pixels[channel], colourBytes[channel], coverage[i]);
+        std::memcpy(pixels, &value, 4);
+}
+
+// The rows of a glyph's mask inside the clip, each cut to the clip's columns
+// and to the row's covered span, handed to `plot` with the pixels they cover.
+template <int BytesPerPixel, typename Plot>
+void plotRows(const TextTarget& target, const RECT& clip, const GlyphBitmap& glyph, int left, int top, const Plot& plot)
+{
+    const int firstRow = std::max<int>(top, clip.top);
+    const int endRow = std::min<int>(top + glyph.height, clip.bottom);
+    // The clip's columns, counted from the mask's first column.
+    const int clipFrom = clip.left - left;
+    const int clipTo = clip.right - left;
+    const uint8_t* coverage = glyph.coverage.data() + size_t(firstRow - top) * size_t(glyph.width);
+    const auto* span = glyph.rowSpans.data() + (firstRow - top);
+    uint8_t* row = target.bits + ptrdiff_t(firstRow) * target.stride + ptrdiff_t(left) * BytesPerPixel;
+    for (int y = firstRow; y < endRow; ++y, coverage += glyph.width, ++span, row += target.stride) {
+        const int from = std::max<int>(clipFrom, span->first);
+        const int to = std::min<int>(clipTo, span->second);
+        if (from < to)
+            plot(row + from * BytesPerPixel, coverage + from, to - from);
+    }
 }
 
 }  // namespace
@@ -139,8 +195,7 @@ void TextPainter::fill(const TextTarget& target, const RECT& area, uint32_t pixe
         if (target.bitCount == 8) {
             std::fill(row + area.left, row + area.right, uint8_t(pixel));
         } else {
-            for (int x = area.left; x < area.right; ++x)
-                std::memcpy(row + 4 * x, &pixel, 4);
+            fillWords(row + 4 * area.left, area.right - area.left, pixel);
         }
     }
 }
@@ -149,24 +204,16 @@ void TextPainter::drawGlyph(const TextTarget& target, const RECT& clip, const Gl
 {
     const int left = x + glyph.left;
     const int top = y - glyph.top;
-    const RECT area = intersection({left, top, left + glyph.width, top + glyph.height}, clip);
-    if (isEmpty(area))
+    // Much of a scrolling band lies outside its box: a glyph there costs
+    // only this test.
+    if (left >= clip.right || left + glyph.width <= clip.left || top >= clip.bottom || top + glyph.height <= clip.top)
         return;
-    for (int row = area.top; row < area.bottom; ++row) {
-        const auto [spanBegin, spanEnd] = glyph.rowSpans[size_t(row - top)];
-        const int from = std::max<int>(area.left, left + spanBegin);
-        const int to = std::min<int>(area.right, left + spanEnd);
-        if (from >= to)
-            continue;
-        const uint8_t* coverage = glyph.coverage.data() + size_t(row - top) * size_t(glyph.width) + size_t(from - left);
-        uint8_t* pixels = target.bits + ptrdiff_t(row) * target.stride;
-        if (target.bitCount == 8)
-            plotTwoLevel(pixels + from, coverage, to - from, uint8_t(target.textPixel));
-        else if (glyph.solid)
-            plotSolid(pixels + 4 * from, coverage, to - from, target.textPixel);
-        else
-            plotSmoothed(pixels + 4 * from, coverage, to - from, target.textPixel);
-    }
+    if (target.bitCount == 8)
+        plotRows<1>(target, clip, glyph, left, top, TwoLevelPlot{uint8_t(target.textPixel)});
+    else if (glyph.solid)
+        plotRows<4>(target, clip, glyph, left, top, SolidPlot{target.textPixel});
+    else
+        plotRows<4>(target, clip, glyph, left, top, SmoothedPlot(target.textPixel));
 }
 
 }  // namespace pistevo::text

@@ -129,6 +129,59 @@ TEST_F(DrawTextExWTest, ClipsToTheRectangle)
     }
 }
 
+struct CutCase {
+    int bitCount;
+    long height;  // -11: two-level glyphs on 32 bits; -21: smoothed
+    int shift;    // of the text against the box, so that glyphs are cut at either edge
+};
+
+class CutGlyphs : public testing::TestWithParam<CutCase> {};
+
+// A scrolling band's pieces are drawn moved past the edges of their box:
+// inside it every pixel is the one the whole text has there, however the
+// box cuts a glyph, and nothing outside it is touched.
+TEST_P(CutGlyphs, ShowInsideTheBoxWhatTheWholeTextShows)
+{
+    const CutCase& c = GetParam();
+    TextSurface surface(160, 40, c.bitCount);
+    HFONT font = arial(c.height);
+    HGDIOBJ previous = SelectObject(surface.dc, font);
+    const std::u16string text = u"Prior permission; gliders W/M 42\u00B0";
+    const uint32_t background = c.bitCount == 8 ? 0 : 0x00203040;
+    surface.Fill(background);
+    RECT whole{c.shift, 2, c.shift + 400, 38};
+    DrawTextExW(surface.dc, text.c_str(), -1, &whole, kFlags, nullptr);
+    const std::vector<uint32_t> reference = surface.Pixels();
+
+    const RECT box{30, 5, 97, 31};
+    HRGN region = CreateRectRgn(box.left, box.top, box.right, box.bottom);
+    SelectClipRgn(surface.dc, region);
+    DeleteObject(region);
+    surface.Fill(background);
+    RECT cut = whole;
+    DrawTextExW(surface.dc, text.c_str(), -1, &cut, kFlags, nullptr);
+    SelectClipRgn(surface.dc, nullptr);
+    SelectObject(surface.dc, previous);
+    DeleteObject(font);
+
+    int inked = 0;
+    for (int y = 0; y < surface.height; ++y) {
+        for (int x = 0; x < surface.width; ++x) {
+            const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+            const uint32_t expected = inside ? reference[size_t(y * surface.width + x)] : background;
+            ASSERT_EQ(surface.At(x, y), expected) << x << "," << y;
+            inked += inside && expected != background;
+        }
+    }
+    EXPECT_GT(inked, 20) << "the box should show some of the text";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shifts, CutGlyphs,
+                         testing::Values(CutCase{8, -9, 27}, CutCase{8, -9, -3}, CutCase{8, -9, -40},
+                                         CutCase{32, -11, 26}, CutCase{32, -11, 1}, CutCase{32, -11, -61},
+                                         CutCase{32, -21, 25}, CutCase{32, -21, 0}, CutCase{32, -21, -77},
+                                         CutCase{32, -21, -150}));
+
 TEST_F(DrawTextExWTest, ClipsToTheClipRegionInDeviceUnits)
 {
     HRGN region = CreateRectRgn(0, 0, 40, 60);
