@@ -16,7 +16,8 @@ std::optional<ClientMessage> wrap(std::optional<T> m) {
 
 bool allowed(Role role, MessageType type) {
   if (role == Role::Control) return type == MessageType::Command;
-  return type == MessageType::Open || type == MessageType::Close || type == MessageType::Frame;
+  return type == MessageType::Open || type == MessageType::Close || type == MessageType::Frame ||
+         type == MessageType::FrameRows;
 }
 
 }  // namespace
@@ -47,11 +48,32 @@ std::optional<ClientMessage> EmulatorInbound::next() {
   return decoded;
 }
 
+// The library never sends rows out of order: its first frame after every
+// open is whole (it forgets the frame it sent last when it opens), and as its
+// queue writes control messages ahead of frames, it drops a device's frame
+// still waiting there when it queues that device's open. A close leaves the
+// flag alone: rows after one are for a device the emulator no longer shows
+// for this client, and it drops them like a frame that crossed the close.
+std::optional<ClientMessage> EmulatorInbound::checkRows(std::optional<FrameRows> rows) {
+  if (rows && !wholeSinceOpen_[deviceIndex(rows->device)])
+    return fail("rows of a frame for a device that has had no whole frame since it was opened");
+  return wrap(std::move(rows));
+}
+
 std::optional<ClientMessage> EmulatorInbound::decode(const MessageReader::Message& m) {
   switch (m.type) {
-    case MessageType::Open: return wrap(decodeOpen(m.body));
+    case MessageType::Open: {
+      auto open = decodeOpen(m.body);
+      if (open) wholeSinceOpen_[deviceIndex(open->device)] = false;
+      return wrap(open);
+    }
     case MessageType::Close: return wrap(decodeClose(m.body));
-    case MessageType::Frame: return wrap(decodeFrame(m.body));
+    case MessageType::Frame: {
+      auto frame = decodeFrame(m.body);
+      if (frame) wholeSinceOpen_[deviceIndex(frame->device)] = true;
+      return wrap(frame);
+    }
+    case MessageType::FrameRows: return checkRows(decodeFrameRows(m.body));
     case MessageType::Command: return wrap(decodeCommand(m.body));
     default: return std::nullopt;
   }

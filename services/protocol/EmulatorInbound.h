@@ -1,8 +1,12 @@
 #pragma once
 // What the emulator accepts from one client, in order: a Hello first (its
-// magic and version checked), then for an applet Open, Close and Frame, for a
-// control client Command. Anything else ends the connection; error() says why.
+// magic and version checked), then for an applet Open, Close, Frame and
+// FrameRows, for a control client Command. Rows only change a frame the
+// emulator holds, so rows for a device whose latest Open has had no whole
+// Frame yet are out of order. Anything else ends the connection; error() says
+// why.
 
+#include <array>
 #include <optional>
 #include <string>
 #include <variant>
@@ -12,7 +16,7 @@
 
 namespace lcd_protocol {
 
-using ClientMessage = std::variant<Hello, Open, Close, Frame, Command>;
+using ClientMessage = std::variant<Hello, Open, Close, Frame, Command, FrameRows>;
 
 class EmulatorInbound {
 public:
@@ -29,9 +33,12 @@ public:
 private:
   std::optional<ClientMessage> decode(const MessageReader::Message& m);
   std::optional<ClientMessage> fail(std::string why);
+  std::optional<ClientMessage> checkRows(std::optional<FrameRows> rows);
 
   MessageReader reader_;
   std::optional<Role> role_;
+  // Per device: whether a whole Frame came after its latest Open.
+  std::array<bool, 2> wholeSinceOpen_{};
   std::string error_;
 };
 

@@ -131,6 +131,35 @@ void encodeFrame(Bytes& out, Device device, std::uint32_t priority, std::span<co
   out.insert(out.end(), bitmap.begin(), bitmap.end());
 }
 
+std::size_t frameRowsBodyBytes(Device device, std::span<const RowRun> runs) {
+  std::size_t rows = 0;
+  for (const RowRun& run : runs) rows += run.count;
+  return kFrameRowsFixedBytes + runs.size() * kRowRunHeaderBytes + rows * rowBytes(device);
+}
+
+void encodeFrameRows(Bytes& out, Device device, std::uint32_t priority, std::span<const std::uint8_t> pixels,
+                     std::span<const RowRun> runs) {
+  assert(pixels.size() == pixelBytes(device) && !runs.empty());
+  const std::size_t body = frameRowsBodyBytes(device, runs);
+  const std::size_t row = rowBytes(device);
+  out.clear();
+  out.reserve(kHeaderSize + body);
+  ByteWriter w(out);
+  w.u32(static_cast<std::uint32_t>(body));
+  w.u16(static_cast<std::uint16_t>(MessageType::FrameRows));
+  w.u16(0);
+  w.u32(static_cast<std::uint32_t>(device));
+  w.u32(priority);
+  w.u32(static_cast<std::uint32_t>(runs.size()));
+  for (const RowRun& run : runs) {
+    assert(run.count > 0 && run.first + run.count <= rowCount(device));
+    w.u16(run.first);
+    w.u16(run.count);
+    w.bytes(pixels.subspan(run.first * row, run.count * row));
+  }
+  assert(out.size() == kHeaderSize + body);
+}
+
 std::optional<Hello> decodeHello(Body body) {
   ByteReader r(body);
   Hello m;
@@ -189,6 +218,29 @@ std::optional<Frame> decodeFrame(Body body) {
   const std::uint32_t format = r.u32();
   m.pixels = r.bytes(pixelBytes(*device));
   if (!r.complete() || format != bitmapFormat(*device)) return std::nullopt;
+  return m;
+}
+
+std::optional<FrameRows> decodeFrameRows(Body body) {
+  ByteReader r(body);
+  auto device = readDevice(r);
+  if (!device) return std::nullopt;
+  FrameRows m;
+  m.device = *device;
+  m.priority = r.u32();
+  const std::uint32_t count = r.u32();
+  const int rows = rowCount(*device);
+  if (count == 0 || count > static_cast<std::uint32_t>(rows)) return std::nullopt;
+  m.runs.reserve(count);
+  int next = 0;  // the first row that the next run may start at
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const RowRun run{r.u16(), r.u16()};
+    // A short body reads as a run of no rows.
+    if (run.count == 0 || run.first < next || run.first + run.count > rows) return std::nullopt;
+    m.runs.push_back({run, r.bytes(run.count * rowBytes(*device))});
+    next = run.first + run.count;
+  }
+  if (!r.complete()) return std::nullopt;
   return m;
 }
 

@@ -33,6 +33,18 @@ void encode(Bytes& out, const CommandReply& m);
 // stream of frames allocates nothing.
 void encodeFrame(Bytes& out, Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap);
 
+// Writes a message that carries only the rows of `runs` of a frame into out,
+// replacing its contents. `pixels` is the whole frame in the device's format,
+// without the format word; the runs must have the shape ProtocolConstants.h
+// gives them.
+void encodeFrameRows(Bytes& out, Device device, std::uint32_t priority, std::span<const std::uint8_t> pixels,
+                     std::span<const RowRun> runs);
+
+// The body sizes of a whole frame and of a rows message, for choosing the
+// smaller.
+constexpr std::size_t frameBodyBytes(Device device) { return kFrameFixedBytes + bitmapBytes(device); }
+std::size_t frameRowsBodyBytes(Device device, std::span<const RowRun> runs);
+
 void appendHeader(Bytes& out, MessageType type, std::size_t bodyLength);
 
 std::optional<Hello> decodeHello(Body body);
@@ -44,6 +56,7 @@ std::optional<Arrival> decodeArrival(Body body);
 std::optional<Removal> decodeRemoval(Body body);
 std::optional<Buttons> decodeButtons(Body body);
 std::optional<Frame> decodeFrame(Body body);
+std::optional<FrameRows> decodeFrameRows(Body body);
 std::optional<Command> decodeCommand(Body body);
 std::optional<CommandReply> decodeCommandReply(Body body);
 

@@ -37,6 +37,23 @@ struct Frame {
   std::span<const std::uint8_t> pixels;  // without the format word
 };
 
+// Rows first to first + count - 1 of a device's frame.
+struct RowRun {
+  std::uint16_t first = 0;
+  std::uint16_t count = 0;
+};
+
+// Like a frame's bitmap, the runs' pixels stay in the receive buffer.
+struct FrameRows {
+  struct Run {
+    RowRun rows;
+    std::span<const std::uint8_t> pixels;  // count whole rows
+  };
+  Device device = Device::Mono;
+  std::uint32_t priority = 0;
+  std::vector<Run> runs;
+};
+
 struct Command { std::vector<std::string> args; };
 struct CommandReply { std::uint32_t status = 0; std::string text; };
 

@@ -13,7 +13,7 @@
 namespace lcd_protocol {
 
 inline constexpr std::uint32_t kMagic = 0x4544434Cu;  // "LCDE" on the wire
-inline constexpr std::uint16_t kVersion = 1;
+inline constexpr std::uint16_t kVersion = 2;
 inline constexpr std::size_t kHeaderSize = 8;
 
 inline constexpr int kMonoWidth = 160;
@@ -25,10 +25,23 @@ inline constexpr std::size_t kColorPixelBytes = kColorWidth * kColorHeight * 4;
 inline constexpr std::uint32_t kBitmapFormatMono = 1;
 inline constexpr std::uint32_t kBitmapFormatColor = 3;
 
-// The largest legal body is a colour frame: device, priority, format word and
-// pixels. Commands and names stay far below it.
+// A whole frame (Frame): device and priority (32 bits each), then the
+// DeviceBitmap record, its format word first. The largest legal body is a
+// colour frame. Commands and names stay far below it.
 inline constexpr std::size_t kFrameFixedBytes = 8;
 inline constexpr std::size_t kMaxBody = kFrameFixedBytes + 4 + kColorPixelBytes;
+
+// The rows of a frame that changed (FrameRows): device, priority and the
+// number of runs (32 bits each), then each run: its first row and its row
+// count (16 bits each), then the pixels of those rows, whole rows in the
+// device's own format (the one a whole frame's format word names). Runs
+// ascend and do not overlap (adjacent runs are allowed), each has at least one
+// row and lies within the screen, and a message holds at least one run and
+// no more runs than the screen has rows. The rows replace those of the frame
+// the device's open last received; the others stay. A rows message goes out
+// only when its body is smaller than a whole frame's, so kMaxBody bounds it.
+inline constexpr std::size_t kFrameRowsFixedBytes = 12;
+inline constexpr std::size_t kRowRunHeaderBytes = 4;
 inline constexpr std::size_t kMaxNameBytes = 512;
 inline constexpr std::size_t kMaxCommandArgs = 8;
 inline constexpr std::size_t kMaxArgBytes = 4096;
@@ -45,6 +58,7 @@ enum class MessageType : std::uint16_t {
   Buttons = 9,       // emulator -> applet: device, soft-button word
   Command = 10,      // control -> emulator: arguments
   CommandReply = 11, // emulator -> control: status, text
+  FrameRows = 12,    // applet -> emulator: device, priority, runs of changed rows
 };
 
 // Device kinds carry the values of the service's device types.
@@ -60,6 +74,8 @@ inline constexpr std::size_t pixelBytes(Device d) {
 inline constexpr std::uint32_t bitmapFormat(Device d) {
   return d == Device::Mono ? kBitmapFormatMono : kBitmapFormatColor;
 }
+inline constexpr int rowCount(Device d) { return d == Device::Mono ? kMonoHeight : kColorHeight; }
+inline constexpr std::size_t rowBytes(Device d) { return pixelBytes(d) / static_cast<std::size_t>(rowCount(d)); }
 // Size of a DeviceBitmap record of that device: the format word, then the pixels.
 inline constexpr std::size_t bitmapBytes(Device d) { return 4 + pixelBytes(d); }
 

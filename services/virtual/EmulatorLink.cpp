@@ -6,7 +6,6 @@
 
 #include <cassert>
 #include <cerrno>
-#include <algorithm>
 #include <cstring>
 
 #include "services/protocol/MessageCodec.h"
@@ -65,6 +64,7 @@ bool EmulatorLink::knows(int32_t handle) const {
 
 std::uint32_t EmulatorLink::open(Device device, int32_t handle, SoftButtonCallback callback, void* context,
                                  std::chrono::milliseconds timeout) {
+  // The first frame after an open goes out whole.
   lastFrame_[index(device)].clear();
   auto pending = std::make_shared<PendingOpen>();
   pending->device = OpenDevice{handle, callback, context};
@@ -75,6 +75,9 @@ std::uint32_t EmulatorLink::open(Device device, int32_t handle, SoftButtonCallba
   if (unresponsive_) return kTimeout;
   proto::Bytes message;
   proto::encode(message, proto::Open{device});
+  // The open goes out ahead of any frame still waiting; rows of the earlier
+  // open must not follow it.
+  outbound_.dropFrame(device);
   outbound_.pushControl(std::move(message));
   inbound_->expectOpenReply(device);
   pendingOpens_[index(device)].push_back(pending);
@@ -106,23 +109,25 @@ std::uint32_t EmulatorLink::close(int32_t handle) {
   return kOk;
 }
 
-bool EmulatorLink::takeFrame(std::vector<std::uint8_t>& last, std::span<const std::uint8_t> record) {
+void EmulatorLink::takeFrame(std::vector<std::uint8_t>& last, std::span<const std::uint8_t> record, Device device,
+                             ChangedRows& changed) {
+  changed.clear();
   if (last.size() != record.size()) {
     last.assign(record.begin(), record.end());
-    return true;
+    changed.markAll(proto::rowCount(device));
+    return;
   }
-  // One pass over the frame: each stretch that differs is copied over the
-  // last frame's while it is still in the cache.
-  constexpr std::size_t kStretch = 4096;
-  bool changed = false;
-  for (std::size_t at = 0; at < record.size(); at += kStretch) {
-    const std::size_t n = std::min(kStretch, record.size() - at);
-    if (std::memcmp(last.data() + at, record.data() + at, n) != 0) {
-      std::memcpy(last.data() + at, record.data() + at, n);
-      changed = true;
+  // One pass over the frame: each row that differs is marked and copied
+  // over the last frame's while it is still in the cache. The format word
+  // before the rows is the same in every frame of the device.
+  const std::size_t rowBytes = proto::rowBytes(device);
+  std::size_t at = 4;
+  for (int row = 0; row < proto::rowCount(device); ++row, at += rowBytes) {
+    if (std::memcmp(last.data() + at, record.data() + at, rowBytes) != 0) {
+      std::memcpy(last.data() + at, record.data() + at, rowBytes);
+      changed.mark(row);
     }
   }
-  return changed;
 }
 
 std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std::uint32_t priority) {
@@ -135,12 +140,13 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   std::span<const std::uint8_t> record(bytes, proto::bitmapBytes(*device));
   // A caller may send the frame its device already shows (another applet
   // may send every tick); an unchanged frame costs the emulator nothing if it
-  // is not sent at all.
-  const bool newPicture = takeFrame(lastFrame_[index(*device)], record);
-  if (!newPicture && lastPriority_[index(*device)] == priority) return kOk;
+  // is not sent at all, and a changed one only its changed rows.
+  ChangedRows changed;
+  takeFrame(lastFrame_[index(*device)], record, *device, changed);
+  if (changed.empty() && lastPriority_[index(*device)] == priority) return kOk;
   lastPriority_[index(*device)] = priority;
   lock.lock();
-  outbound_.setFrame(*device, priority, record);
+  outbound_.setFrame(*device, priority, record, changed);
   wake();
   return kOk;
 }

@@ -23,6 +23,7 @@
 #include "lcd/device/service_abi.h"
 #include "services/protocol/ClientInbound.h"
 #include "services/protocol/UniqueFd.h"
+#include "services/virtual/ChangedRows.h"
 #include "services/virtual/OutboundQueue.h"
 
 namespace lcd_virtual {
@@ -98,8 +99,10 @@ private:
   std::mutex callbackMutex_;
 
   // Touched by the applet's thread only: the last frame sent per device.
-  // Makes `last` the frame `record` holds; true when its pixels differed.
-  static bool takeFrame(std::vector<std::uint8_t>& last, std::span<const std::uint8_t> record);
+  // Makes `last` the frame `record` holds and marks in `changed` the rows in
+  // which they differed (every row when `last` held no frame).
+  static void takeFrame(std::vector<std::uint8_t>& last, std::span<const std::uint8_t> record,
+                        lcd_protocol::Device device, ChangedRows& changed);
 
   std::array<std::vector<std::uint8_t>, 2> lastFrame_;
   std::array<std::uint32_t, 2> lastPriority_{};

@@ -8,13 +8,27 @@ OutboundQueue::OutboundQueue() {
   // Frame buffers circulate between the slots and the writer; each is large
   // enough for a colour frame, so none of them ever grows again.
   for (auto& f : frames_) f.reserve(lcd_protocol::kHeaderSize + lcd_protocol::kMaxBody);
+  runs_.reserve(lcd_protocol::kColorHeight);
 }
 
 void OutboundQueue::setFrame(lcd_protocol::Device device, std::uint32_t priority,
-                             std::span<const std::uint8_t> bitmap) {
+                             std::span<const std::uint8_t> bitmap, const ChangedRows& changed) {
   const int i = index(device);
-  if (framePending_[i]) ++dropped_;
-  lcd_protocol::encodeFrame(frames_[i], device, priority, bitmap);
+  if (framePending_[i]) {
+    ++dropped_;
+    unsent_[i] |= changed;
+  } else {
+    unsent_[i] = changed;
+  }
+  // A new priority alone still goes out, with one row the emulator holds.
+  if (unsent_[i].empty()) unsent_[i].mark(0);
+  unsent_[i].runsInto(runs_);
+  // A run of every row costs more than a whole frame, so the first frame
+  // after an open, all of whose rows are new, goes out whole.
+  if (lcd_protocol::frameRowsBodyBytes(device, runs_) < lcd_protocol::frameBodyBytes(device))
+    lcd_protocol::encodeFrameRows(frames_[i], device, priority, bitmap.subspan(4), runs_);
+  else
+    lcd_protocol::encodeFrame(frames_[i], device, priority, bitmap);
   framePending_[i] = true;
 }
 

@@ -3,13 +3,20 @@
 // order, and at most one frame per device. A new frame replaces a frame of the
 // same device that has not started to go out, so a slow emulator costs dropped
 // frames and never a growing queue. Not thread-safe: its owner locks.
+//
+// A frame goes out as the rows that changed since the frame before it, or
+// whole where that is no larger. A frame that replaces one still waiting
+// carries the rows of both, taken from the newer, so that the emulator, which
+// never sees the replaced frame, misses none of its rows.
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <span>
+#include <vector>
 
 #include "services/protocol/MessageCodec.h"
+#include "services/virtual/ChangedRows.h"
 
 namespace lcd_virtual {
 
@@ -18,7 +25,11 @@ public:
   OutboundQueue();
 
   void pushControl(lcd_protocol::Bytes message) { control_.push_back(std::move(message)); }
-  void setFrame(lcd_protocol::Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap);
+  // `bitmap` is the device's whole DeviceBitmap record; `changed` the rows in
+  // which it differs from the device's previous frame (all of them for the
+  // first frame after an open).
+  void setFrame(lcd_protocol::Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap,
+                const ChangedRows& changed);
   void dropFrame(lcd_protocol::Device device) { framePending_[index(device)] = false; }
 
   bool empty() const { return control_.empty() && !framePending_[0] && !framePending_[1]; }
@@ -36,6 +47,9 @@ private:
   std::deque<lcd_protocol::Bytes> control_;
   std::array<lcd_protocol::Bytes, 2> frames_;
   std::array<bool, 2> framePending_{};
+  // The rows that the waiting frame of each device carries.
+  std::array<ChangedRows, 2> unsent_;
+  std::vector<lcd_protocol::RowRun> runs_;
   int nextFrame_ = 0;
   std::uint64_t dropped_ = 0;
 };

@@ -100,6 +100,8 @@ void EmulatorServer::onMessage(ClientSession& s, const proto::ClientMessage& m) 
     onClose(s, close->device);
   } else if (auto* frame = std::get_if<proto::Frame>(&m)) {
     onFrame(s, *frame);
+  } else if (auto* rows = std::get_if<proto::FrameRows>(&m)) {
+    onFrameRows(s, *rows);
   } else if (auto* command = std::get_if<proto::Command>(&m)) {
     if (commandHandler_) commandHandler_(s, command->args);
     else s.send(proto::CommandReply{1, "this emulator takes no commands"});
@@ -141,11 +143,28 @@ void EmulatorServer::onFrame(ClientSession& s, const proto::Frame& frame) {
   // A frame that crossed an unplug or a close on the way is not an error.
   if (!slot.open) return;
   slot.pixels.assign(frame.pixels.begin(), frame.pixels.end());
-  slot.priority = frame.priority;
   slot.hasFrame = true;
-  s.setLatestPriority(frame.priority);
-  device(frame.device).countFrame();
-  refresh(frame.device);
+  takeFrame(s, frame.device, frame.priority);
+}
+
+void EmulatorServer::onFrameRows(ClientSession& s, const proto::FrameRows& frame) {
+  auto& slot = s.slot(frame.device);
+  // Rows that crossed an unplug or a close on the way are not an error
+  // either. The parser lets rows through only after a whole frame since the
+  // open, so an open slot holds one; the test keeps the copy below in bounds
+  // whatever happens.
+  if (!slot.open || !slot.hasFrame) return;
+  const std::size_t rowBytes = proto::rowBytes(frame.device);
+  for (const auto& run : frame.runs)
+    std::copy(run.pixels.begin(), run.pixels.end(), slot.pixels.begin() + run.rows.first * rowBytes);
+  takeFrame(s, frame.device, frame.priority);
+}
+
+void EmulatorServer::takeFrame(ClientSession& s, Device d, std::uint32_t priority) {
+  s.slot(d).priority = priority;
+  s.setLatestPriority(priority);
+  device(d).countFrame();
+  refresh(d);
 }
 
 void EmulatorServer::onClosed(ClientSession* s) {

@@ -73,6 +73,10 @@ private:
   void onOpen(ClientSession& s, lcd_protocol::Device d);
   void onClose(ClientSession& s, lcd_protocol::Device d);
   void onFrame(ClientSession& s, const lcd_protocol::Frame& frame);
+  // Rows go onto the frame the session's open of that device holds.
+  void onFrameRows(ClientSession& s, const lcd_protocol::FrameRows& frame);
+  // What every frame, whole or rows, does once its pixels are in the slot.
+  void takeFrame(ClientSession& s, lcd_protocol::Device d, std::uint32_t priority);
   void onClosed(ClientSession* s);
   // Re-decides the owner of a device and what it shows.
   void refresh(lcd_protocol::Device d);

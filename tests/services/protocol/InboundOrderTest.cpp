@@ -47,6 +47,33 @@ Bytes frameBody(std::uint32_t device, std::uint32_t format, std::size_t pixels) 
   return body;
 }
 
+Bytes le16(std::uint16_t v) { return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)}; }
+
+// A rows message for `device` whose count word says `count` and whose runs
+// are `runs` (first row, row count), each with its monochrome rows' bytes;
+// `trim` bytes more (or fewer) at the end.
+Bytes rowsMessage(std::uint32_t device, std::uint32_t count, std::vector<std::pair<int, int>> runs, int trim = 0) {
+  Bytes body = cat({le32(device), le32(128), le32(count)});
+  for (auto [first, rows] : runs) {
+    body = cat({body, le16(static_cast<std::uint16_t>(first)), le16(static_cast<std::uint16_t>(rows))});
+    body.resize(body.size() + static_cast<std::size_t>(rows) * rowBytes(Device::Mono), 0x5A);
+  }
+  body.resize(static_cast<std::size_t>(static_cast<long>(body.size()) + trim), 0x5A);
+  return raw(static_cast<std::uint32_t>(body.size()), 12, 0, body);
+}
+
+Bytes openMono() {
+  Bytes out;
+  encode(out, Open{Device::Mono});
+  return out;
+}
+
+// An applet that opened the monochrome device and sent it a whole frame.
+Bytes wholeMono() {
+  Bytes b = frameBody(1, 1, kMonoPixelBytes);
+  return cat({hello(), openMono(), raw(static_cast<std::uint32_t>(b.size()), 6, 0, b)});
+}
+
 Bytes closeMono() {
   Bytes out;
   encode(out, Close{Device::Mono});
@@ -57,6 +84,7 @@ struct BadStream {
   const char* what;
   std::function<Bytes()> bytes;
   const char* reason;  // a fragment of the error text
+  int accepted = 0;     // messages after the hello that precede the bad one
 };
 
 void PrintTo(const BadStream& c, std::ostream* os) { *os << c.what; }
@@ -76,7 +104,7 @@ TEST_P(EmulatorSideRejects, EndsTheConnectionAndDeliversNothingAfter) {
     if (!std::holds_alternative<Hello>(*m)) ++delivered;
   EXPECT_TRUE(in.failed()) << c.what;
   EXPECT_NE(in.error().find(c.reason), std::string::npos) << c.what << ": " << in.error();
-  EXPECT_EQ(delivered, 0) << c.what;
+  EXPECT_EQ(delivered, c.accepted) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
@@ -84,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
   BadStream{"length word of 4 GiB", [] { return raw(0xFFFFFFFFu, 1, 0, {}); }, "exceeds"},
   BadStream{"reserved header word set", [] { return raw(0, 1, 1, {}); }, "reserved"},
   BadStream{"type 0", [] { return raw(0, 0, 0, {}); }, "unknown message type"},
-  BadStream{"type past the last", [] { return raw(0, 12, 0, {}); }, "unknown message type"},
+  BadStream{"type past the last", [] { return raw(0, 13, 0, {}); }, "unknown message type"},
   BadStream{"open before hello", [] { return closeMono(); }, "first message"},
   BadStream{"hello with another magic",
             [] { Bytes h = hello(); h[8] ^= 1; return h; }, "malformed hello"},
@@ -117,8 +145,62 @@ INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
             "not allowed"},
   BadStream{"command without arguments",
             [] { return cat({hello(Role::Control), raw(2, 10, 0, {0, 0})}); }, "malformed"},
+  BadStream{"rows below the screen's last row",
+            [] { return cat({wholeMono(), rowsMessage(1, 1, {{40, 4}})}); }, "malformed", 2},
+  BadStream{"rows that start past the screen",
+            [] { return cat({wholeMono(), rowsMessage(1, 1, {{43, 1}})}); }, "malformed", 2},
+  BadStream{"overlapping runs",
+            [] { return cat({wholeMono(), rowsMessage(1, 2, {{0, 5}, {4, 2}})}); }, "malformed", 2},
+  BadStream{"runs out of order",
+            [] { return cat({wholeMono(), rowsMessage(1, 2, {{10, 2}, {0, 2}})}); }, "malformed", 2},
+  BadStream{"a run of no rows",
+            [] { return cat({wholeMono(), rowsMessage(1, 2, {{3, 0}, {5, 1}})}); }, "malformed", 2},
+  BadStream{"rows a byte short",
+            [] { return cat({wholeMono(), rowsMessage(1, 1, {{3, 2}}, -1)}); }, "malformed", 2},
+  BadStream{"rows with a byte more",
+            [] { return cat({wholeMono(), rowsMessage(1, 1, {{3, 2}}, 1)}); }, "malformed", 2},
+  BadStream{"fewer runs than the count says",
+            [] { return cat({wholeMono(), rowsMessage(1, 3, {{3, 2}, {7, 1}})}); }, "malformed", 2},
+  BadStream{"rows without a run", [] { return cat({wholeMono(), rowsMessage(1, 0, {})}); }, "malformed", 2},
+  BadStream{"more runs than the screen has rows",
+            [] {
+              std::vector<std::pair<int, int>> runs;
+              for (int row = 0; row < kMonoHeight; ++row) runs.emplace_back(row, 1);
+              return cat({wholeMono(), rowsMessage(1, kMonoHeight + 1, runs)});
+            },
+            "malformed", 2},
+  BadStream{"rows for device 3", [] { return cat({wholeMono(), rowsMessage(3, 1, {{0, 1}})}); }, "malformed", 2},
+  BadStream{"rows before a whole frame",
+            [] { return cat({hello(), openMono(), rowsMessage(1, 1, {{0, 1}})}); }, "no whole frame", 1},
+  BadStream{"rows after a reopen before a whole frame",
+            [] { return cat({wholeMono(), openMono(), rowsMessage(1, 1, {{0, 1}})}); }, "no whole frame", 3},
+  BadStream{"rows from a control client",
+            [] { return cat({hello(Role::Control), rowsMessage(1, 1, {{0, 1}})}); }, "not allowed"},
   BadStream{"reply sent by a client",
             [] { Bytes r; encode(r, OpenReply{Device::Mono, 0}); return cat({hello(), r}); }, "not allowed"}));
+
+// Rows go onto a whole frame of their own device; a close in between is no
+// fault (the rows crossed it), and every row of the screen may be its own run.
+TEST(EmulatorSide, AcceptsRowsAfterAWholeFrameOfTheirDevice) {
+  std::vector<std::pair<int, int>> everyRow;
+  for (int row = 0; row < kMonoHeight; ++row) everyRow.emplace_back(row, 1);
+  Bytes stream = cat({wholeMono(), rowsMessage(1, 2, {{0, 1}, {1, 42}}), closeMono(),
+                      rowsMessage(1, kMonoHeight, everyRow)});
+  EmulatorInbound in;
+  in.reader().feed(stream);
+  std::vector<std::size_t> rows;
+  while (auto m = in.next())
+    if (auto* r = std::get_if<FrameRows>(&*m)) rows.push_back(r->runs.size());
+  EXPECT_FALSE(in.failed()) << in.error();
+  EXPECT_EQ(rows, (std::vector<std::size_t>{2, static_cast<std::size_t>(kMonoHeight)}));
+
+  Bytes colour;
+  encode(colour, Open{Device::Color});
+  in.reader().feed(cat({colour, rowsMessage(2, 1, {{0, 1}})}));
+  while (in.next()) {
+  }
+  EXPECT_TRUE(in.failed()) << "rows for the colour device, which had no whole frame";
+}
 
 TEST(ClientSide, AcceptsOneReplyPerRequestAndRejectsTheNext) {
   Bytes stream;

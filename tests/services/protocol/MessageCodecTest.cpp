@@ -114,6 +114,46 @@ TEST(MessageCodec, StreamFedByteByByteGivesTheSameMessages) {
   EXPECT_EQ(kinds, (std::vector<std::size_t>{0, 3, 2}));
 }
 
+TEST(MessageCodec, FrameRowsSurviveTheRoundTrip) {
+  struct Case {
+    Device device;
+    std::vector<RowRun> runs;
+  };
+  for (const Case& c : {Case{Device::Mono, {{0, 1}, {10, 5}, {15, 3}, {42, 1}}},
+                        Case{Device::Color, {{0, 15}, {100, 15}, {225, 15}}},
+                        Case{Device::Color, {{239, 1}}}}) {
+    Bytes pixels(pixelBytes(c.device));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 11 + i / 4096);
+    Bytes out;
+    encodeFrameRows(out, c.device, 300, pixels, c.runs);
+    ASSERT_EQ(out.size(), kHeaderSize + frameRowsBodyBytes(c.device, c.runs));
+    auto m = decodeFrameRows(Body(out).subspan(kHeaderSize));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->device, c.device);
+    EXPECT_EQ(m->priority, 300u);
+    ASSERT_EQ(m->runs.size(), c.runs.size());
+    const std::size_t row = rowBytes(c.device);
+    for (std::size_t i = 0; i < c.runs.size(); ++i) {
+      const auto& run = m->runs[i];
+      EXPECT_EQ(run.rows.first, c.runs[i].first);
+      EXPECT_EQ(run.rows.count, c.runs[i].count);
+      ASSERT_EQ(run.pixels.size(), c.runs[i].count * row);
+      EXPECT_TRUE(std::equal(run.pixels.begin(), run.pixels.end(), pixels.begin() + c.runs[i].first * row));
+    }
+  }
+}
+
+// Rows cost their pixels and four bytes a run beside the twelve fixed ones;
+// a run of every row is larger than a whole frame.
+TEST(MessageCodec, RowsBodySizeCountsRunsAndRows) {
+  const std::vector<RowRun> bands{{0, 15}, {100, 15}, {225, 15}};
+  EXPECT_EQ(frameRowsBodyBytes(Device::Color, bands), 12u + 3 * 4 + 45 * 1280u);
+  const std::vector<RowRun> all{{0, kMonoHeight}};
+  EXPECT_EQ(frameRowsBodyBytes(Device::Mono, all), 16u + kMonoPixelBytes);
+  EXPECT_GT(frameRowsBodyBytes(Device::Mono, all), frameBodyBytes(Device::Mono));
+  EXPECT_EQ(frameBodyBytes(Device::Color), kMaxBody);
+}
+
 TEST(MessageCodec, FrameBufferReusedAcrossFramesKeepsItsStorage) {
   Bytes buffer;
   Bytes colour(bitmapBytes(Device::Color));
