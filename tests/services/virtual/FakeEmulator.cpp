@@ -36,19 +36,20 @@ void FakeEmulator::run() {
   }
 }
 
-bool FakeEmulator::readMessage(int socket, lcd_protocol::EmulatorInbound& inbound) {
+std::optional<lcd_protocol::ClientMessage> FakeEmulator::readMessage(int socket,
+                                                                    lcd_protocol::EmulatorInbound& inbound) {
   for (;;) {
     if (auto m = inbound.next()) {
       std::lock_guard lock(mutex_);
       received_.push_back(m->index());
-      return true;
+      return m;
     }
-    if (inbound.failed() || stopping_) return false;
+    if (inbound.failed() || stopping_) return std::nullopt;
     pollfd p{socket, POLLIN, 0};
     if (::poll(&p, 1, 20) <= 0) continue;
     auto room = inbound.reader().prepare(64 * 1024);
     const ssize_t n = ::recv(socket, room.data(), room.size(), 0);
-    if (n <= 0) return false;
+    if (n <= 0) return std::nullopt;
     inbound.reader().commit(static_cast<std::size_t>(n));
   }
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,9 +24,10 @@ public:
   ~FakeEmulator();
 
   int accepted() const { return accepted_; }
-  // Reads and parses from the socket until a message arrives or the peer
-  // closes; records every message's type.
-  bool readMessage(int socket, lcd_protocol::EmulatorInbound& inbound);
+  // Reads and parses from the socket until a message arrives (returned; its
+  // views stay valid until the next read) or the peer closes; records every
+  // message's type.
+  std::optional<lcd_protocol::ClientMessage> readMessage(int socket, lcd_protocol::EmulatorInbound& inbound);
   // The variant index of every message read so far.
   std::vector<std::size_t> received() const;
   void sendBytes(int socket, const std::vector<std::uint8_t>& bytes);

@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <memory>
+#include <thread>
 
 #include "EmulatorProcess.h"
 #include "PngReader.h"
@@ -124,6 +125,94 @@ TEST_F(VirtualService, IdenticalFrameIsSkippedUntilTheDeviceIsOpenedAgain) {
   ASSERT_EQ(service->open(connection, DeviceTypeMono, mono), 0u);
   ASSERT_EQ(service->send(mono, &b.header, 200), 0u);
   EXPECT_TRUE(waitUntil([&] { return frames("mono") == 4; })) << frames("mono");
+}
+
+// Every pixel of the rows changes and shows so: a monochrome pixel crosses
+// the emulator's threshold, a colour byte takes its complement.
+void changeRows(DeviceBitmapMono& f, const std::vector<int>& rows) {
+  for (int row : rows)
+    for (int x = 0; x < LCD_MONO_WIDTH; ++x) {
+      uint8_t& p = f.pixels[row * LCD_MONO_WIDTH + x];
+      p = p > 128 ? 0 : 255;
+    }
+}
+
+void changeRows(DeviceBitmapColor& f, const std::vector<int>& rows) {
+  for (int row : rows)
+    for (int i = 0; i < LCD_COLOR_WIDTH * 4; ++i) f.pixels[row * LCD_COLOR_WIDTH * 4 + i] ^= 0xFF;
+}
+
+std::vector<int> rowRange(int first, int count) {
+  std::vector<int> rows;
+  for (int row = first; row < first + count; ++row) rows.push_back(row);
+  return rows;
+}
+
+// A scripted run of frames that change some rows of the one before, sent
+// whole or as rows as the library sees fit: after each step the emulator
+// shows exactly the frame sent, and counts it.
+TEST_F(VirtualService, EveryFrameOfAScriptedSequenceShowsExactly) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  struct Step {
+    const char* what;
+    std::vector<int> monoRows, colorRows;
+    uint32_t priority;
+  };
+  const std::vector<int> bands = [] {
+    std::vector<int> rows;
+    for (int first : {30, 100, 200})
+      for (int row : rowRange(first, 15)) rows.push_back(row);
+    return rows;
+  }();
+  auto c = std::make_unique<DeviceBitmapColor>(colorFrame(0));
+  DeviceBitmapMono m = monoFrame(0);
+  uint64_t monoFrames = 0, colorFrames = 0;
+  for (const Step& step : {Step{"the first frame", {}, {}, PriorityDefault},
+                           Step{"three bands", {5, 6, 7, 20}, bands, PriorityDefault},
+                           Step{"every row", rowRange(0, 43), rowRange(0, 240), PriorityDefault},
+                           Step{"one row", {21}, {120}, PriorityDefault},
+                           Step{"the first and the last row", {0, 42}, {0, 239}, PriorityDefault},
+                           Step{"a new priority alone", {}, {}, 200},
+                           Step{"all but the first row", rowRange(1, 42), rowRange(1, 239), 200}}) {
+    changeRows(m, step.monoRows);
+    changeRows(*c, step.colorRows);
+    ASSERT_EQ(service->send(mono, &m.header, step.priority), 0u) << step.what;
+    ASSERT_EQ(service->send(color, &c->header, step.priority), 0u) << step.what;
+    ++monoFrames;
+    ++colorFrames;
+    ASSERT_TRUE(waitUntil([&] { return frames("mono") == monoFrames && frames("color") == colorFrames; }))
+        << step.what;
+    EXPECT_TRUE(shows(m)) << step.what;
+    EXPECT_TRUE(shows(*c)) << step.what;
+    EXPECT_EQ(emulator.status()["clients"][0]["priority"], step.priority) << step.what;
+  }
+
+  // Stopped, the emulator leaves a whole frame half written (given a moment
+  // to start); of the two frames queued behind it the newer replaces the
+  // older and must carry its rows too. Should the library not have started
+  // on the whole frame, all three make one, which must show the same.
+  emulator.kill(SIGSTOP);
+  changeRows(*c, rowRange(0, 240));
+  ASSERT_EQ(service->send(color, &c->header), 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  changeRows(*c, rowRange(10, 11));
+  ASSERT_EQ(service->send(color, &c->header), 0u);
+  changeRows(*c, rowRange(150, 11));
+  ASSERT_EQ(service->send(color, &c->header), 0u);
+  emulator.kill(SIGCONT);
+  EXPECT_TRUE(waitUntil([&] { return shows(*c); })) << "a replaced frame's rows reach the emulator";
+
+  // After a reopen the emulator holds no frame for the library: the next
+  // one, though it changes one row, must show whole.
+  ASSERT_EQ(table().ServiceCloseDevice(color), 0u);
+  ASSERT_TRUE(waitUntil([&] { return !shows(*c); }));
+  ASSERT_EQ(service->open(connection, DeviceTypeColor, color), 0u);
+  changeRows(*c, {60});
+  ASSERT_EQ(service->send(color, &c->header), 0u);
+  EXPECT_TRUE(waitUntil([&] { return shows(*c); }));
+  EXPECT_EQ(emulator.status()["clients"].size(), 1u) << "the emulator kept the connection";
 }
 
 TEST_F(VirtualService, ButtonWordsReachTheCallbackOnTheLibrarysThread) {

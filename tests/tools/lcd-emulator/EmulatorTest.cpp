@@ -102,6 +102,38 @@ TEST_F(Emulator, TieGoesToTheMostRecentlyConnectedAndTheOtherTakesOverWhenItLeav
   EXPECT_EQ(emulator.status()["clients"].size(), 1u);
 }
 
+// Rows change the frame of the applet that sent them, shown or not, and
+// count as frames.
+TEST_F(Emulator, RowsGoOntoTheFrameOfTheirOwnApplet) {
+  emulator.start();
+  auto a = applet("a");
+  auto b = applet("b");
+  ASSERT_EQ(a->open(Device::Mono), 0u);
+  ASSERT_EQ(b->open(Device::Mono), 0u);
+  a->frame(Device::Mono, 200, kWhite);
+  b->frame(Device::Mono, 100, kBlack);
+  b->rows(Device::Mono, 100, 10, 10, kWhite);
+  ASSERT_TRUE(waitUntil([&] { return frames("mono") == 3; }));
+  EXPECT_EQ(monoLevel(), 255) << "b's rows do not show while a owns the device";
+
+  a->frame(Device::Mono, 0, kWhite);
+  ASSERT_TRUE(waitUntil([&] { return owner("mono") == "b"; }));
+  const std::string file = dir.path() + "/rows.png";
+  ASSERT_EQ(emulator.ctl({"snapshot", "mono", file}).exitStatus, 0);
+  const Picture p = readPng(file);
+  ASSERT_EQ(p.pixels.size(), 160u * 43u);
+  for (int y = 0; y < 43; ++y)
+    for (int x = 0; x < 160; ++x)
+      ASSERT_EQ(p.pixels[y * 160 + x], y >= 10 && y < 20 ? 255 : 0) << x << "," << y;
+
+  // Rows before any whole frame since the open end that applet's session.
+  auto c = applet("c");
+  ASSERT_EQ(c->open(Device::Color), 0u);
+  c->rows(Device::Color, 100, 0, 1, kWhite);
+  EXPECT_TRUE(c->closedByPeer());
+  EXPECT_EQ(emulator.status()["clients"].size(), 2u);
+}
+
 TEST_F(Emulator, LoneAppletAtPriorityZeroShowsNothing) {
   emulator.start();
   auto a = applet("a");

@@ -77,6 +77,14 @@ void RawApplet::frame(proto::Device device, std::uint32_t priority, std::uint8_t
   sendRaw(bytes);
 }
 
+void RawApplet::rows(proto::Device device, std::uint32_t priority, int first, int count, std::uint8_t fill) {
+  const proto::Bytes pixels(proto::pixelBytes(device), fill);
+  const proto::RowRun run{static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(count)};
+  proto::Bytes bytes;
+  proto::encodeFrameRows(bytes, device, priority, pixels, {&run, 1});
+  sendRaw(bytes);
+}
+
 std::optional<std::uint32_t> RawApplet::nextButtons(proto::Device device, int timeoutMs) {
   for (auto it = backlog_.begin(); it != backlog_.end(); ++it) {
     if (auto* b = std::get_if<proto::Buttons>(&*it); b && b->device == device) {

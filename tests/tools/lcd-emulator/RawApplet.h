@@ -21,6 +21,8 @@ public:
   std::optional<std::uint32_t> open(lcd_protocol::Device device);
   void close(lcd_protocol::Device device);
   void frame(lcd_protocol::Device device, std::uint32_t priority, std::uint8_t fill);
+  // Rows first to first + count - 1 of the device's frame, every byte `fill`.
+  void rows(lcd_protocol::Device device, std::uint32_t priority, int first, int count, std::uint8_t fill);
   void sendRaw(const lcd_protocol::Bytes& bytes);
   // Waits until a button word for the device arrives; nothing on timeout.
   std::optional<std::uint32_t> nextButtons(lcd_protocol::Device device, int timeoutMs = 20000);
