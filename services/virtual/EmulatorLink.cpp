@@ -166,7 +166,8 @@ void EmulatorLink::run() {
     pollfd fds[2] = {{socket_.get(), static_cast<short>(POLLIN | (wantWrite ? POLLOUT : 0)), 0},
                      {wakeFd_.get(), POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
-    if (fds[1].revents & POLLIN) {
+    const bool woken = fds[1].revents & POLLIN;
+    if (woken) {
       std::uint64_t count;
       [[maybe_unused]] ssize_t n = ::read(wakeFd_.get(), &count, sizeof count);
     }
@@ -174,7 +175,10 @@ void EmulatorLink::run() {
     bool ok = true;
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) ok = readAvailable(deliveries);
     deliver(deliveries);
-    if (ok && (fds[0].revents & POLLOUT)) ok = writeAvailable();
+    // A wake-up means something was queued: it is written at once rather
+    // than after one more poll to learn that the socket has room (a frame a
+    // tick would cost a poll each); writing stops where the socket is full.
+    if (ok && (woken || (fds[0].revents & POLLOUT))) ok = writeAvailable();
     if (!ok) break;
   }
   finish();
