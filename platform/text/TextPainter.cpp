@@ -103,7 +103,7 @@ struct SmoothedPlot {
 
     Bytes8 colour;  // two pixels of the text colour
     Lanes8 over;    // the same in 16-bit lanes
-    Lanes4 overOne;
+    Lanes4 overOne; // one pixel of it
 };
 
 // `count` 32-bit pixels of one value, four at a time.
@@ -129,12 +129,12 @@ void plotRows(const TextTarget& target, const RECT& clip, const GlyphBitmap& gly
     const int clipTo = clip.right - left;
     const uint8_t* coverage = glyph.coverage.data() + size_t(firstRow - top) * size_t(glyph.width);
     const auto* span = glyph.rowSpans.data() + (firstRow - top);
-    uint8_t* row = target.bits + ptrdiff_t(firstRow) * target.stride + ptrdiff_t(left) * BytesPerPixel;
+    uint8_t* row = target.bits + ptrdiff_t(firstRow) * target.stride;
     for (int y = firstRow; y < endRow; ++y, coverage += glyph.width, ++span, row += target.stride) {
         const int from = std::max<int>(clipFrom, span->first);
         const int to = std::min<int>(clipTo, span->second);
         if (from < to)
-            plot(row + from * BytesPerPixel, coverage + from, to - from);
+            plot(row + ptrdiff_t(left + from) * BytesPerPixel, coverage + from, to - from);
     }
 }
 
