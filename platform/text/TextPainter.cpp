@@ -163,8 +163,10 @@ void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextP
         const int bottom = top + font.lineHeight();
         const int left = lineStart(placement, line.width) + target.viewport.x;
         if (bottom > clip.top) {
-            if (target.opaque)
-                fill(target, intersection({left, top, left + line.width, bottom}, clip), target.backgroundPixel);
+            // A line may lie beside the clip while its rectangle meets it.
+            const RECT cell = intersection({left, top, left + line.width, bottom}, clip);
+            if (target.opaque && !isEmpty(cell))
+                fill(target, cell, target.backgroundPixel);
             const int baseline = top + font.ascent();
             for (size_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
                 const int pen = left + glyphs[i].x;

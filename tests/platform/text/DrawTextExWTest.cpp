@@ -233,6 +233,29 @@ TEST_F(DrawTextExWTest, OpaqueModeFillsTheCellsOfEachLine)
     EXPECT_GT(greyInside, (14 * 12 + 32 * 12) / 2);
 }
 
+// A clip beside a line but inside the text's rectangle (as a redraw of part
+// of a screen gives) fills none of the line's cell, on either kind of DIB.
+TEST(OpaqueText, LineBesideTheClipFillsNothing)
+{
+    for (int bitCount : {8, 32}) {
+        TextSurface surface(200, 60, bitCount);
+        HFONT font = arial(-11);
+        HGDIOBJ previous = SelectObject(surface.dc, font);
+        surface.Fill(0);
+        const HRGN clip = CreateRectRgn(60, 0, 100, 40);
+        SelectClipRgn(surface.dc, clip);
+        DeleteObject(clip);
+        SetBkMode(surface.dc, OPAQUE);
+        SetBkColor(surface.dc, RGB(255, 255, 255));
+        RECT rect{10, 5, 150, 40};
+        DrawTextExW(surface.dc, u"Ab", -1, &rect, kFlags, nullptr);
+        SelectObject(surface.dc, previous);
+        DeleteObject(font);
+        const RECT ink = surface.Ink(0);
+        EXPECT_TRUE(ink.right <= ink.left) << bitCount << " bits: filled " << ink.left << ".." << ink.right;
+    }
+}
+
 TEST_F(DrawTextExWTest, TransparentModeLeavesTheBackground)
 {
     surface.Fill(0x00102030);
