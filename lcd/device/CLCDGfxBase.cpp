@@ -1,5 +1,7 @@
 #include "lcd/device/CLCDGfxBase.h"
 
+#include "lcd/device/ScreenRect.h"
+
 #include <cstring>
 #include <new>
 
@@ -25,6 +27,7 @@ HRESULT CLCDGfxBase::Initialize()
 
 HRESULT CLCDGfxBase::CreateMemoryDC()
 {
+    ++drawCount;
     hdc = CreateCompatibleDC(nullptr);
     if (hdc == nullptr) {
         Shutdown();
@@ -118,6 +121,8 @@ void CLCDGfxBase::Shutdown()
         bits = nullptr;
     }
     hPrevBitmap = nullptr;
+    partial = false;
+    ++drawCount;
     UnmapRecord();
     delete[] reinterpret_cast<BYTE*>(bitmapInfo);
     bitmapInfo = nullptr;
@@ -131,12 +136,44 @@ void CLCDGfxBase::Shutdown()
 
 int CLCDGfxBase::ClearScreen()
 {
-    const RECT screen{0, 0, width, height};
-    return FillRect(hdc, &screen, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    ++drawCount;
+    const RECT cleared = GetDrawArea();
+    return FillRect(hdc, &cleared, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+}
+
+void CLCDGfxBase::SetDrawArea(const RECT& part)
+{
+    partial = true;
+    area = screen_rect::Intersect(part, RECT{0, 0, width, height});
+    ClipToDrawArea();
+}
+
+void CLCDGfxBase::DrawWholeSurface()
+{
+    partial = false;
+    ClipToDrawArea();
+}
+
+RECT CLCDGfxBase::GetDrawArea() const
+{
+    return partial ? area : RECT{0, 0, width, height};
+}
+
+void CLCDGfxBase::ClipToDrawArea()
+{
+    if (!partial) {
+        SelectClipRgn(hdc, nullptr);
+        return;
+    }
+    // The device context keeps its own copy of the clip.
+    const HRGN clip = CreateRectRgn(area.left, area.top, area.right, area.bottom);
+    SelectClipRgn(hdc, clip);
+    DeleteObject(clip);
 }
 
 void CLCDGfxBase::BeginDraw()
 {
+    ++drawCount;
     if (hPrevBitmap != nullptr || hdc == nullptr || hBitmap == nullptr)
         return;
     hPrevBitmap = SelectObject(hdc, hBitmap);

@@ -22,6 +22,8 @@ public:
     // The base creates only the memory DC; the devices add their drawing bitmap.
     virtual HRESULT Initialize();
     virtual void Shutdown();
+    // Fills the draw area black (the whole surface unless a pass over part
+    // of it runs).
     virtual int ClearScreen();
     virtual void BeginDraw();
     virtual void EndDraw();
@@ -34,6 +36,23 @@ public:
     virtual int GetBitsPerPixel() = 0;
     virtual int GetWidth();
     virtual int GetHeight();
+
+    // The part of the surface a drawing pass paints: the whole surface,
+    // unless the output redraws only what changed. While a part is drawn,
+    // it is the device context's clip, and every clip a draw walk sets lies
+    // inside it. SetDrawArea takes the part (cut to the surface) and clips
+    // to it; DrawWholeSurface goes back to the whole, without a clip.
+    void SetDrawArea(const RECT& area);
+    void DrawWholeSurface();
+    RECT GetDrawArea() const;
+    bool DrawsWholeSurface() const { return !partial; }
+    // Makes the draw area the device context's clip again: none while the
+    // whole surface is drawn.
+    void ClipToDrawArea();
+    // Counts whatever may have changed the picture: drawing brackets, clears
+    // and (re)initialisations. Whoever drew the picture last knows from it
+    // whether the surface still holds what it drew.
+    DWORD GetDrawCount() const { return drawCount; }
 
     // The format word of the device record (BitmapFormatMono or BitmapFormatColor;
     // 0 without a record), read without copying the picture into the record.
@@ -63,6 +82,7 @@ protected:
     HGDIOBJ hPrevBitmap = nullptr;
     // The DIB section's pixel memory; it belongs to hBitmap.
     void* bits = nullptr;
+    DWORD drawCount = 0;
 
 private:
     void FillBitmapInfo(int bitCount);
@@ -74,6 +94,8 @@ private:
     // which start on a cache line.
     static constexpr size_t PixelOffset = 64;
     DeviceBitmap* ownRecord = nullptr;
+    bool partial = false;
+    RECT area{0, 0, 0, 0};
     HANDLE section = nullptr;
     BYTE* view = nullptr;
 };

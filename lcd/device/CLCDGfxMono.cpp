@@ -21,8 +21,12 @@ HRESULT CLCDGfxMono::Initialize()
 
 int CLCDGfxMono::ClearScreen()
 {
-    if (bits != nullptr)
-        std::memset(bits, 0, static_cast<size_t>(width) * height);
+    const RECT cleared = GetDrawArea();
+    if (bits != nullptr && cleared.right > cleared.left) {
+        auto* row = static_cast<BYTE*>(bits) + static_cast<size_t>(cleared.top) * width + cleared.left;
+        for (LONG y = cleared.top; y < cleared.bottom; ++y, row += width)
+            std::memset(row, 0, static_cast<size_t>(cleared.right - cleared.left));
+    }
     return CLCDGfxBase::ClearScreen();
 }
 

@@ -13,8 +13,8 @@ public:
     CLCDGfxMono();
 
     HRESULT Initialize() override;
-    // Zeroes the pixel bytes itself, so the picture is black even when no
-    // drawing bracket is open, then fills black through the DC.
+    // Zeroes the draw area's pixel bytes itself, so the picture is black even
+    // when no drawing bracket is open, then fills black through the DC.
     int ClearScreen() override;
     DeviceBitmap* GetDeviceBitmap() override;
     int GetBitsPerPixel() override;

@@ -3,6 +3,7 @@
 #include "lcd/device/CLCDGfxBase.h"
 #include "lcd/device/LcdManager.h"
 #include "lcd/device/LinkLog.h"
+#include "lcd/device/RedrawArea.h"
 #include "lcd/objects/CLCDPage.h"
 
 #include <iterator>
@@ -68,26 +69,35 @@ bool CLCDOutput::DeviceShowsCurrentPage()
     return !drawEveryTick && shownPage == currentPage && shownPriority == priority && !currentPage->HasChanged();
 }
 
+bool CLCDOutput::SurfaceHoldsShownFrame()
+{
+    return !drawEveryTick && shownPage == currentPage && shownPriority == priority &&
+           shownDrawCount == surface->GetDrawCount();
+}
+
 BOOL CLCDOutput::Present()
 {
     if (!currentPage || device == -1 || priority == PriorityOff)
         return TRUE;
     if (DeviceShowsCurrentPage())
         return TRUE;
-    surface->BeginDraw();
-    // An opaque full-screen background leaves nothing of a clear to see.
-    if (!currentPage->CoversSurface(*surface))
-        surface->ClearScreen();
-    currentPage->OnDraw(*surface);
-    surface->EndDraw();
+    // A change that covers nothing on the surface (an object off it, or
+    // hidden) draws the whole page: an object does some of what a change asks
+    // (laying out a new text) when it is drawn, and no part would draw it.
+    RedrawArea area;
+    if (SurfaceHoldsShownFrame() && currentPage->AddChangedArea(*surface, area) && !area.IsEmpty())
+        DrawArea(area);
+    else
+        DrawWholePage();
     currentPage->ClearChanged();
     // A frame that was declined or lost leaves the device showing something
-    // else: the next Present draws again.
+    // else: the next Present draws the whole page again.
     shownPage = nullptr;
     DeviceBitmap* bitmap = surface->GetDeviceBitmap();
     if (CanSend(bitmap) && HandleSendResult(ServiceSendBitmap(device, bitmap, priority)) == 0) {
         shownPage = currentPage;
         shownPriority = priority;
+        shownDrawCount = surface->GetDrawCount();
     }
     return device != -1 ? TRUE : FALSE;
 }
@@ -103,6 +113,34 @@ BOOL CLCDOutput::IsSettled()
     if (currentPage->ChangesWithTime())
         return FALSE;
     return priority == PriorityOff || DeviceShowsCurrentPage() ? TRUE : FALSE;
+}
+
+void CLCDOutput::DrawWholePage()
+{
+    surface->BeginDraw();
+    DrawPass();
+    surface->EndDraw();
+}
+
+// The rectangles far apart are drawn one pass each: the device context
+// clips to one rectangle at a time.
+void CLCDOutput::DrawArea(const RedrawArea& area)
+{
+    surface->BeginDraw();
+    for (const RECT& part : area) {
+        surface->SetDrawArea(part);
+        DrawPass();
+    }
+    surface->DrawWholeSurface();
+    surface->EndDraw();
+}
+
+void CLCDOutput::DrawPass()
+{
+    // An opaque full-screen background leaves nothing of a clear to see.
+    if (!currentPage->CoversSurface(*surface))
+        surface->ClearScreen();
+    currentPage->OnDraw(*surface);
 }
 
 void CLCDOutput::OnSoftButtonDown(int button)

@@ -9,6 +9,7 @@
 #include "lcd/objects/CLCDCollection.h"
 
 class CLCDPage;
+class RedrawArea;
 
 class CLCDOutput : public CLCDCollection {
 public:
@@ -26,8 +27,11 @@ public:
     // device has not been given yet: a page changed since it was last sent,
     // another page, another priority, or a device (re)opened. The service
     // keeps showing the last frame it was given, so an unchanged page costs
-    // nothing. TRUE unless the send closed the device; nothing is drawn
-    // without a page, an open device or a priority.
+    // nothing. Where the surface still holds the frame the device shows and
+    // only some objects of the page changed, only where they were and are
+    // is drawn again, exactly as drawing the whole page would draw it there.
+    // TRUE unless the send closed the device; nothing is drawn without a
+    // page, an open device or a priority.
     virtual BOOL Present();
     // Whether the output's updates and presents have nothing to do until the
     // service reports something or the page is changed: the device shows the
@@ -68,14 +72,23 @@ public:
     // failed. A non-zero device type tells the connection to open the device
     // again whenever it finds it closed.
     OpenContext openContext{};
-    // For tests: draw and send on every Present, changed or not, so that the
-    // frames the service keeps showing can be compared with those of the
-    // normal mode.
+    // For tests: draw the whole page and send it on every Present, changed
+    // or not, so that the frames the service keeps showing can be compared
+    // with those of the normal mode.
     BOOL drawEveryTick = FALSE;
 
 private:
     // Whether the device already shows the current page as it is now.
     bool DeviceShowsCurrentPage();
+    // Whether the device shows the current page at this priority from the
+    // surface's last drawing, which nothing has drawn over since: only then
+    // is drawing what changed enough.
+    bool SurfaceHoldsShownFrame();
+    void DrawWholePage();
+    void DrawArea(const RedrawArea& area);
+    // The clear (where the page's background does not cover it) and the page,
+    // over the surface's draw area.
+    void DrawPass();
 
     void ReplaceExpiredPage();
     void SendBlankFrame();
@@ -84,4 +97,6 @@ private:
     // nothing (or a blank frame) was sent since the device opened.
     CLCDPage* shownPage = nullptr;
     DWORD shownPriority = PriorityOff;
+    // The surface's draw count after the frame shown was drawn.
+    DWORD shownDrawCount = 0;
 };

@@ -1,5 +1,7 @@
 #include "lcd/objects/CLCDBase.h"
 
+#include "lcd/device/ScreenRect.h"
+
 CLCDBase::~CLCDBase() = default;
 
 HRESULT CLCDBase::Initialize()
@@ -146,4 +148,22 @@ BOOL CLCDBase::ChangesWithTime()
 void CLCDBase::ClearChanged()
 {
     changed = FALSE;
+}
+
+RECT CLCDBase::GetBounds(POINT base)
+{
+    return IsVisible() ? RectAt(base) : RECT{0, 0, 0, 0};
+}
+
+RECT CLCDBase::RectAt(POINT base)
+{
+    const POINT& at = GetOrigin();
+    const int64_t left = int64_t{base.x} + at.x;
+    const int64_t top = int64_t{base.y} + at.y;
+    const int64_t right = left + GetWidth();
+    const int64_t bottom = top + GetHeight();
+    // A negative size spans the other way, as a region made from it does.
+    using screen_rect::Clamped;
+    return RECT{Clamped(std::min(left, right)), Clamped(std::min(top, bottom)), Clamped(std::max(left, right)),
+                Clamped(std::max(top, bottom))};
 }

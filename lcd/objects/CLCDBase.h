@@ -63,6 +63,14 @@ public:
     // running out). While no object of a shown page does, and nothing
     // arrives from the service, the ticks have nothing to do.
     virtual BOOL ChangesWithTime();
+    // The device rectangle that drawing the object with its parent's base at
+    // `base` can touch: its clip in the draw walk and, for a collection, its
+    // children's clips. Empty while the object is hidden.
+    virtual RECT GetBounds(POINT base);
+
+    // The rectangle of the object placed at base + origin, in device units,
+    // as the draw walks clip it; held to the 32-bit range.
+    RECT RectAt(POINT base);
 
 protected:
     void MarkChanged() { changed = TRUE; }

@@ -2,22 +2,9 @@
 
 #include "lcd/device/CLCDGfxBase.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <limits>
+#include "lcd/device/ScreenRect.h"
 
-namespace {
-
-// Device coordinates are 32-bit; sums of origins and sizes are taken in 64
-// bits and held to that range, so a child far off the screen or one of a
-// huge size gets a clip that lies off the surface instead of a wrapped one.
-LONG Clamped(int64_t value)
-{
-    return static_cast<LONG>(
-        std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
-}
-
-} // namespace
+using screen_rect::Clamped;
 
 CLCDCollection::~CLCDCollection() = default;
 
@@ -66,6 +53,23 @@ void CLCDCollection::ClearChanged()
         child->ClearChanged();
 }
 
+RECT CLCDCollection::GetBounds(POINT base)
+{
+    return BoundsWithChildrenAt(base, POINT{0, 0});
+}
+
+RECT CLCDCollection::BoundsWithChildrenAt(POINT base, POINT childBase)
+{
+    if (!IsVisible())
+        return RECT{0, 0, 0, 0};
+    // A child's clip replaces its parent's, so it is not held to the
+    // parent's rectangle.
+    RECT bounds = RectAt(base);
+    for (CLCDBase* child : children)
+        bounds = screen_rect::Union(bounds, child->GetBounds(childBase));
+    return bounds;
+}
+
 BOOL CLCDCollection::AddObject(CLCDBase* object)
 {
     children.push_back(object);
@@ -80,9 +84,11 @@ void CLCDCollection::DrawChild(CLCDGfxBase& gfx, CLCDBase& child, POINT base)
     const int64_t left = int64_t{base.x} + childOrigin.x;
     const int64_t top = int64_t{base.y} + childOrigin.y;
 
-    // The DC keeps its own copy of the clip, so the region goes at once.
-    const HRGN clip =
-        CreateRectRgn(Clamped(left), Clamped(top), Clamped(left + child.GetWidth()), Clamped(top + child.GetHeight()));
+    // Only the surface's draw area is painted, so the child's clip lies
+    // inside it. The DC keeps its own copy of the clip, so the region goes
+    // at once.
+    const RECT clipped = screen_rect::Intersect(child.RectAt(base), gfx.GetDrawArea());
+    const HRGN clip = CreateRectRgn(clipped.left, clipped.top, clipped.right, clipped.bottom);
     SelectClipRgn(hdc, clip);
     DeleteObject(clip);
 
@@ -96,7 +102,7 @@ void CLCDCollection::DrawChild(CLCDGfxBase& gfx, CLCDBase& child, POINT base)
 
     child.OnDraw(gfx);
 
-    SelectClipRgn(hdc, nullptr);
+    gfx.ClipToDrawArea();
     SetViewportOrgEx(hdc, saved.x, saved.y, nullptr);
     OffsetViewportOrgEx(hdc, 0, 0, nullptr);
 }

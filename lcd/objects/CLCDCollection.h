@@ -22,13 +22,20 @@ public:
     void ClearChanged() override;
     // Any child's, shown or not: every child is updated.
     BOOL ChangesWithTime() override;
+    // Its own rectangle and its children's, which are placed in device units.
+    RECT GetBounds(POINT base) override;
 
     // Appends without taking ownership; nothing checks for null or duplicates.
     BOOL AddObject(CLCDBase* object);
 
 protected:
-    // Draws one child whose rectangle starts at base + the child's origin. The
-    // device context must have viewport origin (0,0) and no clip region.
+    // The bounds of the collection placed at base + origin whose children
+    // are placed at childBase + their origins.
+    RECT BoundsWithChildrenAt(POINT base, POINT childBase);
+    // Draws one child whose rectangle starts at base + the child's origin,
+    // clipped to that rectangle within the surface's draw area. The device
+    // context must have viewport origin (0,0) and no clip beyond the draw
+    // area; the child leaves it so.
     static void DrawChild(CLCDGfxBase& gfx, CLCDBase& child, POINT base);
 
     std::vector<CLCDBase*> children;

@@ -1,5 +1,9 @@
 #include "lcd/objects/CLCDPage.h"
 
+#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/device/RedrawArea.h"
+#include "lcd/device/ScreenRect.h"
+
 namespace {
 
 constexpr int BackgroundWidth = 320;
@@ -18,10 +22,37 @@ void CLCDPage::OnDraw(CLCDGfxBase& gfx)
     if (useBackgroundBitmap)
         background.OnDraw(gfx);
     const POINT pageOrigin = GetOrigin();
+    const bool whole = gfx.DrawsWholeSurface();
+    const RECT area = gfx.GetDrawArea();
     for (CLCDBase* child : children) {
-        if (child->IsVisible())
-            DrawChild(gfx, *child, pageOrigin);
+        if (!child->IsVisible())
+            continue;
+        // A pass over part of the surface leaves out what cannot touch it.
+        if (!whole && !screen_rect::Meet(child->GetBounds(pageOrigin), area))
+            continue;
+        DrawChild(gfx, *child, pageOrigin);
     }
+}
+
+RECT CLCDPage::GetBounds(POINT base)
+{
+    return BoundsWithChildrenAt(base, GetOrigin());
+}
+
+BOOL CLCDPage::AddChangedArea(CLCDGfxBase& gfx, RedrawArea& area)
+{
+    if (CLCDBase::HasChanged() || (useBackgroundBitmap && background.HasChanged()) ||
+        drawnBounds.size() != children.size())
+        return FALSE;
+    const RECT surface{0, 0, gfx.GetWidth(), gfx.GetHeight()};
+    const POINT pageOrigin = GetOrigin();
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (!children[i]->HasChanged())
+            continue;
+        area.Add(screen_rect::Intersect(drawnBounds[i], surface));
+        area.Add(screen_rect::Intersect(children[i]->GetBounds(pageOrigin), surface));
+    }
+    return TRUE;
 }
 
 void CLCDPage::OnUpdate(DWORD tick)
@@ -70,6 +101,12 @@ void CLCDPage::ClearChanged()
 {
     CLCDCollection::ClearChanged();
     background.ClearChanged();
+    // The page as it is now is what was drawn: the next change is measured
+    // from where each child lies now.
+    drawnBounds.resize(children.size());
+    const POINT pageOrigin = GetOrigin();
+    for (size_t i = 0; i < children.size(); ++i)
+        drawnBounds[i] = children[i]->GetBounds(pageOrigin);
 }
 
 void CLCDPage::SetBackgroundBitmap(HBITMAP bitmap)

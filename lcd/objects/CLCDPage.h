@@ -6,12 +6,18 @@
 #include "lcd/objects/CLCDBitmap.h"
 #include "lcd/objects/CLCDCollection.h"
 
+#include <vector>
+
+class RedrawArea;
+
 class CLCDPage : public CLCDCollection {
 public:
     CLCDPage();
     ~CLCDPage() override;
     // Draws nothing while invisible, not even the background. Expects the DC
-    // with viewport origin (0,0) and no clip; the surface is not cleared here.
+    // with viewport origin (0,0) and no clip beyond the surface's draw area;
+    // the surface is not cleared here. When only part of the surface is
+    // drawn, the children that cannot touch it are left out.
     void OnDraw(CLCDGfxBase& gfx) override;
     // Refreshes the elapsed time, then updates every child.
     void OnUpdate(DWORD tick) override;
@@ -26,9 +32,19 @@ public:
     BOOL CoversSurface(CLCDGfxBase& gfx);
     // The background picture counts as part of the page.
     BOOL HasChanged() override;
+    // Also remembers where each child lies, as drawn.
     void ClearChanged() override;
     // A page with a lifetime changes with time until it has expired.
     BOOL ChangesWithTime() override;
+    // Its children are placed at the page's origin.
+    RECT GetBounds(POINT base) override;
+    // Adds to `area` what a frame must redraw, on a surface that holds the
+    // page as it was last drawn, for it to show the page as it is now: for
+    // every changed child, the rectangle it covered then and the one it
+    // covers now, cut to the surface. FALSE when the change is the page's
+    // own (its origin, visibility, background or children) and only a whole
+    // drawing shows it.
+    BOOL AddChangedArea(CLCDGfxBase& gfx, RedrawArea& area);
 
     // Lends the page its background picture (the caller keeps ownership),
     // sized to the colour screen.
@@ -42,4 +58,8 @@ protected:
     DWORD expiration = NeverExpires;
     BOOL useBackgroundBitmap = FALSE;
     CLCDBitmap background;
+
+private:
+    // The bounds of each child when the page was last drawn, by index.
+    std::vector<RECT> drawnBounds;
 };

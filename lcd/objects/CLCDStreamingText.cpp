@@ -91,7 +91,7 @@ void CLCDStreamingText::SetOrigin(POINT point)
 
 void CLCDStreamingText::SetSize(const SIZE& newSize)
 {
-    size = newSize;
+    Change(size, newSize);
     SetLogicalSize(newSize);
     if (!children.empty())
         children.front()->SetSize(newSize);
