@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cctype>
+#include <cstring>
+#include <tuple>
 
 namespace pistevo::text {
 namespace {
@@ -38,12 +39,6 @@ std::string faceNameOf(const LOGFONTW& logfont)
         }
     }
     return result;
-}
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
 }
 
 }  // namespace
@@ -85,14 +80,12 @@ SizedFont* FontLibrary::sizedFont(const Lock& held, const LOGFONTW& logfont, std
         error = "FreeType could not be initialised";
         return nullptr;
     }
-    const std::string family = faceNameOf(logfont);
-    const bool bold = logfont.lfWeight >= FW_SEMIBOLD;
-    const bool italic = logfont.lfItalic != 0;
-    const RequestKey key{lowered(family), bold, italic, logfont.lfHeight};
+    const RequestKey key = requestKey(logfont);
     if (auto found = byRequest.find(key); found != byRequest.end())
         return found->second;
 
-    const FontResolution resolution = FontResolver::resolve({family, bold, italic});
+    const std::string family = faceNameOf(logfont);
+    const FontResolution resolution = FontResolver::resolve({family, key.bold, key.italic});
     if (!resolution.ok()) {
         error = resolution.error;
         return nullptr;
@@ -102,6 +95,25 @@ SizedFont* FontLibrary::sizedFont(const Lock& held, const LOGFONTW& logfont, std
     if (font)
         byRequest.emplace(key, font);
     return font;
+}
+
+FontLibrary::RequestKey FontLibrary::requestKey(const LOGFONTW& logfont)
+{
+    RequestKey key{{}, logfont.lfWeight >= FW_SEMIBOLD, logfont.lfItalic != 0, logfont.lfHeight};
+    static_assert(std::tuple_size_v<decltype(key.face)> == LF_FACESIZE);
+    for (size_t i = 0; i < LF_FACESIZE && logfont.lfFaceName[i] != 0; ++i) {
+        const char16_t unit = logfont.lfFaceName[i];
+        key.face[i] = unit >= u'A' && unit <= u'Z' ? char16_t(unit - u'A' + u'a') : unit;
+    }
+    return key;
+}
+
+bool FontLibrary::RequestKey::operator<(const RequestKey& other) const
+{
+    // Any strict order will do: the map only finds requests again.
+    if (const int faces = std::memcmp(face.data(), other.face.data(), sizeof(face)); faces != 0)
+        return faces < 0;
+    return std::tie(bold, italic, height) < std::tie(other.bold, other.italic, other.height);
 }
 
 int FontLibrary::pixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error)

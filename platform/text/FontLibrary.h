@@ -8,6 +8,7 @@
 #include "platform/text/LayoutCache.h"
 #include "platform/text/SizedFont.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,9 +40,20 @@ private:
     FontLibrary();
     ~FontLibrary();
 
-    using RequestKey = std::tuple<std::string, bool, bool, long>;  // family, bold, italic, height
+    // Face name as given (up to its terminator, A-Z lowered), bold, italic,
+    // height: read straight from the LOGFONTW, so that a font made again,
+    // as every new text piece does, converts nothing and allocates nothing.
+    struct RequestKey {
+        std::array<char16_t, 32> face;
+        bool bold;
+        bool italic;
+        long height;
+
+        bool operator<(const RequestKey& other) const;
+    };
     using SizeKey = std::tuple<std::string, int, FaceMetrics, int>;  // path, index, metrics, em size
 
+    static RequestKey requestKey(const LOGFONTW& logfont);
     int pixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error);
     SizedFont* open(const FontResolution& resolution, int ppem, std::string& error);
     void assertHeld(const Lock& held) const;

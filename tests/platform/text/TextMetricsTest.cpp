@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 using namespace pistevo::text;
@@ -119,6 +121,37 @@ TEST(TextMetrics, ExtremeHeightsAreBounded)
               FontLibrary::kMaxPixelsPerEm);
     EXPECT_EQ(FontLibrary::instance().sizedFont(lock, logfont(2147483647, 0), error)->pixelsPerEm(),
               FontLibrary::kMaxPixelsPerEm);
+}
+
+// A request is found again from its LOGFONTW alone: the same face in another
+// case, any weight on the same side of semi-bold, and a face name filling the
+// whole field get the sized font the first request got; what differs in
+// face, weight class, slant or height gets its own.
+TEST(TextMetrics, RequestsFindTheirSizedFontAgain)
+{
+    auto lock = FontLibrary::instance().lock();
+    std::string error;
+    FontLibrary& library = FontLibrary::instance();
+    const auto sized = [&](const LOGFONTW& font) {
+        SizedFont* result = library.sizedFont(lock, font, error);
+        EXPECT_NE(result, nullptr) << error;
+        return result;
+    };
+    SizedFont* arial = sized(logfont(-13, 0));
+    EXPECT_EQ(sized(logfont(-13, FW_NORMAL, u"ARIAL")), arial);
+    EXPECT_EQ(sized(logfont(-13, 599, u"aRiAl")), arial);
+    EXPECT_NE(sized(logfont(-13, FW_SEMIBOLD)), arial);
+    EXPECT_EQ(sized(logfont(-13, FW_BOLD)), sized(logfont(-13, FW_SEMIBOLD, u"Arial")));
+    EXPECT_NE(sized(logfont(-14, 0)), arial);
+    LOGFONTW italic = logfont(-13, 0);
+    italic.lfItalic = 1;
+    EXPECT_NE(sized(italic), arial);
+
+    LOGFONTW full = logfont(-13, 0);
+    std::fill(std::begin(full.lfFaceName), std::end(full.lfFaceName), u'x');
+    LOGFONTW fullAgain = full;
+    fullAgain.lfFaceName[LF_FACESIZE - 1] = u'X';
+    EXPECT_EQ(sized(full), sized(fullAgain));
 }
 
 struct CalcRectCase {
