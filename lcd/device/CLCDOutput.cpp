@@ -84,8 +84,11 @@ BOOL CLCDOutput::Present()
     // A change that covers nothing on the surface (an object off it, or
     // hidden) draws the whole page: an object does some of what a change asks
     // (laying out a new text) when it is drawn, and no part would draw it.
+    // Passes that paint as many pixels as the surface has cost more than
+    // one pass over it.
     RedrawArea area;
-    if (SurfaceHoldsShownFrame() && currentPage->AddChangedArea(*surface, area) && !area.IsEmpty())
+    if (SurfaceHoldsShownFrame() && currentPage->AddChangedArea(*surface, area) && !area.IsEmpty() &&
+        area.Pixels() < int64_t{surface->GetWidth()} * surface->GetHeight())
         DrawArea(area);
     else
         DrawWholePage();

@@ -13,6 +13,14 @@ void RedrawArea::Add(const RECT& rect)
     }
 }
 
+int64_t RedrawArea::Pixels() const
+{
+    int64_t pixels = 0;
+    for (const RECT& rect : *this)
+        pixels += screen_rect::Area(rect);
+    return pixels;
+}
+
 bool RedrawArea::MergeCheapestPair()
 {
     size_t first = 0;

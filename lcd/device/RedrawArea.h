@@ -25,6 +25,8 @@ public:
     // Adds a rectangle; an empty one changes nothing.
     void Add(const RECT& rect);
     bool IsEmpty() const { return count == 0; }
+    // The pixels the passes paint, those of overlapping passes counted twice.
+    int64_t Pixels() const;
     size_t Size() const { return count; }
     const RECT* begin() const { return rects.data(); }
     const RECT* end() const { return rects.data() + count; }

@@ -28,15 +28,18 @@
 
 namespace {
 
-// A text that counts its draws.
+// A text that counts its draws and tells whether the last one was part of
+// a drawing of the whole surface.
 class CountedText : public CLCDText {
 public:
     void OnDraw(CLCDGfxBase& gfx) override
     {
         ++draws;
+        lastDrawWhole = gfx.DrawsWholeSurface();
         CLCDText::OnDraw(gfx);
     }
     int draws = 0;
+    bool lastDrawWhole = false;
 };
 
 enum class Screen { Mono, ColourOpaqueBackground, ColourTranslucentBackground, ColourNoBackground };
@@ -134,7 +137,8 @@ struct Scene {
 struct Case {
     const char* what;
     std::vector<std::function<void(Scene&)>> steps;
-    // The page's own change: the whole page is drawn again.
+    // The whole page is drawn again (the page's own change, or one that
+    // would cost more in parts).
     bool whole = false;
 };
 
@@ -173,6 +177,14 @@ const Case kCases[] = {
     // The pieces made before keep their wider boxes, and draw in them.
     {"a streaming text made narrower while it scrolls",
      {Tick, Tick, Tick, Tick, Tick, [](Scene& s) { s.stream.SetSize(40, 12); }, Tick, Tick}},
+    // Redrawn in passes, the area would cost more than the whole page.
+    {"an object grown over the whole surface",
+     {[](Scene& s) {
+         s.lower.SetOrigin(0, 0);
+         s.lower.SetSize(s.surface->GetWidth(), s.surface->GetHeight());
+         s.lower.SetBackgroundColor(0x00C0C0C0);
+     }},
+     true},
     {"the page moved", {[](Scene& s) { s.page.SetOrigin(1, 1); }}, true},
     // Only on the normal output's surface: the whole page drawn again wipes it.
     {"something else drawn into the surface",
@@ -258,6 +270,9 @@ TEST_P(PartialRedrawTest, AFrameShowsWhatDrawingTheWholePageShows)
         ASSERT_TRUE(normalFrames[i].pixels == wholeFrames[i].pixels) << what << ": frame " << i << " differs";
     EXPECT_EQ(normal.bystander.draws, c.whole ? everyTick.bystander.draws : 1)
         << what << ": how often the object away from the change was drawn";
+    if (c.whole) {
+        EXPECT_TRUE(normal.bystander.lastDrawWhole) << what << ": the last frame was drawn whole";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
