@@ -147,8 +147,19 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   lastPriority_[index(*device)] = priority;
   lock.lock();
   outbound_.setFrame(*device, priority, record, changed);
-  wake();
+  lock.unlock();
+  writeOrWake();
   return kOk;
+}
+
+void EmulatorLink::writeOrWake() {
+  // Waking the reader thread for every frame would cost a wake-up and two
+  // polls a tick; writing here costs one send that never waits. The reader
+  // thread writes what the socket does not take now, once it has room, and
+  // notices a socket that failed.
+  std::unique_lock writer(writeMutex_, std::try_to_lock);
+  if (writer.owns_lock() && writeAvailable() && written_ == writing_.size()) return;
+  wake();
 }
 
 void EmulatorLink::run() {
@@ -159,6 +170,7 @@ void EmulatorLink::run() {
   for (;;) {
     bool wantWrite;
     {
+      std::lock_guard writer(writeMutex_);
       std::lock_guard lock(mutex_);
       if (stopping_) return;
       wantWrite = !outbound_.empty() || written_ < writing_.size();
@@ -178,7 +190,10 @@ void EmulatorLink::run() {
     // A wake-up means something was queued: it is written at once rather
     // than after one more poll to learn that the socket has room (a frame a
     // tick would cost a poll each); writing stops where the socket is full.
-    if (ok && (woken || (fds[0].revents & POLLOUT))) ok = writeAvailable();
+    if (ok && (woken || (fds[0].revents & POLLOUT))) {
+      std::lock_guard writer(writeMutex_);
+      ok = writeAvailable();
+    }
     if (!ok) break;
   }
   finish();

@@ -3,7 +3,9 @@
 // that serves it. The thread reads the emulator's messages and delivers
 // arrivals, removals and soft-button words through the registered callbacks,
 // and writes what the applet's thread queued (opens, closes, frames), so that
-// no table function ever waits on the socket.
+// no table function ever waits on the socket. A frame the applet's thread
+// writes itself when nobody else is writing, with a send that does not wait;
+// what the socket does not take then is left to the reader thread.
 //
 // Callbacks run on the reader thread with callbackMutex_ held, and a device or
 // the link is taken off the books under that mutex: once close() or the
@@ -77,7 +79,11 @@ private:
   bool readAvailable(std::vector<Delivery>& deliveries);
   void handle(const lcd_protocol::EmulatorMessage& m, std::vector<Delivery>& deliveries);
   void answerOpen(const lcd_protocol::OpenReply& reply);
+  // Writes queued messages until the queue is empty or the socket is full;
+  // false when the socket failed. The caller holds writeMutex_.
   bool writeAvailable();
+  // On the applet's thread, after queueing a frame.
+  void writeOrWake();
   void deliver(const std::vector<Delivery>& deliveries);
   void wake();
   std::optional<lcd_protocol::Device> deviceOf(int32_t handle) const;
@@ -107,7 +113,9 @@ private:
   std::array<std::vector<std::uint8_t>, 2> lastFrame_;
   std::array<std::uint32_t, 2> lastPriority_{};
 
-  // Touched by the reader thread only: the message being written.
+  // Held by whoever writes to the socket; taken before mutex_.
+  std::mutex writeMutex_;
+  // Guarded by writeMutex_: the message being written.
   lcd_protocol::Bytes writing_;
   std::size_t written_ = 0;
 
