@@ -11,6 +11,15 @@ std::string AppletSession::SourceFile(const std::string& relative)
     return std::string(PISTEVO_SOURCE_DIR) + "/" + relative;
 }
 
+AppletSession::AppletSession()
+{
+    // The controller stops its ticks while nothing on the LCDs can change,
+    // and the service's thread may wake them a moment later (keyboards it
+    // announces late on a loaded machine): a turn of the loop is then one
+    // tick's time without a tick, not the end of the loop.
+    shell.WaitWithoutTimers(CRididIdiVaroDlg::kTickMilliseconds);
+}
+
 void AppletSession::MakeController(const std::string& airfieldsFile)
 {
     controller = std::make_unique<CRididIdiVaroDlg>(AppletResources(), AirfieldsLocation::Named(airfieldsFile));
@@ -20,9 +29,6 @@ int AppletSession::Run(int ticks, const std::function<void(int)>& step)
 {
     bool exitChosen = false;
     const int first = shell.Turns();
-    // The controller stops its ticks while nothing on the LCDs can change;
-    // a turn of the loop is then one tick's time without a tick.
-    shell.WaitWithoutTimers(CRididIdiVaroDlg::kTickMilliseconds);
     shell.OnIdle([&](int total) {
         const int tick = total - first;
         if (tick == 0) {

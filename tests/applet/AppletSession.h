@@ -15,6 +15,8 @@
 
 class AppletSession {
 public:
+    AppletSession();
+
     // The source tree's file, e.g. "tests/applet/fixtures/three.xml".
     static std::string SourceFile(const std::string& relative);
 
