@@ -88,6 +88,7 @@ protected:
   std::string path = dir.path() + "/socket";
   EmulatorProcess env{path};  // only sets LCD_EMULATOR_SOCKET; never started
   FrameLog log;
+  std::atomic<bool> halfWritten{false}, readOn{false};
   std::unique_ptr<FakeEmulator> fake;
   ServiceUnderTest service;
   int32_t connection = LCD_INVALID_HANDLE;
@@ -96,6 +97,21 @@ protected:
     fake = std::make_unique<FakeEmulator>(path, recording(log, std::move(afterOpen)));
     ASSERT_EQ(service.connect(connection), 0u);
     ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
+  }
+
+  // Connects through a fake that, after the first open, stops reading once
+  // the library's next message has begun to arrive (then `halfWritten`),
+  // until the test sets `readOn`.
+  void connectHoldingReads() {
+    connect([this](int socket) {
+      if (halfWritten) return;
+      waitUntil([&] {
+        int queued = 0;
+        return ::ioctl(socket, FIONREAD, &queued) == 0 && queued > 0;
+      });
+      halfWritten = true;
+      waitUntil([&] { return readOn.load(); });
+    });
   }
 };
 
@@ -143,20 +159,12 @@ TEST_F(FrameRows, LibrarySendsChangedRowsAndWholeFramesWhereTheyBelong) {
 // socket holds, is half written; the two frames queued behind it merge, and
 // the one that goes out carries the rows of both.
 TEST_F(FrameRows, FrameReplacedBeforeItWentOutLeavesItsRowsToTheNewer) {
-  std::atomic<bool> writing{false}, readOn{false};
-  connect([&](int socket) {
-    waitUntil([&] {
-      int queued = 0;
-      return ::ioctl(socket, FIONREAD, &queued) == 0 && queued > 0;
-    });
-    writing = true;
-    waitUntil([&] { return readOn.load(); });
-  });
+  connectHoldingReads();
   int32_t color;
   ASSERT_EQ(service.open(connection, DeviceTypeColor, color), 0u);
   auto frame = std::make_unique<DeviceBitmapColor>(colorFrame(1));
   ASSERT_EQ(service.send(color, &frame->header), 0u);
-  ASSERT_TRUE(waitUntil([&] { return writing.load(); }));
+  ASSERT_TRUE(waitUntil([&] { return halfWritten.load(); }));
   for (int row : {3, 4, 5}) frame->pixels[row * LCD_COLOR_WIDTH * 4] ^= 0xFF;
   ASSERT_EQ(service.send(color, &frame->header), 0u);
   frame->pixels[20 * LCD_COLOR_WIDTH * 4 + 9] ^= 0xFF;
@@ -171,21 +179,12 @@ TEST_F(FrameRows, FrameReplacedBeforeItWentOutLeavesItsRowsToTheNewer) {
 // The emulator answers the open only once it reads again, after the library
 // has given up on it and closes what it opened.
 TEST_F(FrameRows, OpenDropsRowsOfTheEarlierOpenThatHaveNotGoneOut) {
-  std::atomic<bool> writing{false}, readOn{false};
-  connect([&](int socket) {
-    if (writing) return;
-    waitUntil([&] {
-      int queued = 0;
-      return ::ioctl(socket, FIONREAD, &queued) == 0 && queued > 0;
-    });
-    writing = true;
-    waitUntil([&] { return readOn.load(); });
-  });
+  connectHoldingReads();
   int32_t color;
   ASSERT_EQ(service.open(connection, DeviceTypeColor, color), 0u);
   auto frame = std::make_unique<DeviceBitmapColor>(colorFrame(1));
   ASSERT_EQ(service.send(color, &frame->header), 0u);
-  ASSERT_TRUE(waitUntil([&] { return writing.load(); }));
+  ASSERT_TRUE(waitUntil([&] { return halfWritten.load(); }));
   frame->pixels[3 * LCD_COLOR_WIDTH * 4] ^= 0xFF;
   ASSERT_EQ(service.send(color, &frame->header), 0u);
   int32_t again;
