@@ -4,10 +4,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <grp.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -75,6 +78,18 @@ std::vector<std::string> environmentWith(const std::map<std::string, std::string
   }
   for (const auto& [k, v] : extra) out.push_back(k + "=" + v);
   return out;
+}
+
+bool acceptsConnections(const std::string& path) {
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  if (path.size() >= sizeof addr.sun_path) return false;
+  std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+  ::close(fd);
+  return connected;
 }
 
 }  // namespace
@@ -164,9 +179,11 @@ void EmulatorProcess::start(std::vector<std::string> args, std::map<std::string,
 
 void EmulatorProcess::startAs(uid_t uid, gid_t gid, std::vector<std::string> args) {
   pid_ = spawn(std::move(args), {}, uid, gid);
-  // Root cannot ask it with ctl (the credential check refuses root): wait for
-  // the socket file instead.
-  if (!waitUntil([this] { return std::filesystem::exists(socketPath_); }))
+  // Root cannot ask it with ctl (the credential check refuses root): wait
+  // until a connection gets through instead, which the emulator then closes.
+  // The socket file alone is not enough: it exists from the bind on, and
+  // refuses connections until the emulator listens.
+  if (!waitUntil([this] { return acceptsConnections(socketPath_); }))
     throw std::runtime_error("the emulator did not start");
 }
 
