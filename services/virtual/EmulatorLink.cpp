@@ -70,6 +70,13 @@ std::uint32_t EmulatorLink::open(Device device, int32_t handle, SoftButtonCallba
   pending->device = OpenDevice{handle, callback, context};
   std::unique_lock lock(mutex_);
   if (dead_) return ERROR_DEVICE_NOT_CONNECTED;
+  // The emulator granted an earlier open after its caller had stopped
+  // waiting: that open is this one, with no new request.
+  if (lateOpens_[index(device)]) {
+    lateOpens_[index(device)] = false;
+    devices_[index(device)] = pending->device;
+    return kOk;
+  }
   // One unanswered request is enough to know the emulator has stopped
   // answering; later ones fail at once until it speaks again.
   if (unresponsive_) return kTimeout;
@@ -245,6 +252,7 @@ void EmulatorLink::handle(const proto::EmulatorMessage& m, std::vector<Delivery>
     // The emulator forgets the open of an unplugged device; so do we, and
     // the applet's next frame for it reports the device gone.
     devices_[index(removal->device)].reset();
+    lateOpens_[index(removal->device)] = false;
     outbound_.dropFrame(removal->device);
     deliveries.push_back({NotifyDeviceRemoval, removal->device, 0});
   } else if (auto* buttons = std::get_if<proto::Buttons>(&m)) {
@@ -258,12 +266,10 @@ void EmulatorLink::answerOpen(const proto::OpenReply& reply) {
   auto pending = queue.front();
   queue.pop_front();
   if (pending->abandoned) {
-    // The applet gave up waiting; an open it does not know of must not stay.
-    if (reply.status == kOk) {
-      proto::Bytes message;
-      proto::encode(message, proto::Close{reply.device});
-      outbound_.pushControl(std::move(message));
-    }
+    // The applet gave up waiting and will ask again. An emulator that is
+    // slower than the wait would answer every new request too late as well,
+    // so the open it granted is kept for the next request to take.
+    if (reply.status == kOk) lateOpens_[index(reply.device)] = true;
     return;
   }
   // Registered here rather than by the waiting caller, so that a button

@@ -48,7 +48,9 @@ public:
   bool alive() const;
 
   // Asks the emulator to open a device and waits for its answer at most
-  // `timeout`. On success `handle` is registered for that device type.
+  // `timeout`; or takes at once the open that the emulator granted to an
+  // earlier request after it had timed out. On success `handle` is
+  // registered for that device type.
   std::uint32_t open(lcd_protocol::Device device, int32_t handle, SoftButtonCallback callback, void* context,
                      std::chrono::milliseconds timeout);
   std::uint32_t close(int32_t handle);
@@ -97,6 +99,9 @@ private:
   std::condition_variable answered_;
   std::array<std::optional<OpenDevice>, 2> devices_;
   std::array<std::deque<std::shared_ptr<PendingOpen>>, 2> pendingOpens_;
+  // Per device: the emulator holds an open for us that no handle stands for
+  // yet, granted after its caller had stopped waiting.
+  std::array<bool, 2> lateOpens_{};
   OutboundQueue outbound_;
   bool dead_ = false;
   bool stopping_ = false;

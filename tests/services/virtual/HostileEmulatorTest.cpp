@@ -105,7 +105,10 @@ TEST_F(HostileEmulator, BrokenMessageAfterTheWelcomeClosesTheConnection) {
   }
 }
 
-TEST_F(HostileEmulator, UnansweredOpenFailsFastAfterTheFirstAndALateAnswerIsUndone) {
+// An emulator slower than the library's wait: its answer to an open comes
+// after the open has failed. The next open takes that answer at once; asking
+// again would meet the same delay every time.
+TEST_F(HostileEmulator, UnansweredOpenFailsFastAfterTheFirstAndALateAnswerServesTheNext) {
   std::atomic<bool> answer{false};
   FakeEmulator fake(path, [&answer](int socket, FakeEmulator& self) {
     proto::EmulatorInbound inbound;
@@ -116,7 +119,7 @@ TEST_F(HostileEmulator, UnansweredOpenFailsFastAfterTheFirstAndALateAnswerIsUndo
     proto::Bytes reply;
     proto::encode(reply, proto::OpenReply{proto::Device::Mono, 0});
     self.sendBytes(socket, reply);
-    self.readMessage(socket, inbound);  // what the library does with it
+    self.readMessage(socket, inbound);  // what the library sends next
     return true;
   });
   int32_t connection, device;
@@ -124,10 +127,14 @@ TEST_F(HostileEmulator, UnansweredOpenFailsFastAfterTheFirstAndALateAnswerIsUndo
   EXPECT_EQ(service.open(connection, DeviceTypeMono, device), kTimeout);
   EXPECT_EQ(service.open(connection, DeviceTypeMono, device), kTimeout);
   answer = true;
-  // hello, open, then the close of the open the library gave up on; the
-  // second open never went out.
+  // Until the late answer is in, opens fail at once; then one succeeds.
+  ASSERT_TRUE(waitUntil([&] { return service.open(connection, DeviceTypeMono, device) == 0u; }));
+  DeviceBitmapMono frame{};
+  frame.header.format = BitmapFormatMono;
+  frame.pixels[0] = 255;
+  EXPECT_EQ(service.send(device, &frame.header), 0u);
+  // hello, the one open, then the frame: no close of the late open and no
+  // second open went out.
   ASSERT_TRUE(waitUntil([&] { return fake.received().size() == 3; }));
-  EXPECT_EQ(fake.received(), (std::vector<std::size_t>{0, 1, 2}));
-  // The emulator spoke again: opens are tried for real once more.
-  EXPECT_EQ(service.open(connection, DeviceTypeMono, device), kTimeout);
+  EXPECT_EQ(fake.received(), (std::vector<std::size_t>{0, 1, 3}));
 }
