@@ -82,7 +82,9 @@ protected:
 
 TEST_F(DeviceLinkEndToEnd, ShowsFramesAndReadsButtons) {
   ASSERT_TRUE(tickUntil([&] { return monoShowsText(); }));
-  EXPECT_GT(frames("color"), 0u);
+  // The colour frame, 300 KB to the monochrome one's 7, may still be on its
+  // way once the monochrome screen shows.
+  EXPECT_TRUE(tickUntil([&] { return frames("color") > 0; }));
   auto status = emulator.status();
   ASSERT_EQ(status["clients"].size(), 1u);
   EXPECT_EQ(status["clients"][0]["name"], "Orvane Kestro Airfields Info");
