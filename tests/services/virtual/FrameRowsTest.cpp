@@ -177,7 +177,8 @@ TEST_F(FrameRows, FrameReplacedBeforeItWentOutLeavesItsRowsToTheNewer) {
 // An open queued behind a half-written whole frame goes out ahead of the
 // rows still waiting for the earlier open; those rows must not follow it.
 // The emulator answers the open only once it reads again, after the library
-// has given up on it and closes what it opened.
+// has stopped waiting for it; the next open takes that answer, and its first
+// frame goes out whole.
 TEST_F(FrameRows, OpenDropsRowsOfTheEarlierOpenThatHaveNotGoneOut) {
   connectHoldingReads();
   int32_t color;
@@ -190,6 +191,8 @@ TEST_F(FrameRows, OpenDropsRowsOfTheEarlierOpenThatHaveNotGoneOut) {
   int32_t again;
   EXPECT_NE(service.open(connection, DeviceTypeColor, again), 0u) << "nobody reads to answer it";
   readOn = true;
-  ASSERT_TRUE(waitUntil([&] { return !log.lines().empty() && log.lines().back() == "close"; }));
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"open", "whole 128", "open", "close"}));
+  ASSERT_TRUE(waitUntil([&] { return service.open(connection, DeviceTypeColor, again) == 0u; }));
+  ASSERT_EQ(service.send(again, &frame->header), 0u);
+  ASSERT_TRUE(waitUntil([&] { return log.lines().size() == 4; }));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"open", "whole 128", "open", "whole 128"}));
 }
