@@ -113,7 +113,13 @@ DesktopSession::DesktopSession(Tray trayKind) : tray(trayKind)
     const std::string socket = directory + "/bus";
     busAddress = "unix:path=" + socket;
     Launch(bus, "dbus-daemon --session --nofork --address=" + busAddress, "bus.log");
-    if (!WaitFor([&] { return fs::exists(socket); }, std::chrono::seconds(20))) {
+    // The bus answers once it listens; its socket file exists from the bind
+    // on, before, and a program started then could not connect.
+    const bool busAnswers = WaitFor([&] { return Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
+                                                     "/org/freedesktop/DBus --method org.freedesktop.DBus.GetId")
+                                                     .find("('") != std::string::npos; },
+                                    std::chrono::seconds(20));
+    if (!busAnswers) {
         return;
     }
     Launch(notifications, "dunst", "dunst.log");

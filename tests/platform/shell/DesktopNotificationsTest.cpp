@@ -13,10 +13,13 @@
 #include <QDBusVirtualObject>
 #include <QThread>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -24,7 +27,6 @@
 #include <mutex>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/shell/CDialog.h"
@@ -146,13 +148,25 @@ protected:
         char program[] = "dbus-daemon";
         char session[] = "--session";
         char noFork[] = "--nofork";
-        char* argv[] = {program, session, noFork, addressArgument.data(), nullptr};
-        ASSERT_EQ(posix_spawnp(&bus, program, nullptr, nullptr, argv, environ), 0);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!fs::exists(directory + "/bus") && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        ASSERT_TRUE(fs::exists(directory + "/bus"));
+        // The bus prints its address on descriptor 3 once it takes
+        // connections. Its socket file is no sign of that: it exists from
+        // the bind on, before the bus listens.
+        char printAddress[] = "--print-address=3";
+        char* argv[] = {program, session, noFork, addressArgument.data(), printAddress, nullptr};
+        int ready[2];
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        const int spawned = posix_spawnp(&bus, program, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        ASSERT_EQ(spawned, 0);
+        pollfd printed{ready[0], POLLIN, 0};
+        char first = 0;
+        const bool listening = poll(&printed, 1, 20000) == 1 && read(ready[0], &first, 1) == 1;
+        close(ready[0]);
+        ASSERT_TRUE(listening) << "the bus did not print its address";
         setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
