@@ -95,7 +95,7 @@ private:
   std::unique_ptr<lcd_protocol::ClientInbound> inbound_;
   const Notifications notifications_;
 
-  mutable std::mutex mutex_;  // everything below up to the thread
+  mutable std::mutex mutex_;  // the members from here to callbackMutex_
   std::condition_variable answered_;
   std::array<std::optional<OpenDevice>, 2> devices_;
   std::array<std::deque<std::shared_ptr<PendingOpen>>, 2> pendingOpens_;
