@@ -9,39 +9,26 @@ constexpr char16_t kSpace = u' ';
 constexpr char16_t kCarriageReturn = u'\r';
 constexpr char16_t kLineFeed = u'\n';
 
-struct Cursor {
-    size_t position;
-    int width;
-};
-
-// The spaces before the next word and the word itself, from `from`.
-// Returns `from` unchanged with width 0 when only spaces remain.
-Cursor nextWord(std::u16string_view text, const std::vector<int>& advances, size_t from)
+// Past the units from `from` whose advances together fit in `width`.
+size_t pastFittingUnits(const std::vector<int>& advances, size_t from, int width)
 {
-    size_t at = from;
-    int width = 0;
-    while (at < text.size() && text[at] == kSpace)
-        width += advances[at++];
-    if (at == text.size())
-        return {from, 0};
-    while (at < text.size() && text[at] != kSpace)
-        width += advances[at++];
-    return {at, width};
-}
-
-// `line` extended over the spaces after it that still fit in `width`.
-Cursor withSpacesThatFit(std::u16string_view text, const std::vector<int>& advances, Cursor line, int width)
-{
-    while (line.position < text.size() && text[line.position] == kSpace && line.width + advances[line.position] <= width)
-        line.width += advances[line.position++];
-    return line;
-}
-
-size_t pastSpaces(std::u16string_view text, size_t from)
-{
-    while (from < text.size() && text[from] == kSpace)
-        ++from;
+    int used = 0;
+    while (from < advances.size() && used + advances[from] <= width)
+        used += advances[from++];
     return from;
+}
+
+// Where the line that begins at `begin` ends, when the units up to `fitEnd`
+// fit and the one at `fitEnd` does not.
+size_t lineEnd(std::u16string_view text, size_t begin, size_t fitEnd)
+{
+    for (size_t at = fitEnd; at > begin; --at)
+        if (text[at - 1] == kSpace)
+            return at;  // after the last space that fits
+    size_t end = fitEnd;
+    while (end < text.size() && text[end] != kSpace)
+        ++end;  // the first word, which does not fit, on its own
+    return end;
 }
 
 }  // namespace
@@ -69,22 +56,14 @@ std::vector<TextSpan> LineBreaker::wrap(std::u16string_view text, const std::vec
     std::vector<TextSpan> lines;
     size_t position = 0;
     do {
-        const size_t lineBegin = position;
-        Cursor fitted{position, 0};
-        for (Cursor word = nextWord(text, advances, position); word.position != fitted.position;
-             word = nextWord(text, advances, fitted.position)) {
-            const bool firstWord = fitted.position == lineBegin;
-            if (!firstWord && fitted.width + word.width > width)
-                break;
-            fitted = {word.position, fitted.width + word.width};
+        const size_t fitEnd = pastFittingUnits(advances, position, width);
+        if (fitEnd == text.size()) {
+            lines.push_back({position, fitEnd});
+            break;
         }
-        // Only a word wider than the line can leave it overflowing.
-        const bool overflowing = fitted.width > width;
-        fitted = withSpacesThatFit(text, advances, fitted, width);
-        lines.push_back({lineBegin, fitted.position});
-        position = pastSpaces(text, fitted.position);
-        if (overflowing && position > fitted.position)
-            lines.push_back({fitted.position, withSpacesThatFit(text, advances, {fitted.position, 0}, width).position});
+        const size_t end = lineEnd(text, position, fitEnd);
+        lines.push_back({position, end});
+        position = end < text.size() && text[end] == kSpace ? end + 1 : end;
     } while (position < text.size());
     return lines;
 }

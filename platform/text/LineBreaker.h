@@ -22,11 +22,13 @@ public:
     static std::vector<TextSpan> paragraphs(std::u16string_view text);
 
     // The lines of one paragraph at `width`, given each unit's advance.
-    // A line ends after the last word that fits; a word wider than the width
-    // is never split but stands on a line of its own. Spaces after a line's
-    // last word stay on that line while they fit, the rest are dropped;
-    // after a word wider than the width, the run of spaces that follows it
-    // makes a line of its own (of the spaces that fit), as GDI breaks it.
+    // A line ends after the last space that fits, so that the spaces before
+    // its break belong to it; where no space fits, the first word is the line
+    // on its own, however wide. When the next line would then begin with a
+    // space, that one space is spent on the break and drawn nowhere: a word
+    // that fills or overflows the line loses the space after it, and a run of
+    // spaces at the end of a line keeps those that fit and gives up the next
+    // one, while the rest of the run begins the next line, as GDI breaks it.
     static std::vector<TextSpan> wrap(std::u16string_view paragraph, const std::vector<int>& unitAdvances, int width);
 };
 

@@ -171,9 +171,9 @@ TEST(CLCDText, TheFirstDrawMeasuresBothExtents)
     EXPECT_GT(line.cx, 47 + 3);
     EXPECT_EQ(line.cy, 12);
     // "12.Kutaisi" is wider than the box: on a line of its own, the space
-    // after it on the next and "Senaki" on the third.
+    // after it spent on the break and "Senaki" on the second.
     EXPECT_EQ(text.GetWrappedExtent().cx, 47);
-    EXPECT_EQ(text.GetWrappedExtent().cy, 36);
+    EXPECT_EQ(text.GetWrappedExtent().cy, 24);
 }
 
 TEST(CLCDText, MeasureTextAsOneLineAndTheNextDrawWithTheBreak)

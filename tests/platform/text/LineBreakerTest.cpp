@@ -63,26 +63,32 @@ TEST_P(WrapTest, BreaksBetweenWordsAtTheWidth)
 INSTANTIATE_TEST_SUITE_P(
     Words, WrapTest,
     testing::Values(WrapCase{u"ab cd", 5, {u"ab cd"}},
-                    WrapCase{u"ab cd", 4, {u"ab ", u"cd"}},                 // a trailing space that fits stays
-                    WrapCase{u"ab cd", 2, {u"ab", u"cd"}},                  // one that does not is dropped
-                    WrapCase{u"ab   cd", 3, {u"ab ", u"cd"}},               // and so are the spaces after it
-                    WrapCase{u"abcdef", 3, {u"abcdef"}},                    // a long word is never split
-                    WrapCase{u"abcdef gh", 3, {u"abcdef", u" ", u"gh"}},    // and the spaces after it stand alone
-                    WrapCase{u"abcdef    gh", 3, {u"abcdef", u"   ", u"gh"}},  // as many of them as fit
-                    WrapCase{u"abcdef  ", 3, {u"abcdef", u"  "}},
-                    WrapCase{u"ab abcdef gh", 4, {u"ab ", u"abcdef", u" ", u"gh"}},
-                    WrapCase{u"  ab cd", 5, {u"  ab ", u"cd"}},             // leading spaces belong to the line
+                    WrapCase{u"ab cd", 4, {u"ab ", u"cd"}},      // the space before the break stays
+                    WrapCase{u"ab cd", 3, {u"ab ", u"cd"}},
+                    WrapCase{u"ab cd", 2, {u"ab", u"cd"}},       // a word that fills the line loses its space
+                    WrapCase{u"ab cd ", 5, {u"ab ", u"cd "}},    // the line ends after a space, never at a word
+                    WrapCase{u"ab  cd", 3, {u"ab ", u"cd"}},     // the space that does not fit is spent
+                    WrapCase{u"ab   cd", 3, {u"ab ", u" cd"}},   // and the rest of the run goes on
+                    WrapCase{u"ab     cd", 4, {u"ab  ", u"  cd"}},
+                    WrapCase{u"ab   cd", 4, {u"ab  ", u"cd"}},
+                    WrapCase{u"abcdef", 3, {u"abcdef"}},         // a long word is never split
+                    WrapCase{u"abcdef gh", 3, {u"abcdef", u"gh"}},  // and loses the space after it
+                    WrapCase{u"abcdef    gh", 3, {u"abcdef", u"   ", u"gh"}},  // the other spaces make a line
+                    WrapCase{u"abcdef  ", 3, {u"abcdef", u" "}},
+                    WrapCase{u"ab abcdef gh", 4, {u"ab ", u"abcdef", u"gh"}},
+                    WrapCase{u"  ab cd", 5, {u"  ab ", u"cd"}},  // leading spaces belong to the line
                     WrapCase{u"ab cd ef", 6, {u"ab cd ", u"ef"}},
-                    WrapCase{u"ab  ", 3, {u"ab "}},
-                    WrapCase{u"    ", 2, {u"  "}},
+                    WrapCase{u"ab  ", 3, {u"ab "}},              // a spent space opens no line
+                    WrapCase{u"    ", 2, {u"  ", u" "}},
                     WrapCase{u"", 4, {u""}},
-                    WrapCase{u"ab cd", 0, {u"ab", u"", u"cd"}}));
+                    WrapCase{u"ab cd", 0, {u"ab", u"cd"}},
+                    WrapCase{u" ab", 0, {u"", u"ab"}}));
 
 TEST(WrapWidths, UsesEachUnitsOwnAdvance)
 {
     const std::u16string text = u"WW ii ii";
     const std::vector<int> advances = {10, 10, 3, 2, 2, 3, 2, 2};
-    EXPECT_EQ(texts(text, LineBreaker::wrap(text, advances, 29)), (std::vector<std::u16string>{u"WW ii", u"ii"}));
+    EXPECT_EQ(texts(text, LineBreaker::wrap(text, advances, 29)), (std::vector<std::u16string>{u"WW ", u"ii ii"}));
     EXPECT_EQ(texts(text, LineBreaker::wrap(text, advances, 30)), (std::vector<std::u16string>{u"WW ii ", u"ii"}));
     EXPECT_EQ(texts(text, LineBreaker::wrap(text, advances, 34)), (std::vector<std::u16string>{u"WW ii ii"}));
 }
