@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <filesystem>
 #include <iostream>
+#include <vector>
 
 #ifndef PISTEVO_VERSION
 #error "PISTEVO_VERSION comes from the build"
@@ -12,10 +13,76 @@
 
 namespace {
 
-constexpr const char* kDescription =
-    "Shows airfield reference data on the LCD screens of gaming keyboards.\n"
-    "Without --airfields the airfields file is Airfields.xml in the current directory, else "
-    "$XDG_CONFIG_HOME/pistevo/Airfields.xml (~/.config/pistevo/Airfields.xml).";
+// Grouped by mode, each description wrapped to fit 80 columns. Every
+// option's description is an order ("Show ...").
+constexpr const char* kHelp =
+    "Usage: pistevo [--airfields FILE] [--verbose]\n"
+    "       pistevo --check [FILE]\n"
+    "       pistevo --render DIR [--airfields FILE]\n"
+    "       pistevo --quit\n"
+    "       pistevo --autostart on|off\n"
+    "       pistevo --help | --version\n"
+    "\n"
+    "Show airfield reference data on the LCD screens of gaming keyboards.\n"
+    "\n"
+    "Run the applet (without a mode option):\n"
+    "  --airfields FILE    Read the airfields from FILE (also for --check and\n"
+    "                      --render, where - is standard input). Without it:\n"
+    "                      Airfields.xml in the current directory, else\n"
+    "                      $XDG_CONFIG_HOME/pistevo/Airfields.xml\n"
+    "                      (~/.config/pistevo/Airfields.xml).\n"
+    "  --verbose           Say on stderr, one time-stamped line each, how the link\n"
+    "                      to the LCDs changes: the service loaded and started,\n"
+    "                      connected or not, each keyboard arriving, opened,\n"
+    "                      removed or reopened, and the airfields loaded.\n"
+    "\n"
+    "Check a file:\n"
+    "  --check [FILE]      Load FILE (or the file of --airfields; - is standard\n"
+    "                      input), print each airfield as one JSON line with the\n"
+    "                      texts of both pages, and exit: 0 when it loads, 1 with\n"
+    "                      FILE: MESSAGE on stderr when it does not.\n"
+    "\n"
+    "Draw the pages:\n"
+    "  --render DIR        Write the pages of every airfield as each keyboard shows\n"
+    "                      them, DIR/001-mono.png, DIR/001-color.png and so on, and\n"
+    "                      exit: 0, or 1 with FILE: MESSAGE on stderr.\n"
+    "\n"
+    "End the applet:\n"
+    "  --quit              End the applet that runs for this user, as Exit does,\n"
+    "                      and wait until it has: 0, or 1 when none runs.\n"
+    "\n"
+    "Start with the desktop:\n"
+    "  --autostart on|off  Start Pistevo when you log in (on), or no longer (off):\n"
+    "                      write or remove the entry\n"
+    "                      $XDG_CONFIG_HOME/autostart/pistevo.desktop\n"
+    "                      (~/.config/autostart/pistevo.desktop), and exit.\n"
+    "\n"
+    "Other:\n"
+    "  -h, --help          Show this help and exit.\n"
+    "  --version           Show the version and exit.\n"
+    "\n"
+    "SIGHUP makes the running applet read its airfields file again, as saving the\n"
+    "file does; SIGTERM and SIGINT end it as Exit does. Exit status: 0 for a normal\n"
+    "end, 1 when the run cannot start or the file does not load, 2 for a usage\n"
+    "error.\n";
+
+// The option a "missing value" error of the parser is about: its text starts
+// with the option's name and a colon.
+std::string OptionOf(const CLI::ParseError& error)
+{
+    const std::string text = error.what();
+    const auto colon = text.find(':');
+    return colon == std::string::npos ? std::string() : text.substr(0, colon);
+}
+
+// What is wrong with an argument that no option took.
+std::string ExtraArgumentError(const std::string& argument)
+{
+    if (argument.size() > 1 && argument[0] == '-' && argument != "-") {
+        return "unrecognized option '" + argument.substr(0, argument.find('=')) + "'";
+    }
+    return "unexpected argument '" + argument + "'";
+}
 
 // The name an option was given, or nothing when it was given none.
 std::optional<std::string> GivenName(const CLI::Option* option)
@@ -68,61 +135,60 @@ std::optional<CommandLine::Options> CommandLine::UsageError(const std::string& m
 
 std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* const argv[])
 {
-    CLI::App app(kDescription, "pistevo");
+    CLI::App app("", "pistevo");
+    // The help is ours (grouped by mode, wrapped to the terminal's 80
+    // columns), and so is every usage message: an argument that no option
+    // takes is left over for the checks below rather than refused by the
+    // parser in its own words.
+    app.set_help_flag();
+    app.allow_extras();
     app.set_version_flag("--version", std::string("pistevo ") + PISTEVO_VERSION);
-
-    CLI::Option* airfieldsOption =
-        app.add_option("--airfields", "The airfields file of the applet, --check and --render; - is standard input (--check, --render)")
-            ->type_name("FILE");
-    CLI::Option* checkOption =
-        app.add_option("--check",
-                       "Load the airfields file (FILE, or the one of --airfields; - is standard input), print each "
-                       "airfield as one JSON line with the texts of both pages and exit: 0 when it loads, 1 with "
-                       "FILE: MESSAGE on stderr when it does not")
-            ->expected(0, 1)
-            ->type_name("[FILE]");
-    CLI::Option* renderOption =
-        app.add_option("--render",
-                       "Write the pages of every airfield as each keyboard shows them, DIR/001-mono.png, "
-                       "DIR/001-color.png and so on, and exit: 0, or 1 with FILE: MESSAGE on stderr")
-            ->type_name("DIR")
-            ->excludes(checkOption);
+    bool help = false;
+    app.add_flag("-h,--help", help);
+    CLI::Option* airfieldsOption = app.add_option("--airfields");
+    CLI::Option* checkOption = app.add_option("--check")->expected(0, 1);
+    CLI::Option* renderOption = app.add_option("--render");
     bool quit = false;
-    CLI::Option* quitOption =
-        app.add_flag("--quit", quit,
-                     "End the applet that runs for this user, as Exit does, and wait until it has: 0, or 1 when none "
-                     "runs")
-            ->excludes(checkOption)
-            ->excludes(renderOption);
+    CLI::Option* quitOption = app.add_flag("--quit", quit);
     std::string autostart;
-    CLI::Option* autostartOption =
-        app.add_option("--autostart", autostart,
-                       "Whether the desktop starts Pistevo when you log in: on writes "
-                       "$XDG_CONFIG_HOME/autostart/pistevo.desktop (~/.config/autostart/pistevo.desktop), off "
-                       "removes it; then exit")
-            ->type_name("on|off")
-            ->check(CLI::IsMember({"on", "off"}).description(""))
-            ->excludes(checkOption)
-            ->excludes(renderOption)
-            ->excludes(quitOption);
+    CLI::Option* autostartOption = app.add_option("--autostart", autostart);
     bool verbose = false;
-    app.add_flag("--verbose", verbose,
-                 "Say on stderr, one time-stamped line each, how the link to the LCDs changes: the service "
-                 "loaded and started, connected or not, each keyboard arriving, opened, removed or reopened, "
-                 "and the airfields loaded (the applet only)")
-            ->excludes(checkOption)
-            ->excludes(renderOption)
-            ->excludes(quitOption)
-            ->excludes(autostartOption);
-    app.footer("SIGHUP makes the running applet read its airfields file again, as saving the file does; SIGTERM and "
-               "SIGINT end it as Exit does.");
+    CLI::Option* verboseOption = app.add_flag("--verbose", verbose);
 
     try {
         app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        // Help and version are "errors" that exit 0; real usage errors exit 2.
-        exitStatus = app.exit(error) == 0 ? kExitSuccess : kExitUsage;
+    } catch (const CLI::CallForVersion& version) {
+        exitStatus = app.exit(version);
         return std::nullopt;
+    } catch (const CLI::ArgumentMismatch& error) {
+        const std::string option = OptionOf(error);
+        return UsageError(option.empty() ? error.what() : "option '" + option + "' requires an argument");
+    } catch (const CLI::ParseError& error) {
+        return UsageError(error.what());
+    }
+    if (help) {
+        std::cout << kHelp;
+        exitStatus = kExitSuccess;
+        return std::nullopt;
+    }
+    if (!app.remaining().empty()) {
+        return UsageError(ExtraArgumentError(app.remaining().front()));
+    }
+    // One mode at a time; --verbose is the applet's alone.
+    std::vector<std::string> modes;
+    for (const CLI::Option* mode : {checkOption, renderOption, quitOption, autostartOption}) {
+        if (mode->count() > 0) {
+            modes.push_back(mode->get_name());
+        }
+    }
+    if (modes.size() > 1) {
+        return UsageError(modes[0] + " and " + modes[1] + " cannot be used together");
+    }
+    if (verboseOption->count() > 0 && !modes.empty()) {
+        return UsageError("--verbose is for the applet only, not for " + modes[0]);
+    }
+    if (autostartOption->count() > 0 && autostart != "on" && autostart != "off") {
+        return UsageError("--autostart takes on or off, not '" + autostart + "'");
     }
 
     Options options;

@@ -324,45 +324,67 @@ TEST_F(Pistevo, HelpAndVersionGoToStdoutAndSucceed)
     EXPECT_NE(help.out.find("--check"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--airfields"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("--verbose"), std::string::npos) << help.out;
+    // Grouped by mode, within a terminal's 80 columns, in the parser's own
+    // list of exclusions nowhere.
+    for (const char* group : {"Run the applet", "Check a file", "Draw the pages", "End the applet",
+                              "Start with the desktop"}) {
+        EXPECT_NE(help.out.find(group), std::string::npos) << group << " in " << help.out;
+    }
+    EXPECT_EQ(help.out.find("Excludes"), std::string::npos) << help.out;
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
+    EXPECT_EQ(Run({"-h"}).out, help.out);
     const Result version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("pistevo ", 0), 0u) << version.out;
 }
 
-TEST_F(Pistevo, UsageErrorsExitTwoWithAMessage)
+TEST_F(Pistevo, UsageErrorsExitTwoWithTheProgramsNameAndAHintToHelp)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--bogus"},
-        {"stray-argument"},
-        {"--airfields"},
-        {"--check", "a.xml", "b.xml"},
-        {"--check", "a.xml", "--airfields", "b.xml"},
-        {"--check", ""},
-        {"--check="},
-        {"--airfields", "", "--check"},
-        {"--airfields", "-"},
-        {"--verbose", "--check"},
-        {"--render", "pages", "--verbose"},
-        {"--render"},
-        {"--render", ""},
-        {"--render="},
-        {"--render", "pages", "--check"},
-        {"--quit", "--render", "pages"},
-        {"--quit", "--airfields", "two-airbases.xml"},
-        {"--autostart", "on", "--airfields", "two-airbases.xml"},
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;  // the first line, after "pistevo: "
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unrecognized option '--bogus'"},
+        {{"--bogus=1"}, "unrecognized option '--bogus'"},
+        {{"stray-argument"}, "unexpected argument 'stray-argument'"},
+        {{"--airfields"}, "option '--airfields' requires an argument"},
+        {{"--check", "a.xml", "b.xml"}, "unexpected argument 'b.xml'"},
+        {{"--check", "a.xml", "--airfields", "b.xml"}, "--check a.xml and --airfields b.xml name two different files"},
+        {{"--check", ""}, "the airfields file's name is empty"},
+        {{"--check="}, "the airfields file's name is empty"},
+        {{"--airfields", "", "--check"}, "the airfields file's name is empty"},
+        {{"--airfields", "-"}, "standard input (-) can be read by --check and --render only"},
+        {{"--verbose", "--check"}, "--verbose is for the applet only, not for --check"},
+        {{"--render", "pages", "--verbose"}, "--verbose is for the applet only, not for --render"},
+        {{"--render"}, "option '--render' requires an argument"},
+        {{"--render", ""}, "the pictures' directory name is empty"},
+        {{"--render="}, "option '--render' requires an argument"},
+        {{"--render", "pages", "--check"}, "--check and --render cannot be used together"},
+        {{"--quit", "--render", "pages"}, "--render and --quit cannot be used together"},
+        {{"--autostart", "maybe"}, "--autostart takes on or off, not 'maybe'"},
+        {{"--autostart"}, "option '--autostart' requires an argument"},
+        {{"--quit", "--airfields", "two-airbases.xml"},
+         "--quit reads no airfields file; --airfields is for the applet, --check and --render"},
+        {{"--autostart", "on", "--airfields", "two-airbases.xml"},
+         "--autostart reads no airfields file; --airfields is for the applet, --check and --render"},
     };
     // Where an --autostart case were taken, it writes into the scratch folder.
     const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", (scratch / "config").string()}};
-    for (const auto& args : cases) {
-        const Result result = Run(args, fixtures, environment);
+    for (const Case& c : cases) {
+        const Result result = Run(c.args, fixtures, environment);
         std::string line;
-        for (const std::string& arg : args) {
+        for (const std::string& arg : c.args) {
             line += "'" + arg + "' ";
         }
         EXPECT_EQ(result.status, 2) << line;
-        EXPECT_NE(result.err, "") << line;
+        EXPECT_EQ(result.err, "pistevo: " + c.message + "\nRun with --help for more information.\n") << line;
         EXPECT_EQ(result.out, "") << line;
     }
+    EXPECT_FALSE(fs::exists(scratch / "config"));
 }
 
 }  // namespace

@@ -26,6 +26,14 @@ int fail(const std::string& message) {
   return 1;
 }
 
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "lcd-emulator: %s\nRun with --help for more information.\n", message.c_str());
+  return 2;
+}
+
+// The emulator's reply to a command that is wrong in itself.
+constexpr std::uint32_t kUsageReply = 2;
+
 bool sendAll(int fd, const proto::Bytes& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
@@ -55,10 +63,13 @@ std::optional<proto::CommandReply> awaitReply(int fd, proto::ClientInbound& inbo
 }  // namespace
 
 int run(std::vector<std::string> args) {
-  if (args.empty()) return fail("ctl needs a command: press, release, tap, plug, unplug, snapshot, status, quit");
-  if (args.size() > proto::kMaxCommandArgs) return fail("too many arguments");
+  if (args.empty())
+    return usageError("ctl needs a command: press, release, tap, plug, unplug, snapshot, status, quit");
+  if (args.size() > proto::kMaxCommandArgs)
+    return usageError("ctl takes at most " + std::to_string(proto::kMaxCommandArgs) + " arguments");
   for (const auto& a : args)
-    if (a.size() > proto::kMaxArgBytes) return fail("argument too long");
+    if (a.size() > proto::kMaxArgBytes)
+      return usageError("a ctl argument is longer than " + std::to_string(proto::kMaxArgBytes) + " bytes");
   // The emulator has another working directory: a relative file name means
   // this one's.
   if (args[0] == "snapshot" && args.size() == 3) args[2] = std::filesystem::absolute(args[2]).string();
@@ -83,6 +94,7 @@ int run(std::vector<std::string> args) {
   if (!sendAll(link.socket.get(), request)) return fail("the emulator closed the connection");
   auto reply = awaitReply(link.socket.get(), *link.inbound);
   if (!reply) return fail("no answer from the emulator");
+  if (reply->status == kUsageReply) return usageError(reply->text);
   if (reply->status != 0) return fail(reply->text);
   if (!reply->text.empty()) std::fputs(reply->text.c_str(), stdout);
   return 0;

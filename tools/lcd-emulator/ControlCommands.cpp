@@ -20,9 +20,16 @@ const std::string kUsage =
     soft_buttons::namesOf(Device::Mono) + " for mono and one of " + soft_buttons::namesOf(Device::Color) +
     " for color";
 
+// A reply's status is the exit status of `ctl`: 0 done, 1 failed, 2 for a
+// command that is wrong in itself (unknown, or its arguments).
+constexpr std::uint32_t kFailed = 1;
+constexpr std::uint32_t kWrongCommand = 2;
+
 void reply(ClientSession& client, bool ok, const std::string& text) {
-  client.send(proto::CommandReply{ok ? 0u : 1u, text});
+  client.send(proto::CommandReply{ok ? 0u : kFailed, text});
 }
+
+void refuse(ClientSession& client, const std::string& text) { client.send(proto::CommandReply{kWrongCommand, text}); }
 
 // The success reply, sent later if the client is still there.
 ButtonTiming::Done replyWhenDone(ClientSession& client) {
@@ -84,17 +91,17 @@ void ControlCommands::run(ClientSession& client, const std::vector<std::string>&
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
     return;
   }
-  reply(client, false, "unknown command \"" + name + "\" or wrong arguments; " + kUsage);
+  refuse(client, "unknown command '" + name + "' or wrong arguments; " + kUsage);
 }
 
 void ControlCommands::button(ClientSession& client, const std::vector<std::string>& args) {
-  if (args.size() != 3) return reply(client, false, args[0] + " takes DEVICE BUTTON; " + kUsage);
+  if (args.size() != 3) return refuse(client, args[0] + " takes DEVICE BUTTON; " + kUsage);
   auto device = soft_buttons::deviceNamed(args[1]);
-  if (!device) return reply(client, false, "unknown device \"" + args[1] + "\": use mono or color");
+  if (!device) return refuse(client, "unknown device '" + args[1] + "': use mono or color");
   auto bit = soft_buttons::bitOf(*device, args[2]);
   if (!bit)
-    return reply(client, false, "unknown button \"" + args[2] + "\" for " + args[1] + ": use " +
-                                    soft_buttons::namesOf(*device));
+    return refuse(client, "unknown button '" + args[2] + "' for " + args[1] + ": use " +
+                              soft_buttons::namesOf(*device));
   if (!server_.device(*device).attached) return reply(client, false, args[1] + " is not attached");
   if (args[0] == "release") return server_.release(*device, *bit, replyWhenDone(client));
   if (args[0] == "press") return server_.press(*device, *bit, replyWhenDone(client));
@@ -105,17 +112,17 @@ void ControlCommands::button(ClientSession& client, const std::vector<std::strin
 }
 
 void ControlCommands::plug(ClientSession& client, const std::vector<std::string>& args) {
-  if (args.size() != 2) return reply(client, false, args[0] + " takes DEVICE; " + kUsage);
+  if (args.size() != 2) return refuse(client, args[0] + " takes DEVICE; " + kUsage);
   auto device = soft_buttons::deviceNamed(args[1]);
-  if (!device) return reply(client, false, "unknown device \"" + args[1] + "\": use mono or color");
+  if (!device) return refuse(client, "unknown device '" + args[1] + "': use mono or color");
   server_.setAttached(*device, args[0] == "plug");
   reply(client, true, "");
 }
 
 void ControlCommands::snapshot(ClientSession& client, const std::vector<std::string>& args) {
-  if (args.size() != 3) return reply(client, false, "snapshot takes DEVICE FILE.png; " + kUsage);
+  if (args.size() != 3) return refuse(client, "snapshot takes DEVICE FILE.png; " + kUsage);
   auto device = soft_buttons::deviceNamed(args[1]);
-  if (!device) return reply(client, false, "unknown device \"" + args[1] + "\": use mono or color");
+  if (!device) return refuse(client, "unknown device '" + args[1] + "': use mono or color");
   std::string error;
   if (!png_file::writeScreen(args[2], *device, server_.device(*device).shown(), error))
     return reply(client, false, error);

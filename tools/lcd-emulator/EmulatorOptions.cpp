@@ -17,7 +17,7 @@ bool parseDevices(const QString& list, std::array<bool, 2>& attached, std::strin
     if (name == "mono") attached[0] = true;
     else if (name == "color") attached[1] = true;
     else {
-      error = "unknown device \"" + name.toStdString() + "\" in --devices: use mono, color or both";
+      error = "unknown device '" + name.toStdString() + "' in --devices: use mono, color or both";
       return false;
     }
   }
@@ -28,7 +28,7 @@ bool parseScale(const QString& text, const char* option, int& scale, std::string
   bool ok = false;
   scale = text.toInt(&ok);
   if (ok && scale >= 1 && scale <= 8) return true;
-  error = std::string(option) + " takes a whole factor from 1 to 8, not \"" + text.toStdString() + "\"";
+  error = std::string(option) + " takes a whole factor from 1 to 8, not '" + text.toStdString() + "'";
   return false;
 }
 
@@ -44,60 +44,110 @@ QString keyList() {
   return out;
 }
 
+// Grouped by what the run does, every line within 80 columns, each
+// description an order ("Show ...").
+QString helpText() {
+  return QString(
+             "Usage: lcd-emulator [--headless] [--devices LIST] [--snapshot-dir DIR]\n"
+             "                    [--mono-scale N] [--color-scale N]\n"
+             "       lcd-emulator ctl COMMAND [ARGUMENT...]\n"
+             "       lcd-emulator --help | --version\n"
+             "\n"
+             "Show the two keyboard LCD screens, 160x43 monochrome and 320x240 colour, for\n"
+             "the applets that use liblcd-virtual.so.\n"
+             "\n"
+             "Show the screens (in a window, or headless):\n"
+             "  --headless          Run without a window; needs no display.\n"
+             "  --devices LIST      Attach these devices at start: mono, color or both,\n"
+             "                      comma-separated (default mono,color).\n"
+             "  --snapshot-dir DIR  Keep DIR/mono.png and DIR/color.png up to date; a DIR\n"
+             "                      that does not exist is made, open to you alone.\n"
+             "  --mono-scale N      Draw each monochrome pixel as N by N pixels of the\n"
+             "                      window, 1 to 8 (default 3).\n"
+             "  --color-scale N     Draw each colour pixel as N by N pixels of the window,\n"
+             "                      1 to 8 (default 2).\n"
+             "\n"
+             "Drive a running emulator (lcd-emulator ctl COMMAND):\n"
+             "  press DEVICE BUTTON       Press a button and hold it down.\n"
+             "  release DEVICE BUTTON     Release a button.\n"
+             "  tap DEVICE BUTTON         Press a button and release it.\n"
+             "  plug DEVICE               Attach a device.\n"
+             "  unplug DEVICE             Detach a device.\n"
+             "  snapshot DEVICE FILE.png  Write the frame shown now.\n"
+             "  status                    Print the clients and devices as JSON.\n"
+             "  quit                      End the emulator.\n"
+             "DEVICE is mono or color; BUTTON is one of %1 for mono (from the left),\n"
+             "and one of %2 for color.\n"
+             "\n"
+             "Other:\n"
+             "  -h, --help          Show this help and exit.\n"
+             "  -v, --version       Show the version and exit.\n"
+             "\n"
+             "Every press lasts at least 40 ms and so does the gap after every release,\n"
+             "however short the click or the tap, so that an applet reading the buttons\n"
+             "once a tick (30 ms) sees each press; button commands are answered once the\n"
+             "change is made.\n"
+             "\n"
+             "Keys in the window, BUTTON=KEY (held as long as the key is down; Enter works\n"
+             "as Return):\n"
+             "%3"
+             "\n"
+             "The socket is $LCD_EMULATOR_SOCKET, else $XDG_RUNTIME_DIR/lcd-emulator/socket,\n"
+             "else /tmp/lcd-emulator-UID/socket.\n"
+             "The window may draw the screens smaller than --mono-scale and --color-scale\n"
+             "ask, so that it fits the screen; each device pixel stays a whole block of\n"
+             "physical pixels.\n"
+             "SIGTERM, SIGINT and SIGHUP end the emulator as closing its window does: it\n"
+             "removes its socket and exits with status 0. A usage error exits with\n"
+             "status 2, any other failure with status 1.\n")
+      .arg(QString::fromStdString(soft_buttons::namesOf(Device::Mono)),
+           QString::fromStdString(soft_buttons::namesOf(Device::Color)), keyList());
+}
+
+// The parser's complaint in this program's words: an unknown option as the
+// user spelt it, the rest as the parser says it, without its capital and
+// full stop.
+std::string parserError(const QCommandLineParser& parser, const QStringList& arguments) {
+  if (!parser.unknownOptionNames().isEmpty()) {
+    const QString name = parser.unknownOptionNames().front();
+    for (const QString& argument : arguments.mid(1))
+      if (argument.section('=', 0, 0) == "--" + name || argument.section('=', 0, 0) == "-" + name)
+        return "unrecognized option '" + argument.section('=', 0, 0).toStdString() + "'";
+    return "unrecognized option '" + name.toStdString() + "'";
+  }
+  QString text = parser.errorText();
+  if (text.endsWith('.')) text.chop(1);
+  if (!text.isEmpty()) text[0] = text[0].toLower();
+  return text.toStdString();
+}
+
 }  // namespace
 
 std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& arguments, std::string& error,
                                                       bool& exitNow) {
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      "Shows the two keyboard LCD screens, 160x43 monochrome and 320x240 colour, for the applets that use "
-      "liblcd-virtual.so.\n`lcd-emulator ctl COMMAND...` drives a running emulator.");
-  const QCommandLineOption help({"h", "help"}, "Show this help.");
-  const QCommandLineOption headless("headless", "Run without a window; needs no display.");
-  const QCommandLineOption devices("devices", "The devices attached at start (default mono,color).", "LIST",
-                                   "mono,color");
-  const QCommandLineOption snapshots("snapshot-dir", "Keep DIR/mono.png and DIR/color.png up to date.", "DIR");
-  const QCommandLineOption monoScale("mono-scale", "Whole scale of the monochrome screen (default 3).", "N", "3");
-  const QCommandLineOption colorScale("color-scale", "Whole scale of the colour screen (default 2).", "N", "2");
-  parser.addOption(help);
-  parser.addVersionOption();
-  for (const auto* o : {&headless, &devices, &snapshots, &monoScale, &colorScale}) parser.addOption(*o);
+  const QCommandLineOption help({"h", "help"}, "");
+  const QCommandLineOption version({"v", "version"}, "");
+  const QCommandLineOption headless("headless", "");
+  const QCommandLineOption devices("devices", "", "LIST", "mono,color");
+  const QCommandLineOption snapshots("snapshot-dir", "", "DIR");
+  const QCommandLineOption monoScale("mono-scale", "", "N", "3");
+  const QCommandLineOption colorScale("color-scale", "", "N", "2");
+  for (const auto* o : {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale})
+    parser.addOption(*o);
 
   if (!parser.parse(arguments)) {
-    error = parser.errorText().toStdString();
+    error = parserError(parser, arguments);
     return std::nullopt;
   }
-  if (parser.isSet(help) || parser.isSet("version")) {
-    QString text = "lcd-emulator 0.1.0\n";
-    if (parser.isSet(help)) {
-      text = parser.helpText().replace("<executable_name>", "lcd-emulator");
-      text += "\nlcd-emulator ctl COMMAND:\n"
-              "  press DEVICE BUTTON, release DEVICE BUTTON\n"
-              "  tap DEVICE BUTTON          press and release\n"
-              "  plug DEVICE, unplug DEVICE\n"
-              "  snapshot DEVICE FILE.png   the frame shown now\n"
-              "  status                     clients and devices as JSON\n"
-              "  quit\n"
-              "DEVICE is mono or color; BUTTON is one of " + QString::fromStdString(soft_buttons::namesOf(Device::Mono)) +
-              " for mono (from the left), and one of\n" + QString::fromStdString(soft_buttons::namesOf(Device::Color)) +
-              " for color.\n"
-              "Every press lasts at least 40 ms and so does the gap after every release, however short the\n"
-              "click or the tap, so that an applet reading the buttons once a tick (30 ms) sees each press;\n"
-              "button commands are answered once the change is made.\n"
-              "\nKeys in the window, BUTTON=KEY (held as long as the key is down; Enter works as Return):\n" + keyList() +
-              "\nThe socket is $LCD_EMULATOR_SOCKET, else $XDG_RUNTIME_DIR/lcd-emulator/socket, else\n"
-              "/tmp/lcd-emulator-UID/socket.\n"
-              "The window may draw the screens smaller than --mono-scale and --color-scale ask, so that it\n"
-              "fits the screen; each device pixel stays a whole block of physical pixels.\n"
-              "SIGTERM, SIGINT and SIGHUP end the emulator as closing its window does: it removes its\n"
-              "socket and exits with status 0.\n";
-    }
+  if (parser.isSet(help) || parser.isSet(version)) {
+    const QString text = parser.isSet(help) ? helpText() : QString("lcd-emulator 0.1.0\n");
     std::fputs(text.toLocal8Bit().constData(), stdout);
     exitNow = true;
     return std::nullopt;
   }
   if (!parser.positionalArguments().isEmpty()) {
-    error = "unexpected argument \"" + parser.positionalArguments().front().toStdString() + "\"";
+    error = "unexpected argument '" + parser.positionalArguments().front().toStdString() + "'";
     return std::nullopt;
   }
   EmulatorOptions o;
@@ -106,12 +156,11 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   if (!parseScale(parser.value(monoScale), "--mono-scale", o.monoScale, error)) return std::nullopt;
   if (!parseScale(parser.value(colorScale), "--color-scale", o.colorScale, error)) return std::nullopt;
   if (parser.isSet(snapshots)) {
-    const QFileInfo dir(parser.value(snapshots));
-    if (!dir.isDir()) {
-      error = "--snapshot-dir: " + dir.filePath().toStdString() + " is not a directory";
+    if (parser.value(snapshots).isEmpty()) {
+      error = "the --snapshot-dir name is empty";
       return std::nullopt;
     }
-    o.snapshotDir = dir.absoluteFilePath().toStdString();
+    o.snapshotDir = QFileInfo(parser.value(snapshots)).absoluteFilePath().toStdString();
   }
   return o;
 }

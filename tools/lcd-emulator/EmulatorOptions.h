@@ -15,7 +15,9 @@ struct EmulatorOptions {
   int monoScale = 3;
   int colorScale = 2;
 
-  // Nothing, with `error` set, when the arguments are wrong; `exitNow` is set
-  // when --help or --version was answered.
+  // Nothing, with `error` set, when the arguments are wrong (a usage error,
+  // said without the program's name); `exitNow` is set when --help or
+  // --version was answered. The snapshot directory is made absolute, not
+  // made: see SnapshotDirectory::prepare.
   static std::optional<EmulatorOptions> parse(const QStringList& arguments, std::string& error, bool& exitNow);
 };

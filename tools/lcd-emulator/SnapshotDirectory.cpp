@@ -1,6 +1,11 @@
 #include "SnapshotDirectory.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 #include "PngFile.h"
 #include "SoftButtons.h"
@@ -15,6 +20,22 @@ SnapshotDirectory::SnapshotDirectory(EmulatorServer& server, std::string directo
     connect(&timer, &QTimer::timeout, this, [this, d] { write(d); });
   }
   connect(&server_, &EmulatorServer::screenChanged, this, &SnapshotDirectory::changed);
+}
+
+bool SnapshotDirectory::prepare(const std::string& directory, std::string& error) {
+  std::filesystem::path made;
+  for (const auto& part : std::filesystem::path(directory)) {
+    made /= part;
+    if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    error = "cannot make " + made.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    error = "--snapshot-dir: " + directory + " is not a directory";
+    return false;
+  }
+  return true;
 }
 
 void SnapshotDirectory::changed(Device d) {

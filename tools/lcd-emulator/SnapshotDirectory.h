@@ -20,6 +20,12 @@ public:
 
   SnapshotDirectory(EmulatorServer& server, std::string directory, QObject* parent = nullptr);
 
+  // Makes `directory` where it is missing, and each missing folder above it,
+  // open to this user alone (0700): the pictures show what the applets show.
+  // A directory that exists is left as it is. False, with `error` set, when
+  // it cannot be made or is not a directory.
+  static bool prepare(const std::string& directory, std::string& error);
+
 private:
   void changed(lcd_protocol::Device d);
   void write(lcd_protocol::Device d);

@@ -26,6 +26,11 @@ int fail(const std::string& message) {
   return 1;
 }
 
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "lcd-emulator: %s\nRun with --help for more information.\n", message.c_str());
+  return 2;
+}
+
 // Qt would abort without a display; say so instead. A platform chosen
 // explicitly (offscreen, say) is Qt's business.
 bool displayAvailable() {
@@ -50,12 +55,14 @@ int main(int argc, char** argv) {
   bool exitNow = false;
   auto options = EmulatorOptions::parse(arguments, error, exitNow);
   if (exitNow) return 0;
-  if (!options) return fail(error);
+  if (!options) return usageError(error);
   if (!options->headless && !displayAvailable())
     return fail("no display to show the window on (DISPLAY is not set); use --headless");
   std::unique_ptr<QCoreApplication> app;
   if (options->headless) app = std::make_unique<QCoreApplication>(argc, argv);
   else app = std::make_unique<QApplication>(argc, argv);
+
+  if (!options->snapshotDir.empty() && !SnapshotDirectory::prepare(options->snapshotDir, error)) return fail(error);
 
   auto socket = ListeningSocket::open(lcd_protocol::socketPath(), error);
   if (!socket) return fail(error);

@@ -14,6 +14,7 @@
 #include <string.h>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "EmulatorProcess.h"
 #include "PngReader.h"
@@ -277,23 +278,48 @@ TEST_F(Emulator, SnapshotDirectoryFollowsTheScreen) {
     EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
 }
 
-TEST_F(Emulator, BadCommandLinesAreRefusedWithAReason) {
+TEST_F(Emulator, BadCommandLinesAreUsageErrorsThatNameTheProgramAndPointToHelp) {
   struct Case {
     std::vector<std::string> args;
     const char* reason;
   };
-  for (const Case& c : {Case{{"--devices", "mono,lcd"}, "unknown device"},
-                        Case{{"--snapshot-dir", dir.path() + "/missing"}, "not a directory"},
+  for (const Case& c : {Case{{"--devices", "mono,lcd"}, "unknown device 'lcd'"},
                         Case{{"--mono-scale", "0"}, "whole factor"},
                         Case{{"--color-scale", "two"}, "whole factor"},
-                        Case{{"--frobnicate"}, "frobnicate"},
-                        Case{{"extra"}, "unexpected argument"}}) {
+                        Case{{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+                        Case{{"--bogus=3"}, "unrecognized option '--bogus'"},
+                        Case{{"--devices"}, "missing value after '--devices'"},
+                        Case{{"--snapshot-dir", ""}, "name is empty"},
+                        Case{{"extra"}, "unexpected argument 'extra'"}}) {
     std::vector<std::string> argv{emulatorBinary(), "--headless"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto r = runProgram(argv, {{"LCD_EMULATOR_SOCKET", emulator.socketPath()}});
-    EXPECT_EQ(r.exitStatus, 1) << c.args[0];
+    EXPECT_EQ(r.exitStatus, 2) << c.args[0];
+    EXPECT_EQ(r.err, std::string("lcd-emulator: ") + r.err.substr(14, r.err.find('\n') - 14) +
+                         "\nRun with --help for more information.\n")
+        << c.args[0];
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args[0] << ": " << r.err;
   }
+  EXPECT_FALSE(fs::exists(emulator.socketPath()));
+}
+
+TEST_F(Emulator, SnapshotDirectoryThatIsMissingIsMadePrivateAndAFileInItsPlaceIsRefused) {
+  const fs::path made = fs::path(dir.path()) / "new" / "snapshots";
+  emulator.start({"--headless", "--snapshot-dir", made.string()});
+  for (const fs::path& folder : {made.parent_path(), made}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.c_str(), &info), 0) << folder;
+    EXPECT_EQ(info.st_mode & 07777, 0700u) << folder;
+  }
+  emulator.kill(SIGTERM);
+  emulator.wait();
+
+  const fs::path file = fs::path(dir.path()) / "plain-file";
+  std::ofstream(file) << "x";
+  auto r = runProgram({emulatorBinary(), "--headless", "--snapshot-dir", file.string()},
+                      {{"LCD_EMULATOR_SOCKET", emulator.socketPath()}});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("is not a directory"), std::string::npos) << r.err;
   EXPECT_FALSE(fs::exists(emulator.socketPath()));
 }
 
@@ -309,6 +335,8 @@ TEST_F(Emulator, WindowWithoutADisplayIsRefusedWithAReason) {
   for (const char* part : {"--snapshot-dir", "one of 1 2 3 4 for mono", "4=4", "down=Down", "ok=Return", "SIGHUP",
                            "at least 40 ms"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part << " in " << help.out;
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST_F(Emulator, BadControlCommandsChangeNothing) {
@@ -316,21 +344,26 @@ TEST_F(Emulator, BadControlCommandsChangeNothing) {
   struct Case {
     std::vector<std::string> args;
     const char* reason;
+    int status;
   };
-  for (const Case& c : {Case{{"press", "mono", "0"}, "use 1 2 3 4"},
-                        Case{{"press", "color", "ok"}, "not attached"},
-                        Case{{"tap", "mono", "fire"}, "unknown button"},
-                        Case{{"release", "lcd", "1"}, "unknown device"},
-                        Case{{"press", "mono"}, "takes DEVICE BUTTON"},
-                        Case{{"plug"}, "takes DEVICE"},
-                        Case{{"snapshot", "mono"}, "takes DEVICE FILE"},
-                        Case{{"snapshot", "mono", dir.path() + "/no/such/dir/x.png"}, "cannot write"},
-                        Case{{"status", "now"}, "unknown command"},
-                        Case{{"reboot"}, "unknown command"},
-                        Case{{}, "needs a command"}}) {
+  // A command that is wrong in itself is a usage error (2); one that cannot
+  // be done now, a failure (1).
+  for (const Case& c : {Case{{"press", "mono", "0"}, "use 1 2 3 4", 2},
+                        Case{{"press", "color", "ok"}, "not attached", 1},
+                        Case{{"tap", "mono", "fire"}, "unknown button", 2},
+                        Case{{"release", "lcd", "1"}, "unknown device", 2},
+                        Case{{"press", "mono"}, "takes DEVICE BUTTON", 2},
+                        Case{{"plug"}, "takes DEVICE", 2},
+                        Case{{"snapshot", "mono"}, "takes DEVICE FILE", 2},
+                        Case{{"snapshot", "mono", dir.path() + "/no/such/dir/x.png"}, "cannot write", 1},
+                        Case{{"status", "now"}, "unknown command", 2},
+                        Case{{"reboot"}, "unknown command", 2},
+                        Case{{}, "needs a command", 2}}) {
     auto r = emulator.ctl(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
-    EXPECT_EQ(r.exitStatus, 1) << what;
+    EXPECT_EQ(r.exitStatus, c.status) << what;
+    EXPECT_EQ(r.err.rfind("lcd-emulator: ", 0), 0u) << what << ": " << r.err;
+    EXPECT_EQ(r.err.find("Run with --help") != std::string::npos, c.status == 2) << what << ": " << r.err;
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << what << ": " << r.err;
   }
   auto status = emulator.status();
