@@ -154,17 +154,29 @@ void EmulatorServer::onFrameRows(ClientSession& s, const proto::FrameRows& frame
   // open, so an open slot holds one; the test keeps the copy below in bounds
   // whatever happens.
   if (!slot.open || !slot.hasFrame) return;
-  const std::size_t rowBytes = proto::rowBytes(frame.device);
+  const Device d = frame.device;
+  const std::size_t rowBytes = proto::rowBytes(d);
   for (const auto& run : frame.runs)
     std::copy(run.pixels.begin(), run.pixels.end(), slot.pixels.begin() + run.rows.first * rowBytes);
-  takeFrame(s, frame.device, frame.priority);
+  countFrame(s, d, frame.priority);
+  decideOwner(d);
+  // The screen showed this frame before its rows came, so the rows alone
+  // bring it up to date.
+  const bool stillShown = owner(d) == &s && shownFrom_[proto::deviceIndex(d)] == &s && frame.priority > 0;
+  if (!stillShown) return showOwner(d);
+  device(d).showRows(frame);
+  for (const auto& run : frame.runs) emit screenChanged(d, run.rows);
 }
 
 void EmulatorServer::takeFrame(ClientSession& s, Device d, std::uint32_t priority) {
+  countFrame(s, d, priority);
+  refresh(d);
+}
+
+void EmulatorServer::countFrame(ClientSession& s, Device d, std::uint32_t priority) {
   s.slot(d).priority = priority;
   s.setLatestPriority(priority);
   device(d).countFrame();
-  refresh(d);
 }
 
 void EmulatorServer::onClosed(ClientSession* s) {
@@ -195,6 +207,11 @@ ClientSession* EmulatorServer::findOwner(Device d) const {
 }
 
 void EmulatorServer::refresh(Device d) {
+  decideOwner(d);
+  showOwner(d);
+}
+
+void EmulatorServer::decideOwner(Device d) {
   ClientSession* next = findOwner(d);
   auto& owner = owners_[proto::deviceIndex(d)];
   VirtualDevice& dev = device(d);
@@ -206,8 +223,14 @@ void EmulatorServer::refresh(Device d) {
     if (dev.buttons != 0 && owner) owner->send(proto::Buttons{d, dev.buttons});
     emit clientsChanged();
   }
+}
+
+void EmulatorServer::showOwner(Device d) {
+  ClientSession* owner = owners_[proto::deviceIndex(d)];
+  VirtualDevice& dev = device(d);
   const bool shows = owner && owner->slot(d).hasFrame && owner->slot(d).priority > 0;
-  if (shows ? dev.show(owner->slot(d).pixels) : dev.showNothing()) emit screenChanged(d);
+  shownFrom_[proto::deviceIndex(d)] = shows ? owner : nullptr;
+  if (shows ? dev.show(owner->slot(d).pixels) : dev.showNothing()) emit screenChanged(d, dev.allRows());
 }
 
 void EmulatorServer::setButtons(Device d, std::uint32_t word) {

@@ -49,7 +49,12 @@ public:
   void setAttached(lcd_protocol::Device d, bool attached);
 
 signals:
-  void screenChanged(lcd_protocol::Device d);
+  // Rows rows.first to rows.first + rows.count - 1 of the device's screen
+  // changed; the others are as they were. A rows message from the owner
+  // announces each of its runs, in ascending order, and nothing else; a
+  // whole new picture (a whole frame, a change of owner, a screen gone
+  // black) announces one band of every row.
+  void screenChanged(lcd_protocol::Device d, lcd_protocol::RowRun rows);
   void buttonsChanged(lcd_protocol::Device d, std::uint32_t word);
   void attachedChanged(lcd_protocol::Device d, bool attached);
   void clientsChanged();
@@ -75,11 +80,16 @@ private:
   void onFrame(ClientSession& s, const lcd_protocol::Frame& frame);
   // Rows go onto the frame the session's open of that device holds.
   void onFrameRows(ClientSession& s, const lcd_protocol::FrameRows& frame);
-  // What every frame, whole or rows, does once its pixels are in the slot.
+  // What a whole frame does once its pixels are in the slot.
   void takeFrame(ClientSession& s, lcd_protocol::Device d, std::uint32_t priority);
+  // What every frame, whole or rows, counts for.
+  void countFrame(ClientSession& s, lcd_protocol::Device d, std::uint32_t priority);
   void onClosed(ClientSession* s);
   // Re-decides the owner of a device and what it shows.
   void refresh(lcd_protocol::Device d);
+  void decideOwner(lcd_protocol::Device d);
+  // Shows the owner's frame whole, or nothing.
+  void showOwner(lcd_protocol::Device d);
   ClientSession* findOwner(lcd_protocol::Device d) const;
   void setButtons(lcd_protocol::Device d, std::uint32_t word);
   // Makes the button changes that are due, runs the `done`s of the requests
@@ -94,6 +104,9 @@ private:
   std::array<VirtualDevice, 2> devices_{VirtualDevice(lcd_protocol::Device::Mono),
                                         VirtualDevice(lcd_protocol::Device::Color)};
   std::array<ClientSession*, 2> owners_{};
+  // Per device, the owner whose frame the screen shows, or null while it
+  // shows nothing: rows from that owner go onto the screen as they are.
+  std::array<const ClientSession*, 2> shownFrom_{};
   std::array<ButtonTiming, 2> buttonTiming_;
   std::array<QTimer, 2> buttonTimers_;
   std::vector<ClientSession*> sessions_;

@@ -1,6 +1,7 @@
 #include "VirtualDevice.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 using lcd_protocol::Device;
@@ -26,6 +27,20 @@ bool VirtualDevice::showNothing() {
   if (std::all_of(shown_.begin(), shown_.end(), [](std::uint8_t b) { return b == 0; })) return false;
   std::fill(shown_.begin(), shown_.end(), 0);
   return true;
+}
+
+void VirtualDevice::showRows(const lcd_protocol::FrameRows& rows) {
+  const std::size_t rowBytes = lcd_protocol::rowBytes(kind_);
+  for (const auto& run : rows.runs) {
+    // The parser lets through only runs within the screen, of whole rows.
+    assert(run.pixels.size() == run.rows.count * rowBytes);
+    assert((run.rows.first + run.rows.count) * rowBytes <= shown_.size());
+    std::memcpy(shown_.data() + run.rows.first * rowBytes, run.pixels.data(), run.pixels.size());
+  }
+}
+
+lcd_protocol::RowRun VirtualDevice::allRows() const {
+  return {0, static_cast<std::uint16_t>(lcd_protocol::rowCount(kind_))};
 }
 
 void VirtualDevice::countFrame() {

@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "services/protocol/ProtocolConstants.h"
+#include "services/protocol/Messages.h"
 
 class VirtualDevice {
 public:
@@ -29,6 +29,12 @@ public:
   // Both return whether the picture changed.
   bool show(std::span<const std::uint8_t> pixels);
   bool showNothing();
+  // Puts the rows the message carries onto the picture, comparing nothing:
+  // the sender sends only rows that changed, and looking at the others would
+  // cost every message the whole screen.
+  void showRows(const lcd_protocol::FrameRows& rows);
+  // The band of every row, what a whole new picture changes.
+  lcd_protocol::RowRun allRows() const;
 
   void countFrame();
   std::uint64_t frames() const { return frames_; }
