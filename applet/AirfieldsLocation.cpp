@@ -73,12 +73,12 @@ std::string AirfieldsLocation::UserConfigDirectory()
     return (base / kApplicationDirectory).string();
 }
 
-void AirfieldsLocation::Load(std::vector<AirbaseInfo>& list) const
+void AirfieldsLocation::Load(std::vector<AirbaseInfo>& list, AirfieldsLoadReport* report) const
 {
     if (IsStandardInput()) {
-        AirfieldsLoader::LoadAirfieldsFromDescriptor(STDIN_FILENO, list);
+        AirfieldsLoader::LoadAirfieldsFromDescriptor(STDIN_FILENO, list, report);
     } else {
-        AirfieldsLoader(path).LoadAirfields(list);
+        AirfieldsLoader(path).LoadAirfields(list, report);
     }
 }
 

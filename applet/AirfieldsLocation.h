@@ -16,6 +16,7 @@
 
 #include "data/AirbaseInfo.h"
 #include "data/AirfieldsLoadError.h"
+#include "data/AirfieldsLoadReport.h"
 
 class AirfieldsLocation {
 public:
@@ -39,9 +40,10 @@ public:
     const std::string& Path() const { return path; }
     bool IsStandardInput() const { return path == kStandardInput; }
 
-    // Reads the file (or standard input) and appends its airfields; throws
-    // the loader's AirfieldsLoadError.
-    void Load(std::vector<AirbaseInfo>& list) const;
+    // Reads the file (or standard input) and appends its airfields, and,
+    // given a `report`, where they stand in it; throws the loader's
+    // AirfieldsLoadError.
+    void Load(std::vector<AirbaseInfo>& list, AirfieldsLoadReport* report = nullptr) const;
 
     // What the user reads when the load failed, one or more lines without
     // the last line feed.

@@ -1,5 +1,6 @@
 #include "applet/CheckMode.h"
 
+#include <map>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -8,11 +9,15 @@
 
 #include "applet/ColorPage.h"
 #include "applet/CommandLine.h"
+#include "applet/IcaoCode.h"
 #include "applet/MonoPage.h"
 #include "applet/Utf8.h"
 #include "applet/WideText.h"
 
 namespace {
+
+// The place of the "icao" element among an airbase's fields.
+constexpr size_t kIcaoField = 2;
 
 // The narrow text as the pages show it: through the ANSI code page to UTF-16,
 // then out as UTF-8.
@@ -37,14 +42,18 @@ CheckMode::CheckMode(AirfieldsLocation airfields) : airfields(std::move(airfield
 int CheckMode::Run(std::ostream& out, std::ostream& err) const
 {
     std::vector<AirbaseInfo> airbases;
+    AirfieldsLoadReport report;
     try {
-        airfields.Load(airbases);
+        airfields.Load(airbases, &report);
     } catch (const AirfieldsLoadError& error) {
         err << airfields.FailureMessage(error) << '\n';
         return CommandLine::kExitFailure;
     }
+    CheckWarnings warnings(airfields.Path());
+    CheckLoaded(airbases, report, warnings);
     if (airbases.empty()) {
         // Not an error: the applet runs on such a file and says so on its pages.
+        warnings.Print(err);
         err << airfields.Path() << ": no airfields\n";
         return CommandLine::kExitSuccess;
     }
@@ -53,11 +62,41 @@ int CheckMode::Run(std::ostream& out, std::ostream& err) const
         lines += JsonLine(index, airbases[index]) + '\n';
     }
     out << lines << std::flush;
+    // After the lines, where a terminal keeps them in sight.
+    warnings.Print(err);
     if (!out) {
         err << "pistevo: cannot write the airfields to the standard output\n";
         return CommandLine::kExitFailure;
     }
     return CommandLine::kExitSuccess;
+}
+
+void CheckMode::CheckLoaded(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,
+                            CheckWarnings& warnings)
+{
+    CheckDuplicateIcaoCodes(airbases, report, warnings);
+}
+
+void CheckMode::CheckDuplicateIcaoCodes(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,
+                                        CheckWarnings& warnings)
+{
+    std::map<std::string, size_t> first;  // the index of the first airfield of each code
+    for (size_t index = 0; index < airbases.size(); ++index) {
+        const std::string key = IcaoCode::Key(airbases[index].icao);
+        if (key.empty()) {
+            continue;
+        }
+        const auto [found, added] = first.try_emplace(key, index);
+        if (added) {
+            continue;
+        }
+        const size_t earlier = found->second;
+        warnings.Warn("duplicate ICAO code", report.airbases[index].fields[kIcaoField],
+                      AirfieldsLoadReport::AirfieldName(index + 1, airbases[index].icao) +
+                          ": duplicate ICAO code, as " +
+                          AirfieldsLoadReport::AirfieldName(earlier + 1, airbases[earlier].icao) + " (line " +
+                          std::to_string(report.airbases[earlier].fields[kIcaoField]) + ")");
+    }
 }
 
 std::string CheckMode::JsonLine(size_t index, const AirbaseInfo& airbase)

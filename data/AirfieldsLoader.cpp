@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
+#include <tuple>
 #include <utility>
 
 #include <tinyxml.h>
@@ -41,6 +42,7 @@ constexpr std::array<Field, 15> kFields = {{
     {"elevation", &AirbaseInfo::elevation},
     {"notes", &AirbaseInfo::notes},
 }};
+static_assert(kFields.size() == std::tuple_size_v<decltype(AirfieldsLoadReport::AirbaseLines::fields)>);
 
 [[noreturn]] void Fail(const std::string& message)
 {
@@ -118,17 +120,19 @@ std::string ReadRegularFile(const std::string& fileName)
 
 AirfieldsLoader::AirfieldsLoader(std::string fileName) : fileName(std::move(fileName)) {}
 
-void AirfieldsLoader::LoadAirfields(std::vector<AirbaseInfo>& list) const
+void AirfieldsLoader::LoadAirfields(std::vector<AirbaseInfo>& list, AirfieldsLoadReport* report) const
 {
-    LoadAirfieldsFrom(ReadRegularFile(fileName), list);
+    LoadAirfieldsFrom(ReadRegularFile(fileName), list, report);
 }
 
-void AirfieldsLoader::LoadAirfieldsFromDescriptor(int descriptor, std::vector<AirbaseInfo>& list)
+void AirfieldsLoader::LoadAirfieldsFromDescriptor(int descriptor, std::vector<AirbaseInfo>& list,
+                                                  AirfieldsLoadReport* report)
 {
-    LoadAirfieldsFrom(ReadBounded(descriptor, 0), list);
+    LoadAirfieldsFrom(ReadBounded(descriptor, 0), list, report);
 }
 
-void AirfieldsLoader::LoadAirfieldsFrom(std::string_view bytes, std::vector<AirbaseInfo>& list)
+void AirfieldsLoader::LoadAirfieldsFrom(std::string_view bytes, std::vector<AirbaseInfo>& list,
+                                        AirfieldsLoadReport* report)
 {
     // TinyXML's own file loading ends the text at a NUL and turns CR LF and
     // lone CR into LF before it parses; the same text goes to the nesting
@@ -153,21 +157,34 @@ void AirfieldsLoader::LoadAirfieldsFrom(std::string_view bytes, std::vector<Airb
         Fail("bad root: " + root->ValueStr());
     }
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
-        list.push_back(ParseAirbase(*child));
+        AirfieldsLoadReport::AirbaseLines lines;
+        list.push_back(ParseAirbase(*child, lines));
+        if (report != nullptr) {
+            report->airbases.push_back(lines);
+        }
     }
 }
 
 AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element)
 {
+    AirfieldsLoadReport::AirbaseLines lines;
+    return ParseAirbase(element, lines);
+}
+
+AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element, AirfieldsLoadReport::AirbaseLines& lines)
+{
     if (element.ValueStr() != "Airbase") {
         Fail("bad airbase: " + element.ValueStr());
     }
     AirbaseInfo airbase;
+    lines.airbase = static_cast<size_t>(element.Row());
     const TiXmlElement* cursor = element.FirstChildElement();
-    for (const Field& field : kFields) {
+    for (size_t i = 0; i < kFields.size(); ++i) {
+        const Field& field = kFields[i];
         if (cursor == nullptr || cursor->ValueStr() != field.name) {
             Fail(std::string("no ") + field.name + " attribute");
         }
+        lines.fields[i] = static_cast<size_t>(cursor->Row());
         airbase.*field.text = ElementText(*cursor);
         if ((airbase.*field.text).size() > kMaxFieldBytes) {
             Fail("bad parse");

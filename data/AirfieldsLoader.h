@@ -14,6 +14,7 @@
 
 #include "data/AirbaseInfo.h"
 #include "data/AirfieldsLoadError.h"
+#include "data/AirfieldsLoadReport.h"
 
 class TiXmlElement;
 
@@ -39,18 +40,21 @@ public:
 
     explicit AirfieldsLoader(std::string fileName = kDefaultFileName);
 
-    // Reads the file and appends its airfields to `list`. Only a regular file
+    // Reads the file and appends its airfields to `list`, and, when given a
+    // `report`, where each of them stands in the file. Only a regular file
     // is read: a FIFO, a directory or a device is refused without waiting on
     // it, so that no path can hold the caller up.
-    void LoadAirfields(std::vector<AirbaseInfo>& list) const;
+    void LoadAirfields(std::vector<AirbaseInfo>& list, AirfieldsLoadReport* report = nullptr) const;
 
     // The same, for a descriptor the caller has opened (standard input, which
     // may be a pipe): read to its end, within the same size bound, and left
     // open.
-    static void LoadAirfieldsFromDescriptor(int descriptor, std::vector<AirbaseInfo>& list);
+    static void LoadAirfieldsFromDescriptor(int descriptor, std::vector<AirbaseInfo>& list,
+                                            AirfieldsLoadReport* report = nullptr);
 
     // The same, for the bytes of a file already read.
-    static void LoadAirfieldsFrom(std::string_view bytes, std::vector<AirbaseInfo>& list);
+    static void LoadAirfieldsFrom(std::string_view bytes, std::vector<AirbaseInfo>& list,
+                                  AirfieldsLoadReport* report = nullptr);
 
     // One child element of the root, which must be a complete "Airbase".
     static AirbaseInfo ParseAirbase(const TiXmlElement& element);
@@ -60,5 +64,8 @@ public:
     static std::string ElementText(const TiXmlElement& element);
 
 private:
+    // ParseAirbase, noting the lines of the element and its fields in `lines`.
+    static AirbaseInfo ParseAirbase(const TiXmlElement& element, AirfieldsLoadReport::AirbaseLines& lines);
+
     std::string fileName;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <string>
 
 #include "applet/CheckMode.h"
 
@@ -22,6 +24,58 @@ TEST(CheckMode, WritesAllLinesOrNone)
     EXPECT_EQ(CheckMode(AirfieldsLocation::Named("../data/fixtures/bad-airbase.xml")).Run(out, err), 1);
     EXPECT_EQ(out.str(), "") << "the airbase loaded before the fault is not printed";
     EXPECT_EQ(err.str(), "../data/fixtures/bad-airbase.xml: bad airbase: Airport\n");
+}
+
+// One airbase per line after the root's, with the given ICAO code.
+std::string AirfieldsWithCodes(const std::vector<std::string>& codes)
+{
+    std::string text = "<Airfields>\n";
+    for (size_t i = 0; i < codes.size(); ++i) {
+        text += "<Airbase><number>" + std::to_string(i + 1) + "</number><name>n</name><icao>" + codes[i] +
+                "</icao><lati/><longi/><tower/><tacan/><ils/><ils2/><adfouter/><adfinner/><runway/><runway2/>"
+                "<elevation/><notes/></Airbase>\n";
+    }
+    return text + "</Airfields>\n";
+}
+
+struct CheckRun {
+    int status;
+    std::string err;
+};
+
+CheckRun CheckText(const std::string& text)
+{
+    const std::string file = testing::TempDir() + "check-mode.xml";
+    std::ofstream(file) << text;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = CheckMode(AirfieldsLocation::Named(file)).Run(out, err);
+    std::string printed = err.str();
+    // The file's name as the lines begin with it, left out for the reader.
+    for (size_t at; (at = printed.find(file)) != std::string::npos;) {
+        printed.replace(at, file.size(), "F");
+    }
+    return {status, printed};
+}
+
+TEST(CheckMode, WarnsOfEachAirfieldWhoseIcaoCodeCameBefore)
+{
+    const CheckRun run = CheckText(AirfieldsWithCodes({"UGSB", "UGKO", " ugsb ", "", "", "UGSB", "UGKO"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "F:4: warning: airfield 3 (ugsb): duplicate ICAO code, as airfield 1 (UGSB) (line 2)\n"
+              "F:7: warning: airfield 6 (UGSB): duplicate ICAO code, as airfield 1 (UGSB) (line 2)\n"
+              "F:8: warning: airfield 7 (UGKO): duplicate ICAO code, as airfield 2 (UGKO) (line 3)\n")
+        << "case and surrounding space do not tell codes apart; fields without a code are no duplicates";
+}
+
+TEST(CheckMode, SummarisesWarningsBeyondTenOfAKind)
+{
+    const CheckRun run = CheckText(AirfieldsWithCodes(std::vector<std::string>(14, "UGSB")));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("F:12: warning: airfield 11 (UGSB)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("F:13: warning"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("F: warning: 3 more of this kind: duplicate ICAO code\n"), std::string::npos) << run.err;
 }
 
 }  // namespace

@@ -131,6 +131,29 @@ TEST(AirfieldsLoader, EachMissingFieldFailsWithItsOwnName)
     EXPECT_EQ(LoadErrorFrom(AirbaseWithout("")), "");
 }
 
+TEST(AirfieldsLoader, ReportsTheLinesOfEachAirbaseAndItsFields)
+{
+    std::string document = AirbaseWithout("");
+    // The second airbase starts on line 3, its fields one a line below it.
+    std::string spread = document.substr(document.find("<Airbase>"));
+    spread = spread.substr(0, spread.find("</Airfields>"));
+    for (size_t at = 0; (at = spread.find("><", at)) != std::string::npos; at += 3) {
+        spread.insert(at + 1, "\n");
+    }
+    document.insert(document.find("</Airfields>"), "\n<!-- a\ncomment -->" + spread);
+    AirfieldsLoadReport report;
+    std::vector<AirbaseInfo> list;
+    AirfieldsLoader::LoadAirfieldsFrom(document, list, &report);
+    ASSERT_EQ(list.size(), 2u);
+    ASSERT_EQ(report.airbases.size(), 2u);
+    EXPECT_EQ(report.airbases[0].airbase, 1u);
+    EXPECT_EQ(report.airbases[0].fields[14], 1u);
+    EXPECT_EQ(report.airbases[1].airbase, 3u);
+    for (size_t field = 0; field < 15; ++field) {
+        EXPECT_EQ(report.airbases[1].fields[field], 4 + field) << kFieldNames[field];
+    }
+}
+
 TEST(AirfieldsLoader, AnAirbaseWithNoFieldsFailsOnTheFirst)
 {
     EXPECT_EQ(LoadErrorFrom("<Airfields><Airbase number='1'/></Airfields>"), "no number attribute");

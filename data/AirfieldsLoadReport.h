@@ -1,0 +1,25 @@
+#pragma once
+// Where the airfields of a load stand in the file, for what tells the user
+// about them: the line of each "Airbase" element and of each of its fifteen
+// fields, one entry per record the load appended, in the same order. Lines
+// count from 1, as editors do.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct AirfieldsLoadReport {
+    struct AirbaseLines {
+        size_t airbase = 0;
+        std::array<size_t, 15> fields{};  // in the order of the fields
+    };
+
+    std::vector<AirbaseLines> airbases;
+
+    // How a message names an airfield: "airfield 4" (its place in the list,
+    // from 1) and, where it has one, its ICAO code: "airfield 4 (UGSB)". The
+    // code is cut short and its control characters replaced, so that no
+    // file can make a message run on or break its line.
+    static std::string AirfieldName(size_t position, const std::string& icao);
+};
