@@ -81,7 +81,7 @@ CLCDConnection* CEzLcd::CreateConnection()
 
 void CEzLcd::WakeUp() const
 {
-    if (wakeUp) {
+    if (wakeUp && !wakeUpPending.exchange(true)) {
         wakeUp();
     }
 }
@@ -217,6 +217,9 @@ BOOL CEzLcd::ButtonTriggered(int index)
 
 void CEzLcd::Update()
 {
+    // Cleared before the events and the words are read: whatever the service
+    // reports from here on wakes the owner again.
+    wakeUpPending.store(false);
     if (!connected) {
         return;
     }

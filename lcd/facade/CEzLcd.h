@@ -6,6 +6,7 @@
 // words that the LCD service reports on its own thread into a previous/current
 // pair, latched once per tick, from which the applet reads presses.
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -68,7 +69,10 @@ public:
     // word or queued a notification, so that a caller whose ticks stop while
     // settled can start them again. Set it before Initialize.
     void SetWakeUp(std::function<void()> wakeUp) { this->wakeUp = std::move(wakeUp); }
-    // Runs the wake-up, if any; any thread.
+    // Runs the wake-up, if any, unless one has run since the last Update:
+    // the update reads the newest word and every queued event, so a flood of
+    // reports from the service costs its owner one wake-up a tick, not one
+    // each. Any thread.
     void WakeUp() const;
 
     // The SoftButtonCallback registered for every device the connection opens.
@@ -106,4 +110,6 @@ private:
     SoftButtonContext softButtonContext{};
     CLCDOutput* currentDevice = nullptr;
     std::function<void()> wakeUp;
+    // Set by a wake-up, cleared by the Update that will see its cause.
+    mutable std::atomic<bool> wakeUpPending{false};
 };

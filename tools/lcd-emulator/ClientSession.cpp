@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -30,9 +31,12 @@ ClientSession::ClientSession(lcd_protocol::UniqueFd socket, lcd_protocol::Peer p
   writeNotifier_->setEnabled(false);
   connect(readNotifier_, &QSocketNotifier::activated, this, &ClientSession::readAvailable);
   connect(writeNotifier_, &QSocketNotifier::activated, this, &ClientSession::writeAvailable);
-  helloDeadline_.setSingleShot(true);
-  connect(&helloDeadline_, &QTimer::timeout, this, [this] { end("no hello within the deadline"); });
-  helloDeadline_.start(kHelloDeadlineMs);
+  silenceDeadline_.setSingleShot(true);
+  connect(&silenceDeadline_, &QTimer::timeout, this, [this] {
+    end(role() ? "a control client idle for " + std::to_string(kControlIdleMs / 1000) + " s"
+               : "no hello within the deadline");
+  });
+  silenceDeadline_.start(kHelloDeadlineMs);
 }
 
 void ClientSession::end(const std::string& reason) {
@@ -42,7 +46,7 @@ void ClientSession::end(const std::string& reason) {
                  reason.c_str());
   readNotifier_->setEnabled(false);
   writeNotifier_->setEnabled(false);
-  helloDeadline_.stop();
+  silenceDeadline_.stop();
   socket_.reset();
   emit closed(this);
   deleteLater();
@@ -63,11 +67,16 @@ void ClientSession::readAvailable() {
     while (!ended()) {
       auto m = inbound_.next();
       if (!m) break;
-      helloDeadline_.stop();
+      restartSilenceDeadline();
       onMessage_(*this, *m);
     }
     if (!ended() && inbound_.failed()) return end(inbound_.error());
   }
+}
+
+void ClientSession::restartSilenceDeadline() {
+  if (role() == lcd_protocol::Role::Control) silenceDeadline_.start(kControlIdleMs);
+  else silenceDeadline_.stop();
 }
 
 void ClientSession::queue(const lcd_protocol::Bytes& bytes) {

@@ -3,7 +3,8 @@
 // and checks the client's messages and hands each to its owner, and queues
 // what the emulator sends back. Any fault of the client (a broken message,
 // one out of order, a client that stops reading, a client that says no hello
-// within kHelloDeadlineMs) ends this session alone.
+// within kHelloDeadlineMs, a control client silent for kControlIdleMs) ends
+// this session alone.
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ public:
   // A client that connects and stays silent holds a descriptor; a few
   // seconds are ample for a hello, which every client sends at once.
   static constexpr int kHelloDeadlineMs = 5000;
+  // A control client sends its command right after its hello and leaves
+  // once answered (a button command within a fraction of a second); one
+  // that stays silent this long holds a place that others may need. An
+  // applet may rightly stay silent for hours (a still page sends nothing).
+  static constexpr int kControlIdleMs = 30000;
 
   using MessageHandler = std::function<void(ClientSession&, const lcd_protocol::ClientMessage&)>;
 
@@ -42,6 +49,8 @@ public:
   std::uint64_t sequence() const { return sequence_; }
   const lcd_protocol::Peer& peer() const { return peer_; }
   bool isApplet() const { return inbound_.role() == lcd_protocol::Role::Applet; }
+  // Nothing until the client's hello has said what it is.
+  std::optional<lcd_protocol::Role> role() const { return inbound_.role(); }
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   DeviceSlot& slot(lcd_protocol::Device d) { return slots_[lcd_protocol::deviceIndex(d)]; }
@@ -58,6 +67,7 @@ public:
   }
 
   // Ends the session: the socket is closed now, the object deleted later.
+  // The reason is logged unless it is empty.
   void end(const std::string& reason);
   bool ended() const { return !socket_; }
 
@@ -68,6 +78,8 @@ private:
   void readAvailable();
   void writeAvailable();
   void queue(const lcd_protocol::Bytes& bytes);
+  // After each message: a control client gets kControlIdleMs for its next.
+  void restartSilenceDeadline();
 
   lcd_protocol::UniqueFd socket_;
   lcd_protocol::Peer peer_;
@@ -81,5 +93,6 @@ private:
   std::size_t outgoingSent_ = 0;
   QSocketNotifier* readNotifier_;
   QSocketNotifier* writeNotifier_;
-  QTimer helloDeadline_;
+  // The hello's deadline, then a control client's idle one.
+  QTimer silenceDeadline_;
 };

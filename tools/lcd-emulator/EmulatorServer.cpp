@@ -60,6 +60,10 @@ void EmulatorServer::accept() {
       refuse(peer);
       continue;
     }
+    if (sessionsOfKind(std::nullopt) >= kMaxSessionsPerKind) {
+      turnAway(std::nullopt, "connections wait for their hello");
+      continue;
+    }
     auto* session = new ClientSession(
         std::move(fd), *peer, nextSequence_++,
         [this](ClientSession& s, const proto::ClientMessage& m) { onMessage(s, m); }, this);
@@ -108,7 +112,31 @@ void EmulatorServer::onMessage(ClientSession& s, const proto::ClientMessage& m) 
   }
 }
 
+std::size_t EmulatorServer::sessionsOfKind(std::optional<proto::Role> role) const {
+  return static_cast<std::size_t>(std::count_if(sessions_.begin(), sessions_.end(), [role](const ClientSession* s) {
+    return !s->ended() && s->role() == role;
+  }));
+}
+
+void EmulatorServer::turnAway(std::optional<proto::Role> role, const char* what) {
+  bool& said = saidFull_[kindIndex(role)];
+  if (said) return;
+  said = true;
+  std::fprintf(stderr, "lcd-emulator: %zu %s already; turning more away until one leaves\n", kMaxSessionsPerKind,
+               what);
+}
+
+std::size_t EmulatorServer::kindIndex(std::optional<proto::Role> role) {
+  return !role ? 0 : *role == proto::Role::Applet ? 1 : 2;
+}
+
 void EmulatorServer::onHello(ClientSession& s, const proto::Hello& hello) {
+  // The session itself counts among those of its kind from its hello on.
+  if (sessionsOfKind(s.role()) > kMaxSessionsPerKind) {
+    turnAway(s.role(), s.isApplet() ? "applets are connected" : "control clients are connected");
+    s.end("");
+    return;
+  }
   s.setName(hello.name);
   s.send(proto::Welcome{proto::kVersion, static_cast<std::uint32_t>(s.sequence())});
   if (!s.isApplet()) return;
@@ -181,6 +209,9 @@ void EmulatorServer::countFrame(ClientSession& s, Device d, std::uint32_t priori
 
 void EmulatorServer::onClosed(ClientSession* s) {
   std::erase(sessions_, s);
+  // A place is free again (not so when the session was one turned away):
+  // the next time the kind fills up is said again.
+  if (sessionsOfKind(s->role()) < kMaxSessionsPerKind) saidFull_[kindIndex(s->role())] = false;
   // The session's descriptor is free again.
   if (!acceptNotifier_->isEnabled()) resumeAccepting();
   for (Device d : kDevices) {

@@ -7,6 +7,10 @@
 // the highest priority owns the device (the most recently connected wins a
 // tie): its frame is shown and it gets the device's soft buttons. An owner
 // whose latest frame has priority 0 shows nothing.
+//
+// It serves at most kMaxSessionsPerKind applets, as many control clients and
+// as many connections that have not said their hello yet; one more of a kind
+// is closed at once (said on stderr once, until a place is free again).
 
 #include <QObject>
 #include <QSocketNotifier>
@@ -16,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -23,6 +28,7 @@
 #include "ButtonTiming.h"
 #include "ClientSession.h"
 #include "ListeningSocket.h"
+#include "SessionLimits.h"
 #include "VirtualDevice.h"
 
 class EmulatorServer : public QObject {
@@ -73,6 +79,10 @@ private:
   void pauseAccepting(int error);
   void resumeAccepting();
   void refuse(const std::optional<lcd_protocol::Peer>& peer);
+  // Sessions that are not ended, of one role (none: no hello yet).
+  std::size_t sessionsOfKind(std::optional<lcd_protocol::Role> role) const;
+  void turnAway(std::optional<lcd_protocol::Role> role, const char* what);
+  static std::size_t kindIndex(std::optional<lcd_protocol::Role> role);
   void onMessage(ClientSession& s, const lcd_protocol::ClientMessage& m);
   void onHello(ClientSession& s, const lcd_protocol::Hello& hello);
   void onOpen(ClientSession& s, lcd_protocol::Device d);
@@ -101,6 +111,9 @@ private:
   QTimer acceptPause_;
   bool outOfDescriptors_ = false;  // said once, until an accept succeeds again
   std::set<std::pair<uid_t, pid_t>> refusedPeers_;
+  // Per kind (no hello yet, applets, control clients): whether turning one
+  // away has been said since the kind was last below its bound.
+  std::array<bool, 3> saidFull_{};
   std::array<VirtualDevice, 2> devices_{VirtualDevice(lcd_protocol::Device::Mono),
                                         VirtualDevice(lcd_protocol::Device::Color)};
   std::array<ClientSession*, 2> owners_{};

@@ -99,7 +99,7 @@ TEST_F(CEzLcdTest, IsSettledUntilTheServiceReportsAndEveryReportWakes)
     service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
     ASSERT_EQ(lcd.Initialize(), S_OK);
     service.WaitDelivered();
-    EXPECT_GE(wakeUps, 2) << "one for each arrival";
+    EXPECT_EQ(wakeUps, 1) << "the second arrival came before the update that reads both";
     lcd.Update();
     EXPECT_TRUE(lcd.IsSettled()) << "both pages shown, nothing on them moves";
 
@@ -125,6 +125,32 @@ TEST_F(CEzLcdTest, IsSettledUntilTheServiceReportsAndEveryReportWakes)
     service.LoseConnection();
     lcd.Update();
     EXPECT_FALSE(lcd.IsSettled()) << "every update tries to connect again";
+}
+
+// A service that floods the facade with words wakes its owner once until the
+// next update, which reads the newest word; after it, the next report wakes
+// again.
+TEST_F(CEzLcdTest, AFloodOfReportsWakesTheOwnerOnceAnUpdate)
+{
+    std::atomic<int> wakeUps{0};
+    lcd.SetWakeUp([&wakeUps] { ++wakeUps; });
+    service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
+    ASSERT_EQ(lcd.Initialize(), S_OK);
+    service.WaitDelivered();
+    lcd.Update();
+    for (int round = 1; round <= 3; ++round) {
+        const int before = wakeUps;
+        for (int i = 0; i < 10000; ++i) {
+            service.Press(DeviceTypeColor, (i % 2 == 0) ? SoftButtonColor1 : 0);
+        }
+        service.Press(DeviceTypeColor, SoftButtonColor4);
+        EXPECT_EQ(wakeUps, before + 1) << "round " << round;
+        lcd.Update();
+        lcd.SelectDevice(DeviceTypeColor);
+        EXPECT_EQ(lcd.GetCurrentButtons(), static_cast<DWORD>(SoftButtonColor4)) << "the newest word, round " << round;
+        service.Press(DeviceTypeColor, 0);
+        lcd.Update();
+    }
 }
 
 // --- the soft-button latch ----------------------------------------------

@@ -16,12 +16,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
 #include "EmulatorProcess.h"
 #include "PngReader.h"
 #include "RawApplet.h"
+#include "SessionLimits.h"
 #include "services/protocol/UniqueFd.h"
 
 using namespace emulator_test;
@@ -125,6 +127,55 @@ TEST_F(HostileClient, ClientWithoutAHelloIsDroppedAndOthersStay) {
   EXPECT_TRUE(closedByEmulator(silent.get()));
   EXPECT_EQ(applet.open(Device::Color), 0u);
   EXPECT_EQ(emulator.status()["clients"].size(), 1u);
+}
+
+TEST_F(HostileClient, AControlClientIdleForHalfAMinuteIsDroppedAndASilentAppletStays) {
+  emulator.start();
+  RawApplet applet("still page", emulator.socketPath());
+  RawApplet idle("idle", emulator.socketPath(), lcd_protocol::Role::Control);
+  ASSERT_TRUE(applet.connected());
+  ASSERT_TRUE(idle.connected());
+  EXPECT_TRUE(idle.closedByPeer(120000));
+  EXPECT_EQ(applet.open(Device::Mono), 0u) << "an applet is never dropped for its silence";
+  EXPECT_EQ(emulator.status()["clients"].size(), 1u);
+}
+
+TEST_F(HostileClient, PastTheBoundOfAKindNewcomersAreTurnedAwayAndTheOtherKindsStillGetIn) {
+  const std::string log = dir.path() + "/stderr";
+  emulator.setErrorLog(log);
+  emulator.start();
+  std::vector<std::unique_ptr<RawApplet>> applets;
+  for (std::size_t i = 0; i < kMaxSessionsPerKind; ++i) {
+    applets.push_back(std::make_unique<RawApplet>("applet " + std::to_string(i), emulator.socketPath()));
+    ASSERT_TRUE(applets.back()->connected()) << i;
+  }
+  EXPECT_FALSE(RawApplet("one too many", emulator.socketPath()).connected());
+  EXPECT_FALSE(RawApplet("and another", emulator.socketPath()).connected());
+  // Control clients are another kind, and fill up on their own.
+  auto status = emulator.ctl({"status"});
+  ASSERT_EQ(status.exitStatus, 0) << status.err;
+  std::vector<std::unique_ptr<RawApplet>> controls;
+  for (std::size_t i = 0; i < kMaxSessionsPerKind; ++i) {
+    controls.push_back(
+        std::make_unique<RawApplet>("ctl " + std::to_string(i), emulator.socketPath(), lcd_protocol::Role::Control));
+    ASSERT_TRUE(controls.back()->connected()) << i;
+  }
+  EXPECT_NE(emulator.ctl({"status"}).exitStatus, 0);
+  EXPECT_EQ(applets.front()->open(Device::Color), 0u) << "the applets it has are still served";
+
+  // A place set free is taken again.
+  applets.pop_back();
+  controls.pop_back();
+  EXPECT_TRUE(waitUntil([&] { return RawApplet("newcomer", emulator.socketPath()).connected(); }));
+  EXPECT_TRUE(waitUntil([&] { return emulator.ctl({"status"}).exitStatus == 0; }));
+
+  // Connections that have not said their hello are a kind of their own.
+  std::vector<UniqueFd> silent;
+  for (std::size_t i = 0; i <= kMaxSessionsPerKind; ++i) silent.push_back(silentConnection(emulator.socketPath()));
+  EXPECT_TRUE(waitUntil([&] { return readFile(log).find("connections wait for their hello") != std::string::npos; }));
+  const std::string text = readFile(log);
+  EXPECT_EQ(count(text, std::to_string(kMaxSessionsPerKind) + " applets are connected already"), 1u) << text;
+  EXPECT_EQ(count(text, std::to_string(kMaxSessionsPerKind) + " control clients are connected already"), 1u) << text;
 }
 
 TEST_F(HostileClient, PicturesAreWrittenThroughFreshPrivateFilesNeverThroughPlantedLinks) {

@@ -10,9 +10,10 @@
 
 namespace proto = lcd_protocol;
 
-RawApplet::RawApplet(const std::string& name, const std::string& socketPath) {
+RawApplet::RawApplet(const std::string& name, const std::string& socketPath, proto::Role role) {
   proto::Hello hello;
   hello.name = name;
+  hello.role = role;
   hello.capabilities = 3;
   auto r = proto::handshake(socketPath, hello, std::chrono::milliseconds(20000));
   if (r.outcome != proto::HandshakeOutcome::Connected) return;

@@ -1,6 +1,7 @@
 #pragma once
 // An applet that speaks the emulator protocol directly, for the emulator's
-// own tests: several of them can connect from one test process.
+// own tests: several of them can connect from one test process. Given the
+// control role, it is a control client that says its hello and no more.
 
 #include <memory>
 #include <optional>
@@ -14,7 +15,8 @@
 class RawApplet {
 public:
   // Connects and waits for the welcome; connected() tells whether it came.
-  explicit RawApplet(const std::string& name, const std::string& socketPath);
+  RawApplet(const std::string& name, const std::string& socketPath,
+            lcd_protocol::Role role = lcd_protocol::Role::Applet);
 
   bool connected() const { return static_cast<bool>(socket_); }
   // Opens a device and waits for the reply; its status.
