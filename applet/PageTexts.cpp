@@ -1,8 +1,7 @@
 #include "applet/PageTexts.h"
 
-#include <cassert>
-
 #include "applet/WideText.h"
+#include "base/Check.h"
 
 std::vector<std::u16string> PageTexts::FromAnsi(const std::vector<std::string>& narrow)
 {
@@ -23,7 +22,7 @@ std::vector<std::u16string> PageTexts::NoAirfields(size_t count)
 
 void PageTexts::Set(CEzLcd& lcd, const std::vector<CLCDBase*>& objects, const std::vector<std::u16string>& texts)
 {
-    assert(objects.size() == texts.size());
+    PISTEVO_CHECK(objects.size() == texts.size());
     for (size_t i = 0; i < objects.size(); ++i) {
         if (objects[i] != nullptr) {
             lcd.SetText(objects[i], texts[i].c_str());

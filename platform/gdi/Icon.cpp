@@ -1,7 +1,8 @@
 #include "platform/gdi/Icon.h"
 
-#include <cassert>
 #include <utility>
+
+#include "base/Check.h"
 
 namespace gdi {
 
@@ -13,9 +14,9 @@ Icon::Icon(int width, int height, std::vector<uint32_t> colors, std::vector<uint
       mask(std::move(mask)),
       hasAlpha(hasAlpha)
 {
-    assert(width > 0 && height > 0);
-    assert(this->colors.size() == static_cast<size_t>(width) * height);
-    assert(this->mask.size() == this->colors.size());
+    PISTEVO_CHECK(width > 0 && height > 0);
+    PISTEVO_CHECK(this->colors.size() == static_cast<size_t>(width) * height);
+    PISTEVO_CHECK(this->mask.size() == this->colors.size());
 }
 
 Icon* Icon::FromHandle(HICON icon)

@@ -1,6 +1,8 @@
 #include "services/protocol/MessageCodec.h"
 
 #include <cassert>
+
+#include "base/Check.h"
 #include <cstring>
 
 #include "services/protocol/ByteReader.h"
@@ -115,7 +117,7 @@ void encode(Bytes& out, const CommandReply& m) {
 }
 
 void encodeFrame(Bytes& out, Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap) {
-  assert(bitmap.size() == bitmapBytes(device));
+  PISTEVO_CHECK(bitmap.size() == bitmapBytes(device));
   const std::size_t body = kFrameFixedBytes + bitmap.size();
   // Appended, not resized and then overwritten: the pixels are written once,
   // with no zero-fill before them.
@@ -139,7 +141,7 @@ std::size_t frameRowsBodyBytes(Device device, std::span<const RowRun> runs) {
 
 void encodeFrameRows(Bytes& out, Device device, std::uint32_t priority, std::span<const std::uint8_t> pixels,
                      std::span<const RowRun> runs) {
-  assert(pixels.size() == pixelBytes(device) && !runs.empty());
+  PISTEVO_CHECK(pixels.size() == pixelBytes(device) && !runs.empty());
   const std::size_t body = frameRowsBodyBytes(device, runs);
   const std::size_t row = rowBytes(device);
   out.clear();
@@ -152,7 +154,7 @@ void encodeFrameRows(Bytes& out, Device device, std::uint32_t priority, std::spa
   w.u32(priority);
   w.u32(static_cast<std::uint32_t>(runs.size()));
   for (const RowRun& run : runs) {
-    assert(run.count > 0 && run.first + run.count <= rowCount(device));
+    PISTEVO_CHECK(run.count > 0 && run.first + run.count <= rowCount(device));
     w.u16(run.first);
     w.u16(run.count);
     w.bytes(pixels.subspan(run.first * row, run.count * row));

@@ -179,3 +179,17 @@ TEST(MessageCodec, TruncatedMessageWaitsForTheRestWithoutFailing) {
   in.reader().feed({out.data() + out.size() - 10, 10});
   EXPECT_EQ(std::get<Frame>(*in.next()).priority, 128u);
 }
+
+// The encoders trust their callers for sizes; a caller that breaks that stops
+// the process in every build instead of sending (or reading) the wrong bytes.
+TEST(MessageCodecDeathTest, FramesOfTheWrongSizeStopTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const Bytes tenBytes(10, 0);
+  const Bytes monoPixels(pixelBytes(Device::Mono), 0);
+  Bytes out;
+  EXPECT_DEATH(encodeFrame(out, Device::Mono, 0, tenBytes), "internal check failed");
+  EXPECT_DEATH(encodeFrameRows(out, Device::Mono, 0, tenBytes, std::vector<RowRun>{{0, 1}}), "internal check failed");
+  EXPECT_DEATH(encodeFrameRows(out, Device::Mono, 0, monoPixels, std::vector<RowRun>{}), "internal check failed");
+  EXPECT_DEATH(encodeFrameRows(out, Device::Mono, 0, monoPixels, std::vector<RowRun>{{40, 4}}),
+               "internal check failed");
+}
