@@ -18,10 +18,7 @@ constexpr DWORD settleMilliseconds = 50;
 
 } // namespace
 
-CLCDConnection::CLCDConnection()
-{
-    InitializeCriticalSection(&lock);
-}
+CLCDConnection::CLCDConnection() = default;
 
 CLCDConnection::~CLCDConnection()
 {
@@ -30,7 +27,6 @@ CLCDConnection::~CLCDConnection()
     delete colorOutput;
     delete monoSurface;
     delete colorSurface;
-    DeleteCriticalSection(&lock);
 }
 
 BOOL CLCDConnection::Initialize(const ConnectContext& connectWith, SoftButtonContext* buttons)
@@ -254,10 +250,7 @@ BOOL CLCDConnection::IsSettled()
     // Without a connection every update tries to connect.
     if (connection == -1)
         return FALSE;
-    EnterCriticalSection(&lock);
-    const bool queued = !events.empty();
-    LeaveCriticalSection(&lock);
-    if (queued)
+    if (!events.Empty())
         return FALSE;
     for (CLCDOutput* output : {monoOutput, colorOutput}) {
         if (output && !output->IsSettled())
@@ -329,22 +322,11 @@ uint32_t CLCDConnection::OnServiceSoftButtons(int32_t device, uint32_t buttons, 
 
 void CLCDConnection::Queue(const LinkEvent& event)
 {
-    EnterCriticalSection(&lock);
-    events.push_back(event);
-    LeaveCriticalSection(&lock);
+    events.Push(event);
     OnEventQueued();
 }
 
 BOOL CLCDConnection::PopEvent(LinkEvent& out)
 {
-    EnterCriticalSection(&lock);
-    if (events.empty()) {
-        LeaveCriticalSection(&lock);
-        out = {};
-        return FALSE;
-    }
-    out = events.front();
-    events.pop_front();
-    LeaveCriticalSection(&lock);
-    return TRUE;
+    return events.Pop(out) ? TRUE : FALSE;
 }

@@ -5,14 +5,15 @@
 // them, and on every tick lets each output draw and send its current page.
 //
 // Threads: the service's callbacks (OnServiceNotification,
-// OnServiceSoftButtons) may run on a thread of the service. They only append
-// to `events` under `lock`; Update takes the events off on the user-interface
-// thread, where everything else runs.
+// OnServiceSoftButtons) may run on a thread of the service. They only push
+// onto `events` (a LinkEventQueue, which holds its own lock for each
+// operation); Update takes the events off on the user-interface thread, where
+// everything else runs.
 
+#include "lcd/device/LinkEvent.h"
+#include "lcd/device/LinkEventQueue.h"
 #include "lcd/device/service_abi.h"
 #include "platform/win32.h"
-
-#include <deque>
 
 class CLCDOutput;
 class CLCDGfxMono;
@@ -33,18 +34,6 @@ struct BasicConnectContext {
     DWORD options2;
     DWORD reserved1;
     DWORD reserved2;
-};
-
-enum LinkEventKind : DWORD {
-    EventSoftButtons = 0,  // values: device, soft-button word
-    EventKind1 = 1,        // queued by nothing here
-    EventNotification = 2  // values: code, param1, param2
-};
-
-// One service event on its way to the user-interface thread.
-struct LinkEvent {
-    DWORD kind;
-    DWORD values[5];
 };
 
 class CLCDConnection {
@@ -113,8 +102,7 @@ protected:
     CLCDGfxMono* monoSurface = nullptr;
     ConnectContext context{};
     SoftButtonContext* softButtonContext = nullptr;
-    CRITICAL_SECTION lock;
-    std::deque<LinkEvent> events;
+    LinkEventQueue events;
     // Whether this connection holds a share of the process-wide count. A
     // connection whose Initialize could not start the service has given its
     // share back already, and its Shutdown must not give it back again.

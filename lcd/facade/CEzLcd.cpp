@@ -68,15 +68,16 @@ CEzLcd::~CEzLcd()
 
 void CEzLcd::OnSoftButtons(int device, DWORD buttons)
 {
-    EnterCriticalSection(&buttonLock);
-    latestButtons.Store(device, buttons);
-    LeaveCriticalSection(&buttonLock);
+    {
+        CriticalSectionLock held(&buttonLock);
+        latestButtons.Store(device, buttons);
+    }
     WakeUp();
 }
 
 CLCDConnection* CEzLcd::CreateConnection()
 {
-    return new WakingConnection(*this);
+    return new WakingConnection([this] { WakeUp(); });
 }
 
 void CEzLcd::WakeUp() const
@@ -91,10 +92,8 @@ BOOL CEzLcd::IsSettled()
     if (!connected || !connection->IsSettled() || previousButtons != 0 || currentButtons != 0) {
         return FALSE;
     }
-    EnterCriticalSection(&buttonLock);
-    const bool quiet = latestButtons.IsQuiet();
-    LeaveCriticalSection(&buttonLock);
-    return quiet ? TRUE : FALSE;
+    CriticalSectionLock held(&buttonLock);
+    return latestButtons.IsQuiet() ? TRUE : FALSE;
 }
 
 HRESULT CEzLcd::Initialize()
@@ -240,9 +239,11 @@ void CEzLcd::LatchButtons()
     // were down on the tick before, so they make no second press.
     const SoftButtonWords::Keyboard mono = KeyboardOf(connection->GetMonoOutput());
     const SoftButtonWords::Keyboard color = KeyboardOf(connection->GetColorOutput());
-    EnterCriticalSection(&buttonLock);
-    const SoftButtonWords::Latched latched = latestButtons.Latch(mono, color);
-    LeaveCriticalSection(&buttonLock);
+    SoftButtonWords::Latched latched{};
+    {
+        CriticalSectionLock held(&buttonLock);
+        latched = latestButtons.Latch(mono, color);
+    }
     previousButtons = currentButtons | latched.carried;
     currentButtons = latched.held;
 }

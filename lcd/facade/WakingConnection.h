@@ -1,18 +1,21 @@
 #pragma once
 // The facade's connection: whenever the service's thread has queued an event
-// (a device that arrived or left, a connection lost), it wakes the facade's
-// owner, whose ticks may have stopped while nothing could change.
+// (a device that arrived or left, a connection lost), it calls the wake-up it
+// was made with, so that an owner whose ticks stopped while nothing could
+// change runs again.
+
+#include <functional>
+#include <utility>
 
 #include "lcd/device/CLCDConnection.h"
 
-class CEzLcd;
-
 class WakingConnection : public CLCDConnection {
 public:
-    explicit WakingConnection(const CEzLcd& facade) : facade(facade) {}
+    // Called on the service's thread.
+    explicit WakingConnection(std::function<void()> wakeUp) : wakeUp(std::move(wakeUp)) {}
 
     void OnEventQueued() override;
 
 private:
-    const CEzLcd& facade;
+    std::function<void()> wakeUp;
 };

@@ -33,6 +33,19 @@ void EnterCriticalSection(LPCRITICAL_SECTION section);
 void LeaveCriticalSection(LPCRITICAL_SECTION section);
 void DeleteCriticalSection(LPCRITICAL_SECTION section);
 
+// Holds a critical section for the scope it is declared in, so that no return
+// path can leave it held (ATL's CComCritSecLock does this job on Windows).
+class CriticalSectionLock {
+public:
+    explicit CriticalSectionLock(LPCRITICAL_SECTION section) : section(section) { EnterCriticalSection(section); }
+    ~CriticalSectionLock() { LeaveCriticalSection(section); }
+    CriticalSectionLock(const CriticalSectionLock&) = delete;
+    CriticalSectionLock& operator=(const CriticalSectionLock&) = delete;
+
+private:
+    LPCRITICAL_SECTION section;
+};
+
 // Atomic (sequentially consistent) increment and decrement; each returns the
 // new value.
 LONG InterlockedIncrement(volatile LONG* addend);
