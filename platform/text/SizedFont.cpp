@@ -102,6 +102,7 @@ GlyphBitmap SizedFont::rasterise(uint32_t glyphId, GlyphMode mode)
         return result;  // an unloadable glyph draws as nothing
 
     const FT_Bitmap& bitmap = face->glyph->bitmap;
+    result.advance = int((face->glyph->advance.x + 32) >> 6);
     result.left = face->glyph->bitmap_left;
     result.top = face->glyph->bitmap_top;
     result.width = int(bitmap.width);

@@ -38,7 +38,7 @@ void TextLayout::addParagraph(std::u16string_view paragraph, const LayoutOptions
             ++glyph;  // the spaces dropped at a break
         LayoutLine line{laidGlyphs.size(), 0, 0};
         for (; glyph != run.glyphs.end() && glyph->unit < span.end; ++glyph) {
-            laidGlyphs.push_back({glyph->id, line.width + glyph->xOffset, glyph->yOffset});
+            laidGlyphs.push_back({glyph->id, line.width + glyph->xOffset, glyph->yOffset, glyph->advance});
             line.width += glyph->advance;
         }
         line.glyphCount = laidGlyphs.size() - line.firstGlyph;

@@ -29,6 +29,7 @@ struct LaidGlyph {
     uint32_t id = 0;
     int x = 0;  // pixels from the start of its line
     int y = 0;  // pixels up from the baseline
+    int advance = 0;  // what the layout moves the pen by after it
 };
 
 struct LayoutLine {

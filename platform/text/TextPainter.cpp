@@ -1,6 +1,7 @@
 #include "platform/text/TextPainter.h"
 
 #include "platform/text/SizedFont.h"
+#include "platform/text/SmoothedBlend.h"
 #include "platform/win32/text.h"
 
 #include <algorithm>
@@ -17,26 +18,9 @@ RECT intersection(const RECT& a, const RECT& b)
 
 bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
-// Pixels in 16-bit lanes (two at a time, or one) and in 32-bit words (four
-// at a time): the compiler's vector types keep this portable, and on x86-64
-// it becomes SSE2.
-using Bytes4 = uint8_t __attribute__((vector_size(4)));
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
-using Lanes4 = uint16_t __attribute__((vector_size(8)));
-using Lanes8 = uint16_t __attribute__((vector_size(16)));
+// Four 32-bit pixels at a time: the compiler's vector type keeps this
+// portable, and on x86-64 it becomes SSE2.
 using Words4 = uint32_t __attribute__((vector_size(16)));
-
-// Every byte of a pixel moved from `below` towards `over` by coverage/255,
-// rounded to nearest: (x + 128 + ((x + 128) >> 8)) >> 8 divides by 255
-// exactly for every weighted sum of two bytes, and no lane passes 16 bits.
-// Coverage 0 gives `below` and 255 gives `over` exactly, so pairs of empty
-// or fully covered pixels, the gaps and the insides of strokes, skip it.
-template <typename Lanes>
-Lanes blend(Lanes below, Lanes over, Lanes coverage)
-{
-    const Lanes mixed = over * coverage + below * (255 - coverage) + 128;
-    return (mixed + (mixed >> 8)) >> 8;
-}
 
 // The plots of one glyph row: each is made once per glyph, with the text's
 // colour as the row loop needs it.
@@ -62,48 +46,41 @@ struct SolidPlot {
     }
 };
 
+// Each channel through its text value's blend table (blue, green and red
+// from the lowest byte); a drawn pixel takes the text's alpha.
 struct SmoothedPlot {
     explicit SmoothedPlot(uint32_t value)
+        : value(value),
+          blue(SmoothedBlend::tableFor(uint8_t(value)).data()),
+          green(SmoothedBlend::tableFor(uint8_t(value >> 8)).data()),
+          red(SmoothedBlend::tableFor(uint8_t(value >> 16)).data()),
+          alpha(uint8_t(value >> 24))
     {
-        std::memcpy(reinterpret_cast<uint8_t*>(&colour), &value, 4);
-        std::memcpy(reinterpret_cast<uint8_t*>(&colour) + 4, &value, 4);
-        over = __builtin_convertvector(colour, Lanes8);
-        overOne = __builtin_shufflevector(over, over, 0, 1, 2, 3);
     }
 
     void operator()(uint8_t* pixels, const uint8_t* coverage, int count) const
     {
-        int i = 0;
-        for (; i + 2 <= count; i += 2, pixels += 8) {
-            uint16_t pair;
-            std::memcpy(&pair, coverage + i, 2);
-            if (pair == 0)
+        for (int i = 0; i < count; ++i, pixels += 4) {
+            const int level = SmoothedBlend::level(coverage[i]);
+            if (SmoothedBlend::leavesPixel(level))
                 continue;
-            if (pair == 0xFFFF) {
-                std::memcpy(pixels, &colour, 8);
+            if (SmoothedBlend::storesText(level)) {
+                std::memcpy(pixels, &value, 4);
                 continue;
             }
-            Bytes8 below;
-            std::memcpy(&below, pixels, 8);
-            const Lanes4 first = Lanes4{} + coverage[i];
-            const Lanes4 second = Lanes4{} + coverage[i + 1];
-            const Lanes8 amounts = __builtin_shufflevector(first, second, 0, 1, 2, 3, 4, 5, 6, 7);
-            const Bytes8 result = __builtin_convertvector(blend(__builtin_convertvector(below, Lanes8), over, amounts), Bytes8);
-            std::memcpy(pixels, &result, 8);
-        }
-        if (i < count && coverage[i] != 0) {
-            // The last pixel of an odd count, alone in four lanes.
-            Bytes4 below;
-            std::memcpy(&below, pixels, 4);
-            const Lanes4 amount = Lanes4{} + coverage[i];
-            const Bytes4 result = __builtin_convertvector(blend(__builtin_convertvector(below, Lanes4), overOne, amount), Bytes4);
-            std::memcpy(pixels, &result, 4);
+            const size_t row = size_t(level) * 256;
+            pixels[0] = blue[row + pixels[0]];
+            pixels[1] = green[row + pixels[1]];
+            pixels[2] = red[row + pixels[2]];
+            pixels[3] = alpha;
         }
     }
 
-    Bytes8 colour;  // two pixels of the text colour
-    Lanes8 over;    // the same in 16-bit lanes
-    Lanes4 overOne; // one pixel of it
+    uint32_t value;
+    const uint8_t* blue;
+    const uint8_t* green;
+    const uint8_t* red;
+    uint8_t alpha;
 };
 
 // `count` 32-bit pixels of one value, four at a time.
@@ -153,6 +130,13 @@ void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextP
     const GlyphMode mode = target.bitCount == 8 ? GlyphMode::TwoLevel : font.trueColourMode();
     const auto& bitmaps = layout.bitmaps(mode);
     const auto& glyphs = layout.glyphs();
+    // Two-level glyphs move the pen by their own hinted advances, as GDI
+    // draws them, while the layout keeps the advances the text was measured
+    // with: such a line may end a pixel or two from its measured width, and
+    // alignment, the opaque cell and every caller's arithmetic (a scrolling
+    // text's seam) stay on the measured one. A glyph the layout gives no
+    // advance (a mark placed by shaping) moves the pen by none.
+    const bool hintedPen = mode == GlyphMode::TwoLevel;
     // No glyph reaches further left of its pen than an em, so once the pen
     // is that far past the clip the rest of the line is cut away.
     const int reach = font.pixelsPerEm();
@@ -168,11 +152,14 @@ void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextP
             if (target.opaque && !isEmpty(cell))
                 fill(target, cell, target.backgroundPixel);
             const int baseline = top + font.ascent();
+            int drift = 0;  // how far the hinted pen has moved from the layout's
             for (size_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
-                const int pen = left + glyphs[i].x;
+                const int pen = left + glyphs[i].x + drift;
                 if (pen - reach >= clip.right)
                     break;
                 drawGlyph(target, clip, *bitmaps[i], pen, baseline - glyphs[i].y);
+                if (hintedPen && glyphs[i].advance != 0)
+                    drift += bitmaps[i]->advance - glyphs[i].advance;
             }
         }
         top = bottom;

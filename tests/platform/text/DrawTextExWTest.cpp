@@ -1,12 +1,16 @@
 #include "TextSurface.h"
 
+#include "platform/text/SmoothedBlend.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
+#include <array>
 #include <ostream>
 #include <set>
 #include <string>
+
+using pistevo::text::SmoothedBlend;
 
 namespace {
 
@@ -353,10 +357,14 @@ INSTANTIATE_TEST_SUITE_P(Faces, CapitalRows,
                                          RowsCase{u"Arial", -9, 1, 8},
                                          RowsCase{u"Arial", -11, 2, 10}));
 
-// White on black shows each pixel's coverage; any colour over any background
-// must then be that coverage's mix of the two, rounded to nearest.
-TEST(SmoothedText, BlendsEachChannelByItsCoverage)
+// White over black leaves each drawn pixel at its level's step of the ramp,
+// so the level can be read back; any colour over any background must then
+// be that level's blend of the two in every channel, with the text's alpha.
+TEST(SmoothedText, BlendsEachChannelAtItsLevel)
 {
+    constexpr std::array<uint32_t, 15> kSteps = {104, 124, 140, 154, 167, 178, 189, 199,
+                                                 208, 217, 225, 233, 240, 248, 255};  // levels 2 to 16
+    constexpr uint32_t kOpaque = 0xFF000000;
     TextSurface surface(120, 30, 32);
     HFONT font = arial(-21);
     HGDIOBJ previous = SelectObject(surface.dc, font);
@@ -367,25 +375,74 @@ TEST(SmoothedText, BlendsEachChannelByItsCoverage)
         DrawTextExW(surface.dc, u"Kutaisi 42\u00B0", -1, &rect, kFlags, nullptr);
         return surface.Pixels();
     };
-    const std::vector<uint32_t> coverage = draw(0x00000000, RGB(255, 255, 255));
-    const std::vector<uint32_t> tinted = draw(0x000A141E, RGB(200, 100, 50));
+    const std::vector<uint32_t> levels = draw(kOpaque, RGB(255, 255, 255));
+    const std::vector<uint32_t> tinted = draw(kOpaque | 0x0A141E, RGB(200, 100, 50));
     SelectObject(surface.dc, previous);
     DeleteObject(font);
 
-    int partial = 0;
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        const uint32_t amount = coverage[i] & 0xFF;
-        partial += amount != 0 && amount != 255;
-        const uint32_t over[] = {50, 100, 200};  // blue, green, red as stored
-        const uint32_t below[] = {0x1E, 0x14, 0x0A};
-        for (int channel = 0; channel < 3; ++channel) {
-            const uint32_t expected =
-                uint32_t(std::floor((over[channel] * amount + below[channel] * (255 - amount)) / 255.0 + 0.5));
-            ASSERT_EQ((tinted[i] >> (8 * channel)) & 0xFF, expected) << "pixel " << i << " channel " << channel;
+    std::set<int> seen;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (levels[i] == kOpaque) {
+            ASSERT_EQ(tinted[i], kOpaque | 0x0A141E) << "pixel " << i << " was not drawn";
+            continue;
         }
+        const uint32_t step = levels[i] & 0xFF;
+        ASSERT_EQ(levels[i], step * 0x010101) << "pixel " << i << ": grey, with the text's alpha of 0";
+        const auto found = std::find(kSteps.begin(), kSteps.end(), step);
+        ASSERT_NE(found, kSteps.end()) << "pixel " << i << " at " << step << " is no step of the ramp";
+        const int level = int(found - kSteps.begin()) + 2;
+        seen.insert(level);
+        const uint8_t over[] = {50, 100, 200};  // blue, green, red as stored
+        const uint8_t below[] = {0x1E, 0x14, 0x0A};
+        for (int channel = 0; channel < 3; ++channel)
+            ASSERT_EQ((tinted[i] >> (8 * channel)) & 0xFF, SmoothedBlend::channel(below[channel], over[channel], level))
+                << "pixel " << i << " channel " << channel << " level " << level;
+        ASSERT_EQ(tinted[i] >> 24, 0u) << "pixel " << i;
     }
-    EXPECT_GT(partial, 50) << "the text should be smoothed at this size";
+    EXPECT_GT(seen.size(), 10u) << "the text should be smoothed at this size";
 }
+
+struct HintedRunCase {
+    long height;
+    const char16_t* text;
+    int measured;           // the extent DT_CALCRECT reports
+    std::vector<int> pens;  // where each glyph is drawn: its hinted predecessors' advances
+};
+
+class HintedRun : public testing::TestWithParam<HintedRunCase> {};
+
+// Two-level glyphs advance the pen by their own hinted widths while the text
+// keeps its measured extent: at 16 pixels "T" is 10 wide as measured and 9 as
+// hinted, at 10 pixels "i" is 2 as measured and 3 as hinted. The whole run
+// must show what its glyphs drawn one by one at those pens show.
+TEST_P(HintedRun, AdvancesByEachGlyphsHintedWidth)
+{
+    const HintedRunCase& c = GetParam();
+    TextSurface surface(60, 30, 8);
+    HFONT font = arial(c.height);
+    HGDIOBJ previous = SelectObject(surface.dc, font);
+    const std::u16string text = c.text;
+    RECT measured{2, 0, 60, 30};
+    DrawTextExW(surface.dc, text.c_str(), -1, &measured, kFlags | DT_CALCRECT, nullptr);
+    EXPECT_EQ(measured.right - measured.left, c.measured);
+
+    surface.Fill(kBlack);
+    RECT rect{2, 0, 60, 30};
+    DrawTextExW(surface.dc, text.c_str(), -1, &rect, kFlags, nullptr);
+    const std::vector<uint32_t> whole = surface.Pixels();
+    surface.Fill(kBlack);
+    for (size_t i = 0; i < text.size(); ++i) {
+        RECT glyph{2 + c.pens[i], 0, 60, 30};
+        DrawTextExW(surface.dc, &text[i], 1, &glyph, kFlags, nullptr);
+    }
+    EXPECT_EQ(surface.Pixels(), whole);
+    SelectObject(surface.dc, previous);
+    DeleteObject(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, HintedRun,
+                         testing::Values(HintedRunCase{-16, u"TR", 22, {0, 9}},
+                                         HintedRunCase{-10, u"iii", 6, {0, 3, 6}}));
 
 TEST(DrawTextExWInput, BadArgumentsFailWithoutDrawing)
 {
