@@ -11,7 +11,7 @@
 #include "applet/CommandLine.h"
 #include "applet/IcaoCode.h"
 #include "applet/MonoPage.h"
-#include "applet/Utf8.h"
+#include "base/Utf8.h"
 #include "applet/WideText.h"
 
 namespace {
@@ -23,14 +23,14 @@ constexpr size_t kIcaoField = 2;
 // then out as UTF-8.
 std::string Shown(const std::string& narrow)
 {
-    return Utf16ToUtf8(WideText::FromAnsi(narrow));
+    return pistevo::Utf16ToUtf8(WideText::FromAnsi(narrow));
 }
 
 nlohmann::ordered_json Utf8Array(const std::vector<std::u16string>& texts)
 {
     nlohmann::ordered_json array = nlohmann::ordered_json::array();
     for (const std::u16string& text : texts) {
-        array.push_back(Utf16ToUtf8(text));
+        array.push_back(pistevo::Utf16ToUtf8(text));
     }
     return array;
 }

@@ -1,9 +1,9 @@
 #include "services/virtual/VirtualService.h"
 
+#include "base/Utf8.h"
 #include "services/protocol/Handshake.h"
 #include "services/protocol/SocketPath.h"
 #include "services/virtual/ServiceStatus.h"
-#include "services/virtual/Utf16Name.h"
 
 namespace lcd_virtual {
 
@@ -53,7 +53,8 @@ std::uint32_t VirtualService::connect(ConnectContext* context) {
   proto::Hello hello;
   hello.role = proto::Role::Applet;
   hello.capabilities = context->capabilities;
-  hello.name = utf16NameToUtf8(context->name, proto::kMaxNameBytes);
+  hello.name = pistevo::Utf16ToUtf8(context->name ? std::u16string_view(context->name) : std::u16string_view(),
+                                    proto::kMaxNameBytes);
   auto result = proto::handshake(proto::socketPath(), hello, kAnswerTimeout);
   if (result.outcome == proto::HandshakeOutcome::Silent) quietUntil_ = Clock::now() + kSilenceBackoff;
   if (result.outcome != proto::HandshakeOutcome::Connected) return statusOf(result.outcome);

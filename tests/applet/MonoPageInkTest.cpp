@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "applet/MonoPage.h"
-#include "applet/Utf8.h"
+#include "base/Utf8.h"
 #include "applet/resources/AppletResources.h"
 #include "data/AirfieldsLoader.h"
 #include "lcd/objects/CLCDStreamingText.h"
@@ -36,7 +36,7 @@ bool KeepsEveryRow(char16_t c)
 std::string Shown(char16_t c)
 {
     std::ostringstream out;
-    out << '\'' << Utf16ToUtf8(std::u16string(1, c)) << "' (U+" << std::hex << std::uppercase << int(c) << ')';
+    out << '\'' << pistevo::Utf16ToUtf8(std::u16string(1, c)) << "' (U+" << std::hex << std::uppercase << int(c) << ')';
     return out.str();
 }
 
@@ -121,7 +121,7 @@ TEST_F(MonoPageInkTest, NoCapitalDigitOrPointOfASampleAirfieldIsCut)
                 }
                 const int allowance = KeepsEveryRow(c) ? 0 : 1;
                 const std::string where =
-                    airbase.name + ", " + name + " \"" + Utf16ToUtf8(text) + "\", " + Shown(c) + ": ink on rows " + std::to_string(lineTop + ink.top) + " to " +
+                    airbase.name + ", " + name + " \"" + pistevo::Utf16ToUtf8(text) + "\", " + Shown(c) + ": ink on rows " + std::to_string(lineTop + ink.top) + " to " +
                     std::to_string(lineTop + ink.bottom - 1) + ", box rows " + std::to_string(boxTop) + " to " +
                     std::to_string(boxBottom - 1);
                 EXPECT_GE(lineTop + ink.top, boxTop - allowance) << where;
