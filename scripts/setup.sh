@@ -9,7 +9,7 @@ packages=(
   # toolchain
   build-essential cmake pkg-config clang-14 libclang-rt-14-dev python3
   # airfield data and the command line
-  libtinyxml-dev nlohmann-json3-dev libcli11-dev
+  libtinyxml-dev nlohmann-json3-dev libcli11-dev libcsv-dev
   # drawing and text
   libpng-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-liberation2
   # the picture scripts

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,10 +51,11 @@ TEST(InstallTest, EveryFileLandsInItsPlace)
     const fs::path bin = kPrefix / INSTALL_BINDIR;
     const fs::path data = kPrefix / INSTALL_DATADIR;
     for (const fs::path& file :
-         {bin / "pistevo", bin / "lcd-emulator", kPrefix / INSTALL_LIBDIR / "pistevo" / "liblcd-virtual.so",
+         {bin / "pistevo", bin / "lcd-emulator", bin / "pistevo-import", kPrefix / INSTALL_LIBDIR / "pistevo" / "liblcd-virtual.so",
           data / "applications" / "pistevo.desktop", data / "applications" / "lcd-emulator.desktop",
           kPrefix / INSTALL_SYSCONFDIR / "xdg" / "autostart" / "pistevo.desktop", data / "pistevo" / "Airfields.xml",
-          kPrefix / INSTALL_MANDIR / "man1" / "pistevo.1", kPrefix / INSTALL_MANDIR / "man1" / "lcd-emulator.1"}) {
+          kPrefix / INSTALL_MANDIR / "man1" / "pistevo.1", kPrefix / INSTALL_MANDIR / "man1" / "lcd-emulator.1",
+          kPrefix / INSTALL_MANDIR / "man1" / "pistevo-import.1"}) {
         EXPECT_TRUE(fs::is_regular_file(file)) << file;
     }
     for (int size : kIconSizes) {
@@ -138,6 +140,19 @@ TEST(InstallTest, TheInstalledAppletTurnsItsAutostartOnAndOff)
     EXPECT_FALSE(fs::exists(entry));
 }
 
+TEST(InstallTest, TheInstalledImporterWritesAFileThatTheInstalledAppletChecks)
+{
+    emulator_test::TempDir out;
+    const std::string file = out.path() + "/Airfields.xml";
+    const auto imported = runProgram({(kPrefix / INSTALL_BINDIR / "pistevo-import").string(),
+                                      PISTEVO_SOURCE_DIR "/tests/tools/pistevo-import/fixtures/sample", "--icao",
+                                      "UGSB,UGKO,UGTB", "-o", file});
+    ASSERT_EQ(imported.exitStatus, 0) << imported.err;
+    const auto checked = runProgram({(kPrefix / INSTALL_BINDIR / "pistevo").string(), "--check", file});
+    EXPECT_EQ(checked.exitStatus, 0) << checked.err;
+    EXPECT_EQ(std::count(checked.out.begin(), checked.out.end(), '\n'), 3) << checked.out;
+}
+
 // Every long option that a program's --help lists.
 std::set<std::string> LongOptions(const std::string& help)
 {
@@ -155,7 +170,7 @@ TEST(InstallTest, TheManualPagesAreCleanAndCoverEveryOptionOfHelp)
     if (!fs::exists(groff)) {
         GTEST_SKIP() << "groff is missing (scripts/setup.sh installs it)";
     }
-    for (const std::string program : {"pistevo", "lcd-emulator"}) {
+    for (const std::string program : {"pistevo", "lcd-emulator", "pistevo-import"}) {
         SCOPED_TRACE(program);
         const fs::path page = kPrefix / INSTALL_MANDIR / "man1" / (program + ".1");
         const auto check = runProgram({groff.string(), "-man", "-Tutf8", "-ww", "-z", page.string()});

@@ -1,0 +1,3 @@
+#include "tools/pistevo-import/ImportError.h"
+
+ImportError::ImportError(const std::string& message) : std::runtime_error(message) {}
