@@ -84,7 +84,15 @@ void AirfieldsLocation::Load(std::vector<AirbaseInfo>& list, AirfieldsLoadReport
 
 std::string AirfieldsLocation::FailureMessage(const AirfieldsLoadError& error) const
 {
-    std::string message = path + ": " + error.what();
+    std::string message = path;
+    if (error.Line() > 0) {
+        message += ":" + std::to_string(error.Line());
+    }
+    message += ": ";
+    if (!error.Airfield().empty()) {
+        message += error.Airfield() + ": ";
+    }
+    message += error.what();
     if (error.Reason().empty()) {
         return message;
     }

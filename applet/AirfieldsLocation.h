@@ -7,9 +7,10 @@
 // launcher starts programs in the home directory, where no such file lives.
 //
 // The location also words what the user reads when the file does not load,
-// in every mode alike: first "FILE: MESSAGE", then the system's reason when
-// the file could not be read, then, when it was searched for, where it was
-// looked for and which file to create.
+// in every mode alike: first "FILE: MESSAGE", or "FILE:LINE: MESSAGE" and
+// "FILE:LINE: airfield N (ICAO): MESSAGE" where the fault has a place in the
+// file, then the system's reason when the file could not be read, then, when
+// it was searched for, where it was looked for and which file to create.
 
 #include <string>
 #include <vector>

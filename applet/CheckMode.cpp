@@ -74,7 +74,15 @@ int CheckMode::Run(std::ostream& out, std::ostream& err) const
 void CheckMode::CheckLoaded(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,
                             CheckWarnings& warnings)
 {
+    CheckBareAmpersands(report, warnings);
     CheckDuplicateIcaoCodes(airbases, report, warnings);
+}
+
+void CheckMode::CheckBareAmpersands(const AirfieldsLoadReport& report, CheckWarnings& warnings)
+{
+    for (size_t line : report.bareAmpersands) {
+        warnings.Warn("bare &", line, "an & that starts no character reference is kept as it stands; write &amp; for it");
+    }
 }
 
 void CheckMode::CheckDuplicateIcaoCodes(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,

@@ -35,6 +35,9 @@ public:
                             CheckWarnings& warnings);
 
 private:
+    // An '&' that starts no reference: read as itself, but other XML tools
+    // refuse the file.
+    static void CheckBareAmpersands(const AirfieldsLoadReport& report, CheckWarnings& warnings);
     // Two airfields of one ICAO code: --show and the reload's "same
     // airfield" find only the first.
     static void CheckDuplicateIcaoCodes(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,

@@ -6,3 +6,8 @@ AirfieldsLoadError::AirfieldsLoadError(const std::string& message, std::string r
     : std::runtime_error(message), reason(std::move(reason))
 {
 }
+
+AirfieldsLoadError::AirfieldsLoadError(const std::string& message, size_t line, std::string airfield)
+    : std::runtime_error(message), line(line), airfield(std::move(airfield))
+{
+}

@@ -1,8 +1,9 @@
 #pragma once
 // Where the airfields of a load stand in the file, for what tells the user
 // about them: the line of each "Airbase" element and of each of its fifteen
-// fields, one entry per record the load appended, in the same order. Lines
-// count from 1, as editors do.
+// fields, one entry per record the load appended, in the same order; and what
+// the load let pass that the user may want to mend. Lines count from 1, as
+// editors do.
 
 #include <array>
 #include <cstddef>
@@ -16,6 +17,10 @@ struct AirfieldsLoadReport {
     };
 
     std::vector<AirbaseLines> airbases;
+    // The lines holding an '&' that starts neither a character reference
+    // nor a named entity ("Airport & Co"), each once. Such an '&' is read as
+    // itself, but it makes the file one that other XML tools refuse.
+    std::vector<size_t> bareAmpersands;
 
     // How a message names an airfield: "airfield 4" (its place in the list,
     // from 1) and, where it has one, its ICAO code: "airfield 4 (UGSB)". The

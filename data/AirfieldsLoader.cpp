@@ -49,6 +49,46 @@ static_assert(kFields.size() == std::tuple_size_v<decltype(AirfieldsLoadReport::
     throw AirfieldsLoadError(message);
 }
 
+[[noreturn]] void FailAt(const std::string& message, size_t line, std::string airfield = {})
+{
+    throw AirfieldsLoadError(message, line, std::move(airfield));
+}
+
+size_t RowOf(const TiXmlBase& node)
+{
+    return static_cast<size_t>(std::max(node.Row(), 0));
+}
+
+// The line of each offset into `text`, counted from 1; each line once, for
+// offsets in ascending order.
+std::vector<size_t> LinesOf(std::string_view text, const std::vector<size_t>& offsets)
+{
+    std::vector<size_t> lines;
+    size_t line = 1;
+    size_t counted = 0;  // the offset up to which line breaks are counted
+    for (size_t offset : offsets) {
+        line += static_cast<size_t>(std::count(text.begin() + counted, text.begin() + offset, '\n'));
+        counted = offset;
+        if (lines.empty() || lines.back() != line) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+size_t LineOf(std::string_view text, size_t offset)
+{
+    return LinesOf(text, {offset}).front();
+}
+
+// The ICAO code of an airbase, for naming it in a message: the text of its
+// first "icao" element wherever it stands, or nothing.
+std::string IcaoOf(const TiXmlElement& airbase)
+{
+    const TiXmlElement* icao = airbase.FirstChildElement("icao");
+    return icao != nullptr && icao->FirstChildElement() == nullptr ? AirfieldsLoader::ElementText(*icao) : "";
+}
+
 std::string SystemReason(int error)
 {
     return std::generic_category().message(error);
@@ -141,53 +181,72 @@ void AirfieldsLoader::LoadAirfieldsFrom(std::string_view bytes, std::vector<Airb
         Fail("bad parse");
     }
     const std::string text = XmlNestingScan::Normalise(bytes);
-    if (!XmlNestingScan::Accepts(text, {kMaxNesting, kMaxAttributes, kMaxNodes})) {
-        Fail("bad parse");
+    XmlNestingScan::Findings findings;
+    if (!XmlNestingScan::Accepts(text, {kMaxNesting, kMaxAttributes, kMaxNodes}, &findings)) {
+        FailAt("bad parse", findings.refusedAt == std::string::npos ? 0 : LineOf(text, findings.refusedAt));
     }
     TiXmlDocument document;
-    document.Parse(text.c_str());
+    // A copy only where there is an '&' to keep: the file may be 4 MiB.
+    const std::string kept =
+        findings.bareAmpersands.empty() ? std::string() : XmlNestingScan::KeepBareAmpersands(text, findings.bareAmpersands);
+    document.Parse((findings.bareAmpersands.empty() ? text : kept).c_str());
     if (document.Error()) {
-        Fail("bad parse");
+        // 0 where TinyXML knows no place: no line is better than a wrong one.
+        FailAt("bad parse", static_cast<size_t>(std::max(document.ErrorRow(), 0)));
     }
     const TiXmlElement* root = document.FirstChildElement();
     if (root == nullptr) {
         Fail("bad root: no element");
     }
     if (root->ValueStr() != "Airfields") {
-        Fail("bad root: " + root->ValueStr());
+        FailAt("bad root: " + root->ValueStr(), RowOf(*root));
     }
+    size_t position = 0;
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         AirfieldsLoadReport::AirbaseLines lines;
-        list.push_back(ParseAirbase(*child, lines));
+        list.push_back(ParseAirbase(*child, ++position, lines));
         if (report != nullptr) {
             report->airbases.push_back(lines);
         }
+    }
+    if (report != nullptr) {
+        report->bareAmpersands = LinesOf(text, findings.bareAmpersands);
     }
 }
 
 AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element)
 {
     AirfieldsLoadReport::AirbaseLines lines;
-    return ParseAirbase(element, lines);
+    return ParseAirbase(element, 0, lines);
 }
 
-AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element, AirfieldsLoadReport::AirbaseLines& lines)
+AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element, size_t position,
+                                          AirfieldsLoadReport::AirbaseLines& lines)
 {
     if (element.ValueStr() != "Airbase") {
-        Fail("bad airbase: " + element.ValueStr());
+        FailAt("bad airbase: " + element.ValueStr(), RowOf(element));
     }
+    const std::string airfield = position == 0 ? "" : AirfieldsLoadReport::AirfieldName(position, IcaoOf(element));
     AirbaseInfo airbase;
-    lines.airbase = static_cast<size_t>(element.Row());
+    lines.airbase = RowOf(element);
+    // Where a field is missing the fault is at the element in its place, or,
+    // at the end of the airbase, after the field before it.
+    size_t lastLine = lines.airbase;
     const TiXmlElement* cursor = element.FirstChildElement();
     for (size_t i = 0; i < kFields.size(); ++i) {
         const Field& field = kFields[i];
         if (cursor == nullptr || cursor->ValueStr() != field.name) {
-            Fail(std::string("no ") + field.name + " attribute");
+            FailAt(std::string("no ") + field.name + " attribute", cursor ? RowOf(*cursor) : lastLine, airfield);
         }
-        lines.fields[i] = static_cast<size_t>(cursor->Row());
+        lastLine = lines.fields[i] = RowOf(*cursor);
+        // A field holds a text; markup inside it is a mistake, which an
+        // empty or odd value would hide.
+        if (const TiXmlElement* inner = cursor->FirstChildElement()) {
+            FailAt("bad parse", RowOf(*inner), airfield);
+        }
         airbase.*field.text = ElementText(*cursor);
         if ((airbase.*field.text).size() > kMaxFieldBytes) {
-            Fail("bad parse");
+            FailAt("bad parse", lastLine, airfield);
         }
         cursor = cursor->NextSiblingElement();
     }
@@ -196,8 +255,10 @@ AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element, Airfields
 
 std::string AirfieldsLoader::ElementText(const TiXmlElement& element)
 {
+    // A comment, a processing instruction or a declaration alone is no
+    // value: a value commented out leaves the field empty.
     const TiXmlNode* only = element.FirstChild();
-    if (only == nullptr || only != element.LastChild()) {
+    if (only == nullptr || only != element.LastChild() || only->ToText() == nullptr) {
         return {};
     }
     return only->ValueStr();

@@ -4,8 +4,9 @@
 // Every fault stops the load with an AirfieldsLoadError (a std::runtime_error)
 // whose message is one of the fixed texts ("bad parse", "bad root: NAME",
 // "bad airbase: NAME", "no FIELD attribute") and which carries the system's
-// reason when the file could not be opened or read; records appended before
-// the fault stay in the list.
+// reason when the file could not be opened or read, or else the line of the
+// fault and the airbase it is in; records appended before the fault stay in
+// the list.
 
 #include <cstddef>
 #include <string>
@@ -59,13 +60,16 @@ public:
     // One child element of the root, which must be a complete "Airbase".
     static AirbaseInfo ParseAirbase(const TiXmlElement& element);
 
-    // The value of the element's only child node; empty when it has none or
-    // more than one.
+    // The value of the element's only child node when that is a text or a
+    // CDATA section; empty otherwise (none, more than one, a comment, ...).
     static std::string ElementText(const TiXmlElement& element);
 
 private:
-    // ParseAirbase, noting the lines of the element and its fields in `lines`.
-    static AirbaseInfo ParseAirbase(const TiXmlElement& element, AirfieldsLoadReport::AirbaseLines& lines);
+    // ParseAirbase of the airbase at `position` in the list (from 1; 0 where
+    // it is not known), noting the lines of the element and its fields in
+    // `lines`.
+    static AirbaseInfo ParseAirbase(const TiXmlElement& element, size_t position,
+                                    AirfieldsLoadReport::AirbaseLines& lines);
 
     std::string fileName;
 };

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdint>
+#include <utility>
 
 #include <tinyxml.h>
 
@@ -50,10 +51,14 @@ constexpr std::array<std::string_view, 5> kNamedEntities = {"&amp;", "&lt;", "&g
 
 }  // namespace
 
-bool XmlNestingScan::Accepts(std::string_view document, const Limits& limits)
+bool XmlNestingScan::Accepts(std::string_view document, const Limits& limits, Findings* findings)
 {
     XmlNestingScan scan(document, limits);
-    return scan.Run();
+    const bool accepted = scan.Run();
+    if (findings != nullptr) {
+        *findings = std::move(scan.found);
+    }
+    return accepted;
 }
 
 std::string XmlNestingScan::Normalise(std::string_view bytes)
@@ -74,6 +79,20 @@ std::string XmlNestingScan::Normalise(std::string_view bytes)
     return text;
 }
 
+std::string XmlNestingScan::KeepBareAmpersands(std::string_view document, const std::vector<size_t>& bareAmpersands)
+{
+    std::string kept;
+    kept.reserve(document.size() + bareAmpersands.size() * 4);
+    size_t start = 0;
+    for (size_t offset : bareAmpersands) {
+        kept.append(document.substr(start, offset + 1 - start));
+        kept += "amp;";
+        start = offset + 1;
+    }
+    kept.append(document.substr(start));
+    return kept;
+}
+
 bool XmlNestingScan::Run()
 {
     if (At(0, kUtf8Marks[0])) {
@@ -83,6 +102,9 @@ bool XmlNestingScan::Run()
     // anything that does not start with '<'.
     for (size_t at = SkipSpace(0); at < text.size() && text[at] == '<'; at = SkipSpace(at)) {
         const Node kind = Identify(at);
+        if (kind == Node::Declaration) {
+            declarationAt = at;
+        }
         at = kind == Node::Element ? Element(at) : Leaf(kind, at);
         if (at == kStop) {
             break;
@@ -143,7 +165,7 @@ size_t XmlNestingScan::Content(size_t at)
 size_t XmlNestingScan::StartTag(size_t at)
 {
     if (open.size() + 1 > limits.depth || !CountNode()) {
-        return Refuse();
+        return Refuse(at);
     }
     const size_t name = SkipSpace(at + 1);
     at = SkipName(name);
@@ -164,7 +186,7 @@ size_t XmlNestingScan::StartTag(size_t at)
             return at + 1;
         }
         if (++attributes > limits.attributes || !CountNode()) {
-            return Refuse();
+            return Refuse(at);
         }
         at = Attribute(at, nullptr);
         if (at >= text.size()) {
@@ -191,7 +213,7 @@ size_t XmlNestingScan::EndTag(size_t at)
 size_t XmlNestingScan::Leaf(Node kind, size_t at)
 {
     if (!CountNode()) {
-        return Refuse();
+        return Refuse(at);
     }
     switch (kind) {
     case Node::Declaration:
@@ -250,7 +272,7 @@ size_t XmlNestingScan::BareValue(size_t at) const
 size_t XmlNestingScan::Text(size_t at)
 {
     if (!CountNode()) {
-        return Refuse();
+        return Refuse(at);
     }
     // Plain ASCII other than '&' is one character whatever the encoding, and
     // white space too; only the rest needs TinyXML's character reading.
@@ -268,7 +290,7 @@ size_t XmlNestingScan::Character(size_t at, char end)
         return text[at] == '&' ? Entity(at, end) : at + 1;
     }
     if (at + length > text.size() || text.substr(at + 1, length - 1).find(end) != std::string_view::npos) {
-        return Refuse();
+        return Refuse(at);
     }
     return at + length;
 }
@@ -283,7 +305,8 @@ size_t XmlNestingScan::Entity(size_t at, char end)
             return at + name.size();
         }
     }
-    return at + 1;  // a lone '&' is itself
+    found.bareAmpersands.push_back(at);  // TinyXML would drop it
+    return at + 1;
 }
 
 size_t XmlNestingScan::CharacterReference(size_t at, char end)
@@ -304,28 +327,42 @@ size_t XmlNestingScan::CharacterReference(size_t at, char end)
         }
     }
     if (text.substr(at, semicolon - at).find(end) != std::string_view::npos) {
-        return Refuse();
+        return Refuse(at);
     }
     // Outside UTF-8 TinyXML stores a reference as the one byte (char)code,
     // which the texts' reading takes as Windows-1252: a code above 0xFF loses
     // its high bits (its digits may even overflow TinyXML's count), and one
     // from 0x80 to 0x9F, a C1 control, comes out as a Windows-1252 character.
-    if (!utf8 && !MeansItsByte(text.substr(digits, semicolon - digits), hex)) {
-        return Refuse();
+    // No digits at all are code 0 to TinyXML.
+    const uint32_t code = CodeOf(text.substr(digits, semicolon - digits), hex);
+    if (!IsXmlCharacter(code) || (!utf8 && !MeansItsByte(code))) {
+        return Refuse(at);
     }
     return semicolon + 1;
 }
 
-bool XmlNestingScan::MeansItsByte(std::string_view digits, bool hex)
+uint32_t XmlNestingScan::CodeOf(std::string_view digits, bool hex)
 {
-    // Counted up to the first value past a byte, so that no run of digits
-    // overflows.
-    unsigned code = 0;
+    constexpr uint32_t kPastLast = 0x110000;
+    uint32_t code = 0;
     for (char digit : digits) {
-        const auto value = static_cast<unsigned>(digit <= '9' ? digit - '0' : Lower(digit) - 'a' + 10);
-        code = std::min(code * (hex ? 16 : 10) + value, 0x100u);
+        const auto value = static_cast<uint32_t>(digit <= '9' ? digit - '0' : Lower(digit) - 'a' + 10);
+        code = std::min(code * (hex ? 16 : 10) + value, kPastLast);
     }
+    return code;
+}
+
+bool XmlNestingScan::MeansItsByte(uint32_t code)
+{
     return code < 0x80 || (code > 0x9F && code <= 0xFF);
+}
+
+bool XmlNestingScan::IsXmlCharacter(uint32_t code)
+{
+    if (code < 0x20) {
+        return code == 0x9 || code == 0xA || code == 0xD;
+    }
+    return (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF && code <= 0x10FFFF;
 }
 
 size_t XmlNestingScan::Declaration(size_t at)
@@ -354,7 +391,7 @@ size_t XmlNestingScan::Declaration(size_t at)
 void XmlNestingScan::DecideEncoding()
 {
     if (declaredEncoding.find('&') != std::string_view::npos) {
-        refused = true;  // an encoding name spelt with references: nobody writes that
+        Refuse(declarationAt);  // an encoding name spelt with references: nobody writes that
         return;
     }
     const auto startsWith = [&](std::string_view prefix) { return AtIgnoringCase(declaredEncoding, prefix); };
@@ -367,8 +404,11 @@ bool XmlNestingScan::CountNode()
     return ++nodes <= limits.nodes;
 }
 
-size_t XmlNestingScan::Refuse()
+size_t XmlNestingScan::Refuse(size_t at)
 {
+    if (!refused) {
+        found.refusedAt = at;
+    }
     refused = true;
     return kStop;
 }

@@ -22,9 +22,19 @@
 // does. Comments, CDATA sections and unknown tags are read byte for byte.
 // In a document TinyXML does not read as UTF-8 it also refuses a character
 // reference that the one byte TinyXML stores for it cannot show: a code above
-// 0xFF, or a C1 control (0x80 to 0x9F), which would read as Windows-1252.
+// 0xFF, or a C1 control (0x80 to 0x9F), which would read as Windows-1252. In
+// any document it refuses a reference to a character XML does not allow (a
+// control other than tab, line feed and carriage return, a surrogate, U+FFFE,
+// U+FFFF, or beyond U+10FFFF), which TinyXML would store as that control or
+// as bytes that are no character at all.
+//
+// TinyXML drops an '&' that starts neither a character reference nor one of
+// its five named entities ("Airport & Co" would read "Airport  Co"); the scan
+// notes where each such '&' stands in a text or an attribute value, so that
+// the loader can keep it as the user wrote it.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,12 +47,26 @@ public:
         size_t nodes;       // every node TinyXML makes, attributes included
     };
 
+    // What a scan found besides its verdict.
+    struct Findings {
+        // Where the document was refused (the start of what it refused);
+        // npos where it was accepted, or refused for no place in it.
+        size_t refusedAt = std::string_view::npos;
+        // The offset of every '&' that TinyXML would drop, in order.
+        std::vector<size_t> bareAmpersands;
+    };
+
     // `document` is the text as TinyXML gets it from a file: up to its first
     // NUL, with CR LF and lone CR turned into LF (see Normalise).
-    static bool Accepts(std::string_view document, const Limits& limits);
+    static bool Accepts(std::string_view document, const Limits& limits, Findings* findings = nullptr);
 
     // What TinyXML's file loading does to the bytes before parsing.
     static std::string Normalise(std::string_view bytes);
+
+    // The document with each '&' at `bareAmpersands` (the offsets a scan
+    // found) written as "&amp;", which TinyXML reads as the '&' the user
+    // wrote. No line break is added, so TinyXML's lines stay the file's.
+    static std::string KeepBareAmpersands(std::string_view document, const std::vector<size_t>& bareAmpersands);
 
 private:
     enum class Node { Declaration, Comment, Cdata, Unknown, Element };
@@ -69,12 +93,17 @@ private:
     size_t Character(size_t at, char end);
     size_t Entity(size_t at, char end);
     size_t CharacterReference(size_t at, char end);
+    // A reference's code, counted no further than the first value past
+    // the last character, so that no run of digits overflows.
+    static uint32_t CodeOf(std::string_view digits, bool hex);
     // Whether a reference's code, outside UTF-8, is shown as itself.
-    static bool MeansItsByte(std::string_view digits, bool hex);
+    static bool MeansItsByte(uint32_t code);
+    static bool IsXmlCharacter(uint32_t code);
     size_t Declaration(size_t at);
     void DecideEncoding();
     bool CountNode();
-    size_t Refuse();
+    // Refuses the document for what starts at `at`.
+    size_t Refuse(size_t at);
     size_t SkipSpace(size_t at) const;
     size_t SkipName(size_t at) const;
     size_t SkipPast(size_t at, std::string_view end) const;
@@ -86,6 +115,8 @@ private:
     Limits limits;
     std::vector<std::string_view> open;  // names of the open elements, innermost last
     std::string_view declaredEncoding;   // of the declaration last read
+    size_t declarationAt = 0;            // where that declaration starts
+    Findings found;
     size_t nodes = 0;
     bool utf8 = false;     // TinyXML's encoding, once it has decided
     bool decided = false;  // whether the encoding is settled

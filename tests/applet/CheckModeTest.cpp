@@ -23,7 +23,7 @@ TEST(CheckMode, WritesAllLinesOrNone)
     std::ostringstream err;
     EXPECT_EQ(CheckMode(AirfieldsLocation::Named("../data/fixtures/bad-airbase.xml")).Run(out, err), 1);
     EXPECT_EQ(out.str(), "") << "the airbase loaded before the fault is not printed";
-    EXPECT_EQ(err.str(), "../data/fixtures/bad-airbase.xml: bad airbase: Airport\n");
+    EXPECT_EQ(err.str(), "../data/fixtures/bad-airbase.xml:3: bad airbase: Airport\n");
 }
 
 // One airbase per line after the root's, with the given ICAO code.
@@ -41,6 +41,7 @@ std::string AirfieldsWithCodes(const std::vector<std::string>& codes)
 struct CheckRun {
     int status;
     std::string err;
+    std::string out;
 };
 
 CheckRun CheckText(const std::string& text)
@@ -55,7 +56,7 @@ CheckRun CheckText(const std::string& text)
     for (size_t at; (at = printed.find(file)) != std::string::npos;) {
         printed.replace(at, file.size(), "F");
     }
-    return {status, printed};
+    return {status, printed, out.str()};
 }
 
 TEST(CheckMode, WarnsOfEachAirfieldWhoseIcaoCodeCameBefore)
@@ -67,6 +68,16 @@ TEST(CheckMode, WarnsOfEachAirfieldWhoseIcaoCodeCameBefore)
               "F:7: warning: airfield 6 (UGSB): duplicate ICAO code, as airfield 1 (UGSB) (line 2)\n"
               "F:8: warning: airfield 7 (UGKO): duplicate ICAO code, as airfield 2 (UGKO) (line 3)\n")
         << "case and surrounding space do not tell codes apart; fields without a code are no duplicates";
+}
+
+TEST(CheckMode, WarnsOfAnAmpersandThatStartsNoReferenceAndKeepsIt)
+{
+    const CheckRun run = CheckText(AirfieldsWithCodes({"UGSB", "R&D", "&#x41;&amp;"}));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "F:3: warning: an & that starts no character reference is kept as it stands; write &amp; for "
+                       "it\n");
+    EXPECT_NE(run.out.find(R"("icao":"R&D")"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(R"("icao":"A&")"), std::string::npos) << run.out;
 }
 
 TEST(CheckMode, SummarisesWarningsBeyondTenOfAKind)

@@ -175,7 +175,7 @@ TEST_F(Pistevo, TheFileCanComeFromEitherOption)
     EXPECT_EQ(Run({"--airfields", "Airfields.xml", "--check"}, scratch).out, expected);
     EXPECT_EQ(Run({"--check", "--airfields", "Airfields.xml"}, scratch).out, expected);
     EXPECT_EQ(Run({"--check", "Airfields.xml", "--airfields", "Airfields.xml"}, scratch).out, expected);
-    EXPECT_EQ(Run({"--airfields", "other.xml", "--check"}, scratch).err, "other.xml: bad airbase: Airport\n");
+    EXPECT_EQ(Run({"--airfields", "other.xml", "--check"}, scratch).err, "other.xml:3: bad airbase: Airport\n");
 }
 
 struct LoadErrorCase {
@@ -188,11 +188,11 @@ TEST_F(Pistevo, ALoadErrorIsFileColonMessageWithNothingOnStdout)
     const LoadErrorCase cases[] = {
         {"no-such-file.xml", "no-such-file.xml: bad parse\npistevo: no-such-file.xml: No such file or directory\n"},
         {".", ".: bad parse\npistevo: .: Is a directory\n"},
-        {"malformed.xml", "malformed.xml: bad parse\n"},
-        {"lower-case-root.xml", "lower-case-root.xml: bad root: airfields\n"},
+        {"malformed.xml", "malformed.xml:4: bad parse\n"},
+        {"lower-case-root.xml", "lower-case-root.xml:1: bad root: airfields\n"},
         {"comment-only.xml", "comment-only.xml: bad root: no element\n"},
-        {"bad-airbase.xml", "bad-airbase.xml: bad airbase: Airport\n"},
-        {"missing-notes.xml", "missing-notes.xml: no notes attribute\n"},
+        {"bad-airbase.xml", "bad-airbase.xml:3: bad airbase: Airport\n"},
+        {"missing-notes.xml", "missing-notes.xml:2: airfield 1: no notes attribute\n"},
     };
     for (const auto& c : cases) {
         const Result result = Run({"--check", c.file}, fixtures);
@@ -239,7 +239,7 @@ TEST_F(Pistevo, WithoutANameTheFileIsTheCurrentDirectorysThenTheUsersConfigurati
     fs::copy_file(fixtures / "bad-airbase.xml", work / "Airfields.xml");
     const Result local = Run({"--check"}, work, environment);
     EXPECT_EQ(local.status, 1);
-    EXPECT_EQ(local.err, (fs::canonical(work) / "Airfields.xml").string() + ": bad airbase: Airport\n");
+    EXPECT_EQ(local.err, (fs::canonical(work) / "Airfields.xml").string() + ":3: bad airbase: Airport\n");
 }
 
 TEST_F(Pistevo, CheckReadsStandardInputForADash)
@@ -249,7 +249,7 @@ TEST_F(Pistevo, CheckReadsStandardInputForADash)
     EXPECT_EQ(JsonLines(result.out).size(), 2u);
     const Result bad = Run({"--airfields", "-", "--check"}, scratch, {}, fixtures / "bad-airbase.xml");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "-: bad airbase: Airport\n");
+    EXPECT_EQ(bad.err, "-:3: bad airbase: Airport\n");
     const Result empty = Run({"--check", "-"}, scratch, {}, "/dev/null");
     EXPECT_EQ(empty.status, 1);
     EXPECT_EQ(empty.err, "-: bad parse\n");

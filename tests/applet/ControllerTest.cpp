@@ -126,7 +126,7 @@ TEST_F(ControllerTest, ALoadErrorNamesTheFileAndEndsTheRunWithoutPagesOrTimer)
     const std::string file = SourceFile("tests/applet/fixtures/malformed.xml");
     MakeController(file);
     EXPECT_EQ(Run(5), CRididIdiVaroDlg::kStartFailed);
-    EXPECT_EQ(controller->StartFailure(), file + ": bad parse");
+    EXPECT_EQ(controller->StartFailure(), file + ":4: bad parse");
     EXPECT_EQ(shell.TimerTicks(), 0);
     EXPECT_EQ(controller->Mono().m_monoName, nullptr);
     EXPECT_EQ(controller->Color().m_colorName, nullptr);

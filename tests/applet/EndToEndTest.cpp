@@ -285,7 +285,7 @@ TEST_F(EndToEndTest, ABadFileOrAMissingServiceEndsTheRunWithTheReason)
     const std::string malformed = std::string(PISTEVO_SOURCE_DIR) + "/tests/applet/fixtures/malformed.xml";
     const auto bad = emulator_test::runProgram({PISTEVO_EXECUTABLE, "--airfields", malformed}, environment);
     EXPECT_EQ(bad.exitStatus, 1);
-    EXPECT_NE(bad.err.find(malformed + ": bad parse\n"), std::string::npos) << bad.err;
+    EXPECT_NE(bad.err.find(malformed + ":4: bad parse\n"), std::string::npos) << bad.err;
 
     auto env = environment;
     env["LCD_SERVICE_LIBRARY"] = directory.path() + "/no-such-service.so";

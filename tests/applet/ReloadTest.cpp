@@ -129,7 +129,7 @@ TEST_F(ReloadTest, AFileThatIsNoLongerAnAirfieldsFileKeepsTheListAndSaysWhy)
 {
     RunWithReload(1, [&] { SaveText("<Airfields><Oops/></Airfields>"); }, [&] { ExpectSecondOfThreeShown(); });
     EXPECT_EQ(problems,
-              std::vector<std::string>{file + ": bad airbase: Oops\npistevo: still showing the airfields loaded before"});
+              std::vector<std::string>{file + ":1: bad airbase: Oops\npistevo: still showing the airfields loaded before"});
 }
 
 TEST_F(ReloadTest, ARemovedFileKeepsTheListAndSaysWhy)
@@ -195,7 +195,7 @@ TEST_F(ReloadTest, TheApplicationTellsOfAFailedReloadOnStderrAndOnTheDesktop)
         setenv("XDG_RUNTIME_DIR", previous.c_str(), 1);
     }
 
-    const std::string message = file + ": bad airbase: Oops\npistevo: still showing the airfields loaded before";
+    const std::string message = file + ":1: bad airbase: Oops\npistevo: still showing the airfields loaded before";
     EXPECT_EQ(err.str(), message + "\n");
     std::vector<std::string> notifications;
     for (const std::string& call : shell.Calls()) {

@@ -92,7 +92,7 @@ TEST_F(RenderModeTest, ALoadErrorWritesNothing)
 {
     const std::string file = Source("tests/applet/fixtures/malformed.xml");
     EXPECT_EQ(RenderMode(AirfieldsLocation::Named(file), (directory / "pages").string()).Run(out, err), 1);
-    EXPECT_EQ(err.str(), file + ": bad parse\n");
+    EXPECT_EQ(err.str(), file + ":4: bad parse\n");
     EXPECT_EQ(out.str(), "");
     EXPECT_FALSE(fs::exists(directory / "pages"));
 }

@@ -60,9 +60,9 @@ TEST_F(StartFailureTest, AFileThatDoesNotLoadIsShownOnStderrAndOnTheDesktop)
     std::ostringstream err;
     CRididIdiVaroApp app(AppletResources(), AirfieldsLocation::Named(file), err);
     EXPECT_EQ(app.Run(), 1);
-    EXPECT_EQ(err.str(), file + ": bad parse\n");
+    EXPECT_EQ(err.str(), file + ":4: bad parse\n");
     EXPECT_EQ(Notifications(),
-              std::vector<std::string>{"Critical notification (run ends) Pistevo: " + file + ": bad parse"});
+              std::vector<std::string>{"Critical notification (run ends) Pistevo: " + file + ":4: bad parse"});
 }
 
 TEST_F(StartFailureTest, ASecondInstanceIsShownOnStderrAndOnTheDesktop)

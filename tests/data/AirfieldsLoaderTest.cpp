@@ -167,14 +167,150 @@ TEST(AirfieldsLoader, OnlyTheFirstTopLevelElementIsRead)
     EXPECT_EQ(LoadErrorFrom("<!-- prolog --><Other/><Airfields/>"), "bad root: Other");
 }
 
-TEST(AirfieldsLoader, ALoneNestedElementGivesItsName)
+// A file of two airbases, one a line from line 2: UGSB, then UGKO with the
+// element of `field` replaced by `replacement` (or left out).
+std::string TwoAirbases(const std::string& field = "", const std::string& replacement = "")
 {
-    std::string document = AirbaseWithout("");
-    document.replace(document.find("<notes>x</notes>"), 16, "<notes><b>bold</b></notes>");
+    const auto airbase = [](const std::string& icao, const std::string& field, const std::string& replacement) {
+        std::string line = "<Airbase>";
+        for (const char* name : kFieldNames) {
+            const std::string text = std::string(name) == "icao" ? icao : "x";
+            line += name == field ? replacement : std::string("<") + name + ">" + text + "</" + name + ">";
+        }
+        return line + "</Airbase>\n";
+    };
+    return "<Airfields>\n" + airbase("UGSB", "", "") + airbase("UGKO", field, replacement) + "</Airfields>\n";
+}
+
+struct LocatedCase {
+    const char* what;
+    std::string document;
+    // "LINE|AIRFIELD|MESSAGE" of the error, or "" where the file loads.
+    std::string expected;
+};
+
+void PrintTo(const LocatedCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
+class Located : public testing::TestWithParam<LocatedCase> {};
+
+TEST_P(Located, SaysWhereTheFaultIs)
+{
     std::vector<AirbaseInfo> list;
-    AirfieldsLoader::LoadAirfieldsFrom(document, list);
-    ASSERT_EQ(list.size(), 1u);
-    EXPECT_EQ(list[0].notes, "b");
+    std::string found;
+    try {
+        AirfieldsLoader::LoadAirfieldsFrom(GetParam().document, list);
+    } catch (const AirfieldsLoadError& error) {
+        found = std::to_string(error.Line()) + "|" + error.Airfield() + "|" + error.what();
+    }
+    EXPECT_EQ(found, GetParam().expected);
+}
+
+const std::string kLongest(AirfieldsLoader::kMaxFieldBytes, 'n');
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, Located,
+    testing::Values(
+        LocatedCase{"a field in its place", TwoAirbases(), ""},
+        LocatedCase{"a missing field: the element in its place", TwoAirbases("tacan"),
+                    "3|airfield 2 (UGKO)|no tacan attribute"},
+        LocatedCase{"a missing last field: after the one before",
+                    "<Airfields>\n<Airbase><number>1</number><name/><icao>UGSB</icao><lati/><longi/><tower/><tacan/>"
+                    "<ils/><ils2/><adfouter/><adfinner/><runway/><runway2/>\n<elevation/>\n</Airbase></Airfields>",
+                    "3|airfield 1 (UGSB)|no notes attribute"},
+        LocatedCase{"an airbase of no fields", "<Airfields>\n\n<Airbase/></Airfields>", "3|airfield 1|no number attribute"},
+        LocatedCase{"the code is known from further on", TwoAirbases("number"),
+                    "3|airfield 2 (UGKO)|no number attribute"},
+        LocatedCase{"no code to name", TwoAirbases("icao"), "3|airfield 2|no icao attribute"},
+        LocatedCase{"a field of a child element", TwoAirbases("notes", "<notes>\n<b>bold</b></notes>"),
+                    "4|airfield 2 (UGKO)|bad parse"},
+        LocatedCase{"a child element among texts", TwoAirbases("name", "<name>a <b/> b</name>"),
+                    "3|airfield 2 (UGKO)|bad parse"},
+        LocatedCase{"a field too long", TwoAirbases("notes", "<notes>" + kLongest + "n</notes>"),
+                    "3|airfield 2 (UGKO)|bad parse"},
+        LocatedCase{"a bad airbase", "<Airfields>\n<!-- c -->\n  <Airport/>\n</Airfields>", "3||bad airbase: Airport"},
+        LocatedCase{"a bad root", "<?xml version='1.0'?>\n\n<airfields/>", "3||bad root: airfields"},
+        LocatedCase{"no element: no place to name", "<!-- nothing -->\n", "0||bad root: no element"},
+        LocatedCase{"an end tag that does not match", TwoAirbases("name", "<name>x</nam>"), "3||bad parse"},
+        LocatedCase{"a reference to a control", TwoAirbases("name", "<name>&#1;</name>"), "3||bad parse"},
+        LocatedCase{"a reference to escape", TwoAirbases("name", "<name>\n&#27;[1m</name>"), "4||bad parse"},
+        LocatedCase{"a reference to a surrogate", TwoAirbases("notes", "<notes>&#xD800;</notes>"), "3||bad parse"},
+        LocatedCase{"a reference beyond the last character", TwoAirbases("notes", "<notes>&#x110000;</notes>"),
+                    "3||bad parse"},
+        LocatedCase{"a reference without digits", TwoAirbases("notes", "<notes>&#;</notes>"), "3||bad parse"},
+        LocatedCase{"a reference in an attribute", "<Airfields a='&#x1F;'/>", "1||bad parse"},
+        LocatedCase{"references XML allows, in UTF-8",
+                    "<?xml version='1.0'?>" +
+                        TwoAirbases("notes", "<notes>&#9;&#xA;&#xD7FF;&#xE000;&#xFFFD;&#x10FFFF;</notes>"),
+                    ""},
+        LocatedCase{"references XML allows, in Windows-1252", TwoAirbases("notes", "<notes>&#9;&#13;&#32;&#255;</notes>"),
+                    ""}));
+
+TEST(AirfieldsLoader, NestingTooDeepIsRefusedAtItsLine)
+{
+    std::string deep = "<Airfields>\n";
+    for (size_t level = 1; level < AirfieldsLoader::kMaxNesting; ++level) {
+        deep += "<a>";
+    }
+    deep += "\n<too-deep/>";
+    std::vector<AirbaseInfo> list;
+    try {
+        AirfieldsLoader::LoadAirfieldsFrom(deep, list);
+        FAIL() << "loaded";
+    } catch (const AirfieldsLoadError& error) {
+        EXPECT_STREQ(error.what(), "bad parse");
+        EXPECT_EQ(error.Line(), 3u);
+    }
+}
+
+TEST(AirfieldsLoader, AFieldsValueIsItsTextOrCdataAlone)
+{
+    const struct {
+        const char* content;
+        const char* value;
+    } cases[] = {
+        {"131.00", "131.00"},
+        {"<![CDATA[A&B]]>", "A&B"},
+        {"<!-- 131.00 closed -->", ""},
+        {"<?pi 131.00?>", ""},
+        {"<!DOCTYPE x>", ""},
+        {"A<!-- c -->B", ""},  // more than one node
+    };
+    for (const auto& c : cases) {
+        std::vector<AirbaseInfo> list;
+        AirfieldsLoader::LoadAirfieldsFrom(TwoAirbases("tower", std::string("<tower>") + c.content + "</tower>"), list);
+        ASSERT_EQ(list.size(), 2u) << c.content;
+        EXPECT_EQ(list[1].tower, c.value) << c.content;
+    }
+}
+
+TEST(AirfieldsLoader, KeepsAnAmpersandThatStartsNoReferenceAndReportsItsLine)
+{
+    // Line 2 holds references, a comment and CDATA, and no bare '&'.
+    std::string document = TwoAirbases("notes", "<notes>Zhoushan Airport & Co &nbsp; &amp\n&</notes>");
+    document.replace(document.find("<tower>x</tower>"), 16, "<tower><!-- & --></tower>");
+    document.replace(document.find("<runway>x</runway>"), 18, "<runway><![CDATA[&]]></runway>");
+    document.replace(document.find("<notes>x</notes>"), 16, "<notes>&amp; &lt;&#38;&#x26;</notes>");
+    document.replace(0, 11, "<Airfields note='R&D'>");
+    AirfieldsLoadReport report;
+    std::vector<AirbaseInfo> list;
+    AirfieldsLoader::LoadAirfieldsFrom(document, list, &report);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].notes, "& <&&");
+    EXPECT_EQ(list[0].runway, "&");
+    EXPECT_EQ(list[1].notes, "Zhoushan Airport & Co &nbsp; &amp &") << "white space condensed as ever";
+    EXPECT_EQ(report.bareAmpersands, (std::vector<size_t>{1, 3, 4})) << "each line once";
+}
+
+TEST(AirfieldsLoader, KeepsABareAmpersandInAWindows1252File)
+{
+    std::vector<AirbaseInfo> list;
+    AirfieldsLoader::LoadAirfieldsFrom(
+        "<?xml version='1.0' encoding='windows-1252'?>" + TwoAirbases("name", "<name>Caf\xE9 & Bar</name>"), list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1].name, "Caf\xE9 & Bar");
 }
 
 TEST(AirfieldsLoader, RefusesWhatWouldExhaustTheParser)
@@ -222,8 +358,7 @@ TEST(AirfieldsLoader, RefusesAFieldLongerThanItAccepts)
     const std::string longest(AirfieldsLoader::kMaxFieldBytes, 'n');
     EXPECT_EQ(LoadErrorFrom(withNotes(longest)), "");
     EXPECT_EQ(LoadErrorFrom(withNotes(longest + "n")), "bad parse");
-    EXPECT_EQ(LoadErrorFrom(withNotes("<!--" + longest + "n-->")), "bad parse") << "a lone comment is the text";
-    EXPECT_EQ(LoadErrorFrom(withNotes("<" + longest + "n/>")), "bad parse") << "a lone element's name is the text";
+    EXPECT_EQ(LoadErrorFrom(withNotes("<!--" + longest + "n-->")), "") << "a lone comment is no value";
     EXPECT_EQ(LoadErrorFrom(withNotes("<![CDATA[" + longest + "]]>")), "");
 }
 

@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ScanCase{"a character reference hiding an end tag", "<r><a>&#x</a>x1;<b>&#x</b>x1;<c/></b></a></r>", false},
         ScanCase{"a character reference hiding a quote", "<r a='&#x'x1;'><b/></r>", false},
-        ScanCase{"a character reference with something else before its digits", "<r>&#x'>x1;&#' #12;<a/></r>", true},
+        ScanCase{"a character reference with something else before its digits", "<r>&#x'>x41;&#' #65;<a/></r>", true},
         ScanCase{"'&#' in a comment is no reference", "<r><!-- see &# below --><a>x;</a></r>", true},
         ScanCase{"'&#' in CDATA is no reference", "<r><![CDATA[&#]]><a>1;</a></r>", true},
         ScanCase{"a UTF-8 lead byte hiding an end tag", kUtf8 + "<r>caf\xE9</r><a>t</a></r>", false},

@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the airfields loader. Every input must end in a
 // list or in one of the loader's messages, never in a crash, a hang or
 // unbounded memory; and whatever the scan before the parse lets through must
-// really keep within its limits of nesting, attributes and nodes.
+// really keep within its limits of nesting, attributes and nodes, once the
+// '&'s it found bare are kept.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,10 +37,12 @@ void CheckScanBounds(std::string_view bytes)
 {
     constexpr XmlNestingScan::Limits kLimits = {3, 4, 40};
     const std::string text = XmlNestingScan::Normalise(bytes);
-    if (!XmlNestingScan::Accepts(text, kLimits)) {
+    XmlNestingScan::Findings findings;
+    if (!XmlNestingScan::Accepts(text, kLimits, &findings)) {
         return;
     }
-    const ParsedShape shape(text);
+    // The text the loader parses, with the '&'s TinyXML would drop kept.
+    const ParsedShape shape(XmlNestingScan::KeepBareAmpersands(text, findings.bareAmpersands));
     if (shape.depth > kLimits.depth || shape.attributes > kLimits.attributes || shape.nodes > kLimits.nodes) {
         std::abort();  // the scan let through a document whose tree exceeds them
     }
@@ -52,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<AirbaseInfo> list;
     try {
         AirfieldsLoader::LoadAirfieldsFrom(bytes, list);
-    } catch (const std::runtime_error& error) {
-        if (!IsLoaderMessage(error.what())) {
+    } catch (const AirfieldsLoadError& error) {
+        // A line the file has, or none.
+        const std::string text = XmlNestingScan::Normalise(bytes);
+        const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+        if (!IsLoaderMessage(error.what()) || error.Line() > lines) {
             std::abort();
         }
     }

@@ -310,7 +310,7 @@ TEST_P(TrayDesktopTest, AFileThatDoesNotLoadGivesACriticalNotificationAndStatusO
     const std::string broken = std::string(PISTEVO_SOURCE_DIR) + "/tests/applet/fixtures/malformed.xml";
     StartApplet(broken);
     EXPECT_EQ(applet->Wait(), 1);
-    const std::string message = broken + ": bad parse";
+    const std::string message = broken + ":4: bad parse";
     EXPECT_EQ(AppletErr(), message + "\n");
     const auto calls = monitor->Calls();
     ASSERT_EQ(calls.size(), 1u);
