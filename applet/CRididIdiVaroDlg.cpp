@@ -71,9 +71,21 @@ void CRididIdiVaroDlg::StartWatching()
         return;
     }
     std::string error;
-    if (!m_watcher->Watch(m_airfields.Path(), GetSafeHwnd(), kAirfieldsChanged, error)) {
-        ReportReloadProblem("pistevo: cannot watch " + error + "; the airfields file is reloaded on SIGHUP only");
+    SetWatchProblem(m_watcher->Watch(m_airfields.Path(), GetSafeHwnd(), kAirfieldsChanged, error) ? std::string()
+                                                                                                    : error);
+}
+
+void CRididIdiVaroDlg::SetWatchProblem(const std::string& reason)
+{
+    if (reason == m_watchProblem) {
+        return;
     }
+    m_watchProblem = reason;
+    if (!reason.empty()) {
+        ReportReloadProblem("pistevo: cannot watch " + reason + "; the airfields file is reloaded on SIGHUP only");
+    }
+    m_trayTip.SetUnwatched(!reason.empty());
+    UpdateTrayTip();
 }
 
 bool CRididIdiVaroDlg::LoadAirfields()
@@ -132,7 +144,7 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case kAirfieldsChanged:
-        OnAirfieldsChanged();
+        OnAirfieldsChanged(wParam);
         return 0;
     case kAirfieldsReady:
         OnAirfieldsReady();
@@ -169,12 +181,23 @@ void CRididIdiVaroDlg::OnDestroy()
     NotifyTrayIcon(NIM_DELETE);
 }
 
-void CRididIdiVaroDlg::OnAirfieldsChanged()
+void CRididIdiVaroDlg::OnAirfieldsChanged(WPARAM what)
 {
     // Until start-up has built the pages there is nothing to replace, and
     // standard input cannot be read again.
     if (!m_running || m_airfields.IsStandardInput()) {
         return;
+    }
+    if (what == pistevo::shell::FileWatcher::kProblemChanged) {
+        if (m_watcher != nullptr) {
+            SetWatchProblem(m_watcher->Problem());
+        }
+        return;
+    }
+    // A hangup may follow a change the watch could not see (a folder on the
+    // way re-pointed): the file's links and folders are taken anew.
+    if (what == kFromHangup) {
+        StartWatching();
     }
     m_reload.Request(GetSafeHwnd());
 }

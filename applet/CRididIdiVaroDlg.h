@@ -35,8 +35,11 @@ public:
     static constexpr UINT kAboutCommand = 57664;
     static constexpr UINT kExitCommand = 57665;
     // The airfields file has new contents (its watcher, or SIGHUP); and the
-    // reload that this started has its result ready.
+    // reload that this started has its result ready. The watcher's own
+    // wParam values say what changed; SIGHUP's also takes the file's links
+    // and folders anew.
     static constexpr UINT kAirfieldsChanged = WM_USER + 2;
+    static constexpr WPARAM kFromHangup = 2;
     static constexpr UINT kAirfieldsReady = WM_USER + 3;
     // Posted by the LCD service's thread whenever it reports something.
     static constexpr UINT kLcdActivity = WM_USER + 4;
@@ -82,7 +85,7 @@ protected:
     LRESULT OnTrayNotify(WPARAM iconId, LPARAM mouseMessage);
     void OnAbout();
     void OnExit();
-    void OnAirfieldsChanged();
+    void OnAirfieldsChanged(WPARAM what);
     void OnAirfieldsReady();
 
     BOOL NotifyTrayIcon(DWORD message);
@@ -100,6 +103,10 @@ protected:
 private:
     bool LoadAirfields();
     void StartWatching();
+    // Says once, on stderr, where the reload problems go, and in the tip,
+    // that the file is no longer watched; and when it is again, clears the
+    // tip. An empty reason: watched.
+    void SetWatchProblem(const std::string& reason);
     void ReplaceAirbases(std::vector<AirbaseInfo> airbases);
     void ReportReloadProblem(const std::string& message) const;
     // The --verbose line for the list now held, "loaded" or "reloaded".
@@ -125,6 +132,7 @@ private:
     std::string m_startFailure;
     bool m_running = false;  // start-up went through: pages built, timer set
     pistevo::shell::FileWatcher* m_watcher = nullptr;
+    std::string m_watchProblem;  // the last said, "FOLDER: REASON"
     AirfieldsReload m_reload;
     std::function<void(const std::string&)> m_reportReloadProblem;
 };

@@ -23,13 +23,21 @@ bool TrayTip::Update(uint32_t index, const std::vector<AirbaseInfo>& airbases, b
     const bool hasRecord = index < airbases.size();
     // Compared field by field first, so that a tick with nothing new copies
     // no name.
-    if (shown.index == index && shown.count == airbases.size() && shown.lcdFound == lcdFound &&
+    if (!stale && shown.index == index && shown.count == airbases.size() && shown.lcdFound == lcdFound &&
         shown.name == (hasRecord ? airbases[index].name : std::string())) {
         return false;
     }
-    shown = Shown{index, airbases.size(), hasRecord ? airbases[index].name : std::string(), lcdFound};
+    shown = Shown{index, airbases.size(), hasRecord ? airbases[index].name : std::string(), lcdFound,
+                  shown.unwatched};
+    stale = false;
     Build();
     return true;
+}
+
+void TrayTip::SetUnwatched(bool unwatched)
+{
+    stale = stale || shown.unwatched != unwatched;
+    shown.unwatched = unwatched;
 }
 
 void TrayTip::Build()
@@ -41,5 +49,9 @@ void TrayTip::Build()
     if (!shown.lcdFound) {
         text += u'\n';
         text += kNoLcd;
+    }
+    if (shown.unwatched) {
+        text += u'\n';
+        text += kUnwatched;
     }
 }

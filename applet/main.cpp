@@ -49,16 +49,17 @@ int RunApplet(int argc, char* argv[], const CommandLine::Options& options)
     CRididIdiVaroApp app(AppletResources(), options.Airfields(), std::cerr);
     pistevo::shell::InotifyFileWatcher watcher;
     app.WatchAirfieldsWith(watcher);
-    const auto postToController = [&app](UINT message) {
+    const auto postToController = [&app](UINT message, WPARAM what) {
         if (app.m_pMainWnd != nullptr) {
-            PostMessageW(app.m_pMainWnd->GetSafeHwnd(), message, 0, 0);
+            PostMessageW(app.m_pMainWnd->GetSafeHwnd(), message, what, 0);
         }
     };
     // A termination signal ends the run as "Exit" does: the keyboards are
     // let go and the tray icon removed before the process ends. A hangup
     // reloads the airfields file, as a change to it does.
-    pistevo::shell::TerminationSignals processSignals([&] { postToController(WM_CLOSE); },
-                                                      [&] { postToController(CRididIdiVaroDlg::kAirfieldsChanged); });
+    pistevo::shell::TerminationSignals processSignals(
+        [&] { postToController(WM_CLOSE, 0); },
+        [&] { postToController(CRididIdiVaroDlg::kAirfieldsChanged, CRididIdiVaroDlg::kFromHangup); });
     return app.Run();
 }
 

@@ -10,73 +10,50 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/shell/LinkChain.h"
 #include "platform/win32.h"
 
 namespace pistevo::shell {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // New contents: a file closed after writing, or one renamed into the folder.
 constexpr uint32_t kNewContents = IN_CLOSE_WRITE | IN_MOVED_TO;
+// A name of the chain that comes or goes, and the folder itself going.
+constexpr uint32_t kChainChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
+constexpr uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
+// One mask for every watch: a folder may hold a place of the chain and be
+// the nearest folder above a missing one at once, and a second watch of a
+// folder replaces the first one's mask.
+constexpr uint32_t kFolderEvents = kNewContents | kChainChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
-// How many of a batch of events read from inotify concern a watched name. A
-// queue that overflowed may have lost such events, so it counts as one.
-int EventsNaming(const char* events, size_t length, const std::vector<WatchedName>& watched)
-{
-    int count = 0;
-    for (size_t at = 0; at + sizeof(inotify_event) <= length;) {
-        inotify_event event;
-        std::memcpy(&event, events + at, sizeof event);
-        // The kernel pads the name with NULs, at least one.
-        const char* name = events + at + sizeof(inotify_event);
-        // The lambda takes the watch descriptor alone: the event itself ends
-        // in a flexible array, which a lambda may not capture.
-        const int folder = event.wd;
-        const bool named = event.len > 0 && std::any_of(watched.begin(), watched.end(), [&](const WatchedName& w) {
-                               return w.folder == folder && w.name == name;
-                           });
-        if (named || (event.mask & IN_Q_OVERFLOW) != 0) {
-            ++count;
-        }
-        at += sizeof(inotify_event) + event.len;
-    }
-    return count;
-}
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
 }  // namespace
 
 InotifyFileWatcher::~InotifyFileWatcher() { Stop(); }
 
-bool InotifyFileWatcher::Watch(const std::string& path, HWND owner, UINT message, std::string& error)
+bool InotifyFileWatcher::Watch(const std::string& path, HWND window, UINT posted, std::string& error)
 {
     Stop();
-    namespace fs = std::filesystem;
-    const fs::path file = fs::absolute(path).lexically_normal();
-    const std::string folder = file.parent_path().string();
+    file = fs::absolute(path).lexically_normal().string();
+    owner = window;
+    message = posted;
     inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     stopEvent = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    const int linkFolder =
-        inotify < 0 || stopEvent < 0 ? -1 : inotify_add_watch(inotify, folder.c_str(), kNewContents | IN_ONLYDIR);
-    if (linkFolder < 0) {
-        error = folder + ": " + std::strerror(errno);
+    if (inotify < 0 || stopEvent < 0) {
+        error = fs::path(file).parent_path().string() + ": " + std::strerror(errno);
         Stop();
         return false;
     }
-    std::vector<WatchedName> watched{{linkFolder, file.filename().string()}};
-    // Where the file is reached through links, its real place is watched as
-    // well, so that a save through the link (written into the target) is
-    // seen. That folder is a help, not a must: without it the link's own
-    // folder still sees the file replaced.
-    std::error_code unresolved;
-    const fs::path target = fs::canonical(file, unresolved);
-    if (!unresolved && target != file) {
-        const int targetFolder =
-            inotify_add_watch(inotify, target.parent_path().c_str(), kNewContents | IN_ONLYDIR);
-        if (targetFolder >= 0) {
-            watched.push_back({targetFolder, target.filename().string()});
-        }
+    bool reappeared = false;
+    if (!Rewatch(error, reappeared)) {
+        Stop();
+        return false;
     }
-    thread = std::thread(&InotifyFileWatcher::Run, this, std::move(watched), owner, message);
+    thread = std::thread(&InotifyFileWatcher::Run, this);
     return true;
 }
 
@@ -93,11 +70,20 @@ void InotifyFileWatcher::Stop()
             *fd = -1;
         }
     }
+    names.clear();
+    nearestFolders.clear();
+    std::lock_guard guard(problemLock);
+    problem.clear();
 }
 
-void InotifyFileWatcher::Run(std::vector<WatchedName> watched, HWND owner, UINT message)
+std::string InotifyFileWatcher::Problem() const
 {
-    alignas(inotify_event) char events[16 * 1024];
+    std::lock_guard guard(problemLock);
+    return problem;
+}
+
+void InotifyFileWatcher::Run()
+{
     pollfd waits[2] = {{inotify, POLLIN, 0}, {stopEvent, POLLIN, 0}};
     for (;;) {
         if (poll(waits, 2, -1) < 0) {
@@ -109,14 +95,141 @@ void InotifyFileWatcher::Run(std::vector<WatchedName> watched, HWND owner, UINT 
         if (waits[1].revents != 0) {
             return;
         }
-        // One message per event: the owner coalesces a burst of them.
-        ssize_t length;
-        while ((length = read(inotify, events, sizeof events)) > 0) {
-            for (int n = EventsNaming(events, static_cast<size_t>(length), watched); n > 0; --n) {
-                PostMessageW(owner, message, 0, 0);
-            }
+        bool chainChanged = false;
+        int changes = ReadEvents(chainChanged);
+        if (chainChanged) {
+            std::string error;
+            bool reappeared = false;
+            SetProblem(Rewatch(error, reappeared) ? std::string() : error);
+            // A file that came while its folder was not watched yet.
+            changes = changes == 0 && reappeared ? 1 : changes;
+        }
+        // One message per change: the owner coalesces a burst of them.
+        for (; changes > 0; --changes) {
+            Post(0);
         }
     }
 }
+
+int InotifyFileWatcher::ReadEvents(bool& chainChanged)
+{
+    alignas(inotify_event) char events[16 * 1024];
+    int changes = 0;
+    ssize_t length;
+    while ((length = read(inotify, events, sizeof events)) > 0) {
+        for (size_t at = 0; at + sizeof(inotify_event) <= static_cast<size_t>(length);) {
+            inotify_event event;
+            std::memcpy(&event, events + at, sizeof event);
+            // The kernel pads the name with NULs, at least one.
+            const char* name = event.len > 0 ? events + at + sizeof(inotify_event) : "";
+            changes += Concerns(event.wd, name, event.mask, chainChanged) ? 1 : 0;
+            at += sizeof(inotify_event) + event.len;
+        }
+    }
+    return changes;
+}
+
+bool InotifyFileWatcher::Concerns(int watch, const char* name, uint32_t mask, bool& chainChanged) const
+{
+    // A queue that overflowed may have lost any of the events below.
+    if ((mask & IN_Q_OVERFLOW) != 0) {
+        chainChanged = true;
+        return true;
+    }
+    if (std::find(nearestFolders.begin(), nearestFolders.end(), watch) != nearestFolders.end()) {
+        chainChanged = true;
+    }
+    bool changed = false;
+    for (const WatchedName& place : names) {
+        if (place.folder != watch) {
+            continue;
+        }
+        if ((mask & kFolderGone) != 0) {
+            chainChanged = true;
+        }
+        if (place.name != name) {
+            continue;
+        }
+        chainChanged = chainChanged || (mask & kChainChanges) != 0;
+        // A new link is new contents at once; a new file is once written.
+        std::error_code unknown;
+        changed = changed || (mask & kNewContents) != 0 ||
+                  ((mask & IN_CREATE) != 0 && fs::is_symlink(fs::path(place.folderPath) / place.name, unknown));
+    }
+    return changed;
+}
+
+bool InotifyFileWatcher::Rewatch(std::string& error, bool& reappeared)
+{
+    std::vector<WatchedName> nowNames;
+    std::vector<int> nowNearest;
+    bool watched = true;
+    const std::vector<fs::path> chain = LinkChain::Of(file);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        const std::string folder = chain[i].parent_path().string();
+        const int watch = inotify_add_watch(inotify, folder.c_str(), kFolderEvents);
+        if (watch >= 0) {
+            const bool anew = std::none_of(names.begin(), names.end(),
+                                           [watch](const WatchedName& place) { return place.folder == watch; });
+            std::error_code unknown;
+            reappeared = reappeared || (anew && fs::exists(chain[i], unknown));
+            nowNames.push_back({watch, folder, chain[i].filename().string()});
+            continue;
+        }
+        // The places past the first are a help, not a must: without them
+        // the path's own folder still sees the file replaced.
+        if (!Missing(errno) && i == 0) {
+            error = folder + ": " + std::strerror(errno);
+            watched = false;
+        }
+        // Missing or not to be watched, the folder may be made or mended:
+        // the one above it sees that.
+        if (const int nearest = WatchNearestFolder(folder); nearest >= 0) {
+            nowNearest.push_back(nearest);
+        }
+    }
+    const auto needed = [&](int watch) {
+        return std::find(nowNearest.begin(), nowNearest.end(), watch) != nowNearest.end() ||
+               std::any_of(nowNames.begin(), nowNames.end(),
+                           [watch](const WatchedName& place) { return place.folder == watch; });
+    };
+    for (const WatchedName& place : names) {
+        if (!needed(place.folder)) {
+            inotify_rm_watch(inotify, place.folder);
+        }
+    }
+    for (const int nearest : nearestFolders) {
+        if (!needed(nearest)) {
+            inotify_rm_watch(inotify, nearest);
+        }
+    }
+    names = std::move(nowNames);
+    nearestFolders = std::move(nowNearest);
+    return watched;
+}
+
+int InotifyFileWatcher::WatchNearestFolder(const std::string& folder) const
+{
+    for (fs::path above = fs::path(folder).parent_path();; above = above.parent_path()) {
+        const int watch = inotify_add_watch(inotify, above.c_str(), kFolderEvents);
+        if (watch >= 0 || !Missing(errno) || above == above.root_path() || above.empty()) {
+            return watch;
+        }
+    }
+}
+
+void InotifyFileWatcher::SetProblem(const std::string& reason)
+{
+    {
+        std::lock_guard guard(problemLock);
+        if (problem == reason) {
+            return;
+        }
+        problem = reason;
+    }
+    Post(kProblemChanged);
+}
+
+void InotifyFileWatcher::Post(WPARAM what) const { PostMessageW(owner, message, what, 0); }
 
 }  // namespace pistevo::shell

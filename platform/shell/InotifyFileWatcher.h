@@ -5,9 +5,13 @@
 // It watches the file's folder, not the file: an editor that saves by writing
 // a new file and renaming it over the old one replaces the watched inode, and
 // a watch on the file itself would see nothing after the first save. A file
-// reached through a symbolic link is watched both where the link is and where
-// its target was when the watch began.
+// reached through symbolic links is watched at each place of its chain (see
+// LinkChain), and the chain is taken anew whenever one of its names or
+// folders changes: a link re-pointed moves the watch to its new target. A
+// folder removed or moved away is waited for at the nearest folder above it
+// that is there, and watched again once it is back.
 
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,12 +19,6 @@
 #include "platform/shell/FileWatcher.h"
 
 namespace pistevo::shell {
-
-// A name in a watched folder: the folder's inotify watch and the file's name.
-struct WatchedName {
-    int folder;
-    std::string name;
-};
 
 class InotifyFileWatcher final : public FileWatcher {
 public:
@@ -31,15 +29,45 @@ public:
 
     bool Watch(const std::string& path, HWND owner, UINT message, std::string& error) override;
     void Stop() override;
+    std::string Problem() const override;
 
 private:
-    // The thread's loop: waits for events on the folder or for the stop
-    // request, and posts once for every event that names a watched file.
-    void Run(std::vector<WatchedName> watched, HWND owner, UINT message);
+    // A place of the chain: its folder's inotify watch and the file's name.
+    struct WatchedName {
+        int folder;
+        std::string folderPath;
+        std::string name;
+    };
 
+    // The thread's loop: waits for events or for the stop request.
+    void Run();
+    // Reads the events there are; how many of them were new contents.
+    int ReadEvents(bool& chainChanged);
+    bool Concerns(int watch, const char* name, uint32_t mask, bool& chainChanged) const;
+    // Watches every place of the file's chain as it is now, and lets go of
+    // the watches no longer needed. False, with the reason, when the folder
+    // of the path itself cannot be watched for another reason than its
+    // absence. `reappeared` is set when a place's folder is watched anew
+    // while the file is there: it may have come while nothing watched it.
+    bool Rewatch(std::string& error, bool& reappeared);
+    // The nearest folder above `folder` that is there, watched for its
+    // changes; -1 when even that fails.
+    int WatchNearestFolder(const std::string& folder) const;
+    void SetProblem(const std::string& reason);
+    void Post(WPARAM what) const;
+
+    std::string file;
+    HWND owner = nullptr;
+    UINT message = 0;
     int inotify = -1;
     int stopEvent = -1;
     std::thread thread;
+    // Set by Watch, then the thread's alone while it runs.
+    std::vector<WatchedName> names;
+    std::vector<int> nearestFolders;
+
+    mutable std::mutex problemLock;  // guards problem, which the thread sets
+    std::string problem;
 };
 
 }  // namespace pistevo::shell

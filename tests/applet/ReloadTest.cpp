@@ -157,6 +157,54 @@ TEST_F(ReloadTest, AWatchThatCannotStartIsToldAndTheRunGoesOn)
                                                  "airfields file is reloaded on SIGHUP only"});
 }
 
+// A watch lost while the applet runs (its folder can no longer be watched)
+// is said once, however often the watcher tells it, and stays in the tip
+// until the watch is back.
+TEST_F(ReloadTest, ALostWatchIsToldOnceAndStaysInTheTipUntilItIsBack)
+{
+    const std::string lost = folder.string() + ": Too many levels of symbolic links";
+    Run(8, [&](int tick) {
+        if (tick == 2 || tick == 3) {
+            EXPECT_TRUE(watcher.SetProblem(lost));
+        }
+        if (tick == 5) {
+            EXPECT_TRUE(watcher.SetProblem(""));
+        }
+    });
+    EXPECT_EQ(problems,
+              std::vector<std::string>{"pistevo: cannot watch " + lost + "; the airfields file is reloaded on SIGHUP only"});
+    int tipsWith = 0;
+    int tipsAfter = 0;
+    for (const std::string& call : shell.Calls()) {
+        if (call.find("Icon modify") != std::string::npos && call.find("tip") != std::string::npos) {
+            const bool with = call.find("\nfile not watched: reload it with SIGHUP") != std::string::npos;
+            tipsWith += with ? 1 : 0;
+            tipsAfter += (!with && tipsWith > 0) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(tipsWith, 1) << "the tip said so once, when the watch was lost";
+    EXPECT_EQ(tipsAfter, 1) << "and once more without it, when the watch was back";
+}
+
+// SIGHUP reloads the file and takes its links and folders anew, which a
+// change the watch did not see may have moved.
+TEST_F(ReloadTest, AHangupWatchesTheFileAnewAndReloadsIt)
+{
+    Run(6, [&](int tick) {
+        if (tick == 2) {
+            Save("tests/applet/fixtures/three-edited.xml");
+            PostMessageW(controller->GetSafeHwnd(), CRididIdiVaroDlg::kAirfieldsChanged,
+                         CRididIdiVaroDlg::kFromHangup, 0);
+        }
+        if (tick == 3) {
+            WaitForTheLoad();
+        }
+    });
+    EXPECT_EQ(watcher.Watches(), 2);
+    EXPECT_EQ(controller->Airbases().size(), 4u);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+}
+
 // The application object tells the user of a reload that fails as of a run
 // that cannot start, on stderr and on the desktop; the run goes on and ends 0.
 TEST_F(ReloadTest, TheApplicationTellsOfAFailedReloadOnStderrAndOnTheDesktop)

@@ -12,18 +12,26 @@ class RecordingFileWatcher final : public FileWatcher {
 public:
     bool Watch(const std::string& path, HWND owner, UINT message, std::string& error) override;
     void Stop() override { watching = false; }
+    std::string Problem() const override { return problem; }
 
     // The next Watch fails with this reason.
     void FailNextWatch(std::string reason) { failure = std::move(reason); }
     // Posts the owner's message, as a change on the disk would; false when
     // nothing is watched.
     bool Change() const;
+    // The watch lost (a reason) or back (empty), told to the owner as the
+    // file system's watcher tells it; false when nothing is watched.
+    bool SetProblem(std::string reason);
+    // How many times Watch was called.
+    int Watches() const { return watches; }
 
     bool Watching() const { return watching; }
     const std::string& Path() const { return path; }
 
 private:
     std::string failure;
+    std::string problem;
+    int watches = 0;
     std::string path;
     HWND owner = nullptr;
     UINT message = 0;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "platform/shell/MessageLoop.h"
@@ -20,14 +21,23 @@ public:
     CountingWindow(const CountingWindow&) = delete;
     CountingWindow& operator=(const CountingWindow&) = delete;
 
-    LRESULT HandleMessage(HWND, UINT message, WPARAM, LPARAM) override
+    LRESULT HandleMessage(HWND, UINT message, WPARAM what, LPARAM) override
     {
-        count += message == counted ? 1 : 0;
+        if (message == counted) {
+            ++count;
+            ++byWParam[what];
+        }
         return 0;
     }
 
     HWND Handle() const { return window; }
     int Count() const { return count; }
+    // Those of them that came with `what` as their wParam.
+    int Count(WPARAM what) const
+    {
+        const auto found = byWParam.find(what);
+        return found == byWParam.end() ? 0 : found->second;
+    }
 
     // Dispatches what is posted until `wanted` messages have arrived and
     // `busy` (when given) no longer holds, or a generous deadline passed;
@@ -54,4 +64,5 @@ private:
     const UINT counted;
     HWND window = nullptr;
     int count = 0;
+    std::map<WPARAM, int> byWParam;
 };
