@@ -11,6 +11,11 @@ CRididIdiVaroApp::CRididIdiVaroApp(HINSTANCE resources, AirfieldsLocation airfie
 {
 }
 
+std::string CRididIdiVaroApp::ControlSocketPath()
+{
+    return pistevo::shell::NamedMutex::Directory() + "/control.socket";
+}
+
 BOOL CRididIdiVaroApp::InitInstance()
 {
     // No common controls are registered and no registry key is named: the
@@ -46,6 +51,9 @@ void CRididIdiVaroApp::RunController()
     CRididIdiVaroDlg controller(m_resources, m_airfields);
     if (m_watcher != nullptr) {
         controller.WatchAirfields(*m_watcher);
+    }
+    if (m_control != nullptr) {
+        controller.AnswerControl(*m_control);
     }
     controller.OnReloadProblem([this](const std::string& message) { TellUser(message, false); });
     m_pMainWnd = &controller;

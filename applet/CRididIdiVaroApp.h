@@ -9,6 +9,7 @@
 
 #include "applet/AirfieldsLocation.h"
 #include "platform/shell/CWinApp.h"
+#include "platform/shell/ControlSocket.h"
 #include "platform/shell/FileWatcher.h"
 #include "platform/win32.h"
 
@@ -18,6 +19,9 @@ public:
     static constexpr char16_t kNotificationTitle[] = u"Pistevo";
 
     CRididIdiVaroApp(HINSTANCE resources, AirfieldsLocation airfields, std::ostream& err);
+
+    // The control channel's socket, beside the single-instance lock.
+    static std::string ControlSocketPath();
 
     // Every reason a run could not start (a second instance, a lock that
     // cannot be taken, an LCD service that cannot start, an airfields file
@@ -31,6 +35,10 @@ public:
     // change; a reload that fails is told as a failed start is, and the run
     // goes on.
     void WatchAirfieldsWith(pistevo::shell::FileWatcher& watcher) { m_watcher = &watcher; }
+    // The running controller answers `pistevo --show` on `control`; a
+    // channel that cannot listen is told as a failed reload is, and the run
+    // goes on.
+    void AnswerControlWith(pistevo::shell::ControlSocket& control) { m_control = &control; }
 
 protected:
     BOOL InitInstance() override;
@@ -48,6 +56,7 @@ private:
     AirfieldsLocation m_airfields;
     std::ostream& m_err;
     pistevo::shell::FileWatcher* m_watcher = nullptr;
+    pistevo::shell::ControlSocket* m_control = nullptr;
     HANDLE m_hMutex = nullptr;
     ULONG_PTR m_gdiplusToken = 0;
     bool m_failed = false;

@@ -1,6 +1,10 @@
 #include "applet/CRididIdiVaroDlg.h"
 
+#include "applet/AirfieldFinder.h"
 #include "applet/AirfieldIndex.h"
+#include "applet/ShowMode.h"
+#include "applet/ShowRequest.h"
+#include "base/Utf8.h"
 #include "applet/VerboseLog.h"
 #include "applet/WideText.h"
 #include "lcd/device/CLCDOutput.h"
@@ -61,7 +65,16 @@ BOOL CRididIdiVaroDlg::OnInitDialog()
     m_tick.Start(GetSafeHwnd());
     m_running = true;
     StartWatching();
+    StartAnswering();
     return TRUE;
+}
+
+void CRididIdiVaroDlg::StartAnswering()
+{
+    std::string error;
+    if (m_control != nullptr && !m_control->Listen(GetSafeHwnd(), kControlRequest, error)) {
+        ReportReloadProblem("pistevo: cannot listen on " + error + "; pistevo --show cannot reach this applet");
+    }
 }
 
 void CRididIdiVaroDlg::StartWatching()
@@ -151,6 +164,9 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case kLcdActivity:
         return 0;
+    case kControlRequest:
+        OnControlRequest();
+        return 0;
     default:
         break;
     }
@@ -178,6 +194,9 @@ void CRididIdiVaroDlg::OnDestroy()
         m_watcher->Stop();
     }
     m_reload.Stop();
+    if (m_control != nullptr) {
+        m_control->Stop();
+    }
     NotifyTrayIcon(NIM_DELETE);
 }
 
@@ -214,6 +233,36 @@ void CRididIdiVaroDlg::OnAirfieldsReady()
     }
     ReplaceAirbases(std::move(result->airbases));
     LogAirfields("reloaded");
+}
+
+void CRididIdiVaroDlg::OnControlRequest()
+{
+    if (m_control == nullptr) {
+        return;
+    }
+    if (const auto request = m_control->Take()) {
+        m_control->Answer(request->serial, ShowFromOutside(request->text));
+    }
+}
+
+std::string CRididIdiVaroDlg::ShowFromOutside(const std::string& line)
+{
+    // Moving the index from outside is one more way to step, beside the soft
+    // buttons: a script or a stream deck that knows where the aircraft is
+    // goes straight to the airfield instead of paging through thousands.
+    const auto request = ShowRequest::FromLine(line);
+    if (!request) {
+        return "error not a request";
+    }
+    const AirfieldFinder::Found found = AirfieldFinder::Find(*request, m_airbases);
+    if (!found.index) {
+        return ShowMode::kNone + found.why;
+    }
+    m_currentIndex = static_cast<uint32_t>(*found.index);
+    RefreshMonoPage();
+    RefreshColorPage();
+    return ShowMode::kShown + std::to_string(*found.index + 1) + "/" + std::to_string(m_airbases.size()) + " " +
+           pistevo::Utf16ToUtf8(WideText::FromAnsi(m_airbases[*found.index].name));
 }
 
 void CRididIdiVaroDlg::LogAirfields(const char* how) const

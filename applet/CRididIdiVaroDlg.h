@@ -20,6 +20,7 @@
 #include "lcd/facade/CEzLcd.h"
 #include "platform/shell/CDialog.h"
 #include "platform/shell/CMenu.h"
+#include "platform/shell/ControlSocket.h"
 #include "platform/shell/FileWatcher.h"
 
 class CRididIdiVaroDlg : public CDialog {
@@ -43,6 +44,8 @@ public:
     static constexpr UINT kAirfieldsReady = WM_USER + 3;
     // Posted by the LCD service's thread whenever it reports something.
     static constexpr UINT kLcdActivity = WM_USER + 4;
+    // The control channel has a request waiting.
+    static constexpr UINT kControlRequest = WM_USER + 5;
     // The exit code that a failed start-up asks the message loop for.
     static constexpr int kStartFailed = 1;
 
@@ -60,6 +63,9 @@ public:
     // Where a reload that fails, or a watch that cannot start, is told; the
     // run goes on either way.
     void OnReloadProblem(std::function<void(const std::string&)> report) { m_reportReloadProblem = std::move(report); }
+    // Once running, requests on `control` (pistevo --show) are answered:
+    // the airfield they name goes on both pages.
+    void AnswerControl(pistevo::shell::ControlSocket& control) { m_control = &control; }
     bool ReloadLoading() const { return m_reload.Loading(); }
 
     uint32_t CurrentIndex() const { return m_currentIndex; }
@@ -87,6 +93,7 @@ protected:
     void OnExit();
     void OnAirfieldsChanged(WPARAM what);
     void OnAirfieldsReady();
+    void OnControlRequest();
 
     BOOL NotifyTrayIcon(DWORD message);
     void HandTrayMenuToTray();
@@ -107,6 +114,9 @@ private:
     // that the file is no longer watched; and when it is again, clears the
     // tip. An empty reason: watched.
     void SetWatchProblem(const std::string& reason);
+    void StartAnswering();
+    // The answer to one request line of the control channel.
+    std::string ShowFromOutside(const std::string& line);
     void ReplaceAirbases(std::vector<AirbaseInfo> airbases);
     void ReportReloadProblem(const std::string& message) const;
     // The --verbose line for the list now held, "loaded" or "reloaded".
@@ -133,6 +143,7 @@ private:
     bool m_running = false;  // start-up went through: pages built, timer set
     pistevo::shell::FileWatcher* m_watcher = nullptr;
     std::string m_watchProblem;  // the last said, "FOLDER: REASON"
+    pistevo::shell::ControlSocket* m_control = nullptr;
     AirfieldsReload m_reload;
     std::function<void(const std::string&)> m_reportReloadProblem;
 };

@@ -20,6 +20,7 @@ constexpr const char* kHelp =
     "       pistevo --check [FILE]\n"
     "       pistevo --render DIR [--airfields FILE]\n"
     "       pistevo --quit\n"
+    "       pistevo --show ICAO|NUMBER|LAT,LON\n"
     "       pistevo --autostart on|off\n"
     "       pistevo --help | --version\n"
     "\n"
@@ -50,6 +51,15 @@ constexpr const char* kHelp =
     "End the applet:\n"
     "  --quit              End the applet that runs for this user, as Exit does,\n"
     "                      and wait until it has: 0, or 1 when none runs.\n"
+    "\n"
+    "Choose the airfield:\n"
+    "  --show ICAO|NUMBER|LAT,LON\n"
+    "                      Have the applet that runs for this user show, on both\n"
+    "                      keyboards, the airfield of that ICAO code, of that\n"
+    "                      number, or the one nearest to LAT,LON (decimal\n"
+    "                      degrees, south and west negative: --show=-33.9,151.2),\n"
+    "                      print it and exit: 0, or 1 when it has no such\n"
+    "                      airfield or none runs.\n"
     "\n"
     "Start with the desktop:\n"
     "  --autostart on|off  Start Pistevo when you log in (on), or no longer (off):\n"
@@ -150,6 +160,8 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     CLI::Option* renderOption = app.add_option("--render");
     bool quit = false;
     CLI::Option* quitOption = app.add_flag("--quit", quit);
+    std::string shown;
+    CLI::Option* showOption = app.add_option("--show", shown);
     std::string autostart;
     CLI::Option* autostartOption = app.add_option("--autostart", autostart);
     bool verbose = false;
@@ -176,7 +188,7 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     }
     // One mode at a time; --verbose is the applet's alone.
     std::vector<std::string> modes;
-    for (const CLI::Option* mode : {checkOption, renderOption, quitOption, autostartOption}) {
+    for (const CLI::Option* mode : {checkOption, renderOption, quitOption, showOption, autostartOption}) {
         if (mode->count() > 0) {
             modes.push_back(mode->get_name());
         }
@@ -195,9 +207,17 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     options.mode = checkOption->count() > 0       ? Mode::Check
                    : renderOption->count() > 0    ? Mode::Render
                    : quitOption->count() > 0      ? Mode::Quit
+                   : showOption->count() > 0      ? Mode::Show
                    : autostartOption->count() > 0 ? Mode::Autostart
                                                   : Mode::Applet;
     options.autostart = autostart == "on";
+    if (showOption->count() > 0) {
+        options.show = ShowRequest::Parse(shown);
+        if (!options.show) {
+            return UsageError("--show takes an ICAO code, an airfield's number or LAT,LON in degrees, not '" + shown +
+                              "'");
+        }
+    }
     options.verbose = verbose;
     const std::optional<std::string> named = GivenName(airfieldsOption);
     std::optional<std::string> checked = GivenName(checkOption);
@@ -219,13 +239,15 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     // The applet runs on in the background, detached from the terminal that
     // started it; standard input is for the modes that read once and end.
     if (options.airfieldsFile == AirfieldsLocation::kStandardInput &&
-        (options.mode == Mode::Applet || options.mode == Mode::Quit)) {
+        (options.mode == Mode::Applet || options.mode == Mode::Quit || options.mode == Mode::Show)) {
         return UsageError("standard input (-) can be read by --check and --render only");
     }
-    // Neither ending the applet nor its autostart entry reads a file: a name
-    // given with them would be dropped without a word.
-    if (named && (options.mode == Mode::Quit || options.mode == Mode::Autostart)) {
-        return UsageError(std::string(options.mode == Mode::Quit ? "--quit" : "--autostart") +
+    // Neither ending the applet, choosing its airfield nor its autostart
+    // entry reads a file: a name given with them would be dropped without a
+    // word.
+    if (named && (options.mode == Mode::Quit || options.mode == Mode::Show || options.mode == Mode::Autostart)) {
+        const char* mode = options.mode == Mode::Quit ? "--quit" : options.mode == Mode::Show ? "--show" : "--autostart";
+        return UsageError(std::string(mode) +
                           " reads no airfields file; --airfields is for the applet, --check and --render");
     }
     return options;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "applet/AirfieldsLocation.h"
+#include "applet/ShowRequest.h"
 
 class CommandLine {
 public:
@@ -13,6 +14,7 @@ public:
         Check,   // load the file, print each airfield as JSON, exit
         Render,  // write every airfield's pages as PNG files, exit
         Quit,    // end the applet that runs, exit
+        Show,    // have the applet that runs show an airfield, exit
         Autostart,  // start with the desktop's session or not, exit
     };
 
@@ -23,6 +25,7 @@ public:
         std::string airfieldsFile;
         std::string renderDirectory;
         bool autostart = false;  // --autostart on
+        std::optional<ShowRequest> show;  // --show's airfield
         // One time-stamped line on stderr for every change of the LCD link.
         bool verbose = false;
 

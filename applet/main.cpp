@@ -11,9 +11,11 @@
 #include "applet/DesktopPlatform.h"
 #include "applet/QuitMode.h"
 #include "applet/RenderMode.h"
+#include "applet/ShowMode.h"
 #include "applet/VerboseLog.h"
 #include "applet/resources/AppletResources.h"
 #include "platform/shell/CDialog.h"
+#include "platform/shell/ControlSocket.h"
 #include "platform/shell/InotifyFileWatcher.h"
 #include "platform/shell/qt/QtShell.h"
 #include "platform/shell/qt/TerminationSignals.h"
@@ -49,6 +51,8 @@ int RunApplet(int argc, char* argv[], const CommandLine::Options& options)
     CRididIdiVaroApp app(AppletResources(), options.Airfields(), std::cerr);
     pistevo::shell::InotifyFileWatcher watcher;
     app.WatchAirfieldsWith(watcher);
+    pistevo::shell::ControlSocket control(CRididIdiVaroApp::ControlSocketPath());
+    app.AnswerControlWith(control);
     const auto postToController = [&app](UINT message, WPARAM what) {
         if (app.m_pMainWnd != nullptr) {
             PostMessageW(app.m_pMainWnd->GetSafeHwnd(), message, what, 0);
@@ -80,6 +84,9 @@ int main(int argc, char* argv[])
     }
     if (options->mode == CommandLine::Mode::Quit) {
         return QuitMode().Run(std::cerr);
+    }
+    if (options->mode == CommandLine::Mode::Show) {
+        return ShowMode(*options->show, CRididIdiVaroApp::ControlSocketPath()).Run(std::cout, std::cerr);
     }
     if (options->mode == CommandLine::Mode::Autostart) {
         return AutostartMode(options->autostart).Run(std::cout, std::cerr);

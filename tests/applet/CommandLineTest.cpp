@@ -371,6 +371,13 @@ TEST_F(Pistevo, UsageErrorsExitTwoWithTheProgramsNameAndAHintToHelp)
          "--quit reads no airfields file; --airfields is for the applet, --check and --render"},
         {{"--autostart", "on", "--airfields", "two-airbases.xml"},
          "--autostart reads no airfields file; --airfields is for the applet, --check and --render"},
+        {{"--show"}, "option '--show' requires an argument"},
+        {{"--show", "UG KO"}, "--show takes an ICAO code, an airfield's number or LAT,LON in degrees, not 'UG KO'"},
+        {{"--show", "91,0"}, "--show takes an ICAO code, an airfield's number or LAT,LON in degrees, not '91,0'"},
+        {{"--show", "UGKO", "--quit"}, "--quit and --show cannot be used together"},
+        {{"--show", "UGKO", "--verbose"}, "--verbose is for the applet only, not for --show"},
+        {{"--show", "UGKO", "--airfields", "two-airbases.xml"},
+         "--show reads no airfields file; --airfields is for the applet, --check and --render"},
     };
     // Where an --autostart case were taken, it writes into the scratch folder.
     const std::map<std::string, std::string> environment = {{"XDG_CONFIG_HOME", (scratch / "config").string()}};

@@ -142,6 +142,64 @@ TEST_F(EndToEndTest, ASecondInstanceEndsAtOnceAndTheFirstRunsOn)
     EXPECT_EQ(first.Terminate(), 0);
 }
 
+TEST_F(EndToEndTest, ShowMovesBothKeyboardsToTheAirfieldItNames)
+{
+    emulator.start();
+    AppletProcess applet;
+    applet.Start({"--airfields", airfields}, environment);
+    ASSERT_TRUE(waitUntil([&] { return BothOpen(); }));
+    std::vector<uint8_t> firstMono;
+    std::vector<uint8_t> firstColor;
+    ASSERT_TRUE(waitUntil([&] {
+        firstMono = Screen("mono");
+        firstColor = Screen("color");
+        return !firstMono.empty() && !firstColor.empty();
+    }));
+    const auto show = [&](const std::string& airfield) {
+        return emulator_test::runProgram({PISTEVO_EXECUTABLE, "--show", airfield}, environment);
+    };
+
+    // By ICAO code, in any case: both screens leave the first airfield.
+    const auto byCode = show("egbb");
+    EXPECT_EQ(byCode.exitStatus, 0) << byCode.err;
+    EXPECT_EQ(byCode.out, "2/3 Bravo\n");
+    std::vector<uint8_t> secondMono;
+    std::vector<uint8_t> secondColor;
+    EXPECT_TRUE(waitUntil([&] {
+        secondMono = Screen("mono");
+        secondColor = Screen("color");
+        return !secondMono.empty() && secondMono != firstMono && !secondColor.empty() && secondColor != firstColor;
+    })) << "both screens show the airfield asked for";
+
+    // By number, to the last: a step forward on a keyboard then wraps to the
+    // first, so the shared index itself moved.
+    const auto byNumber = show("9");
+    EXPECT_EQ(byNumber.exitStatus, 0) << byNumber.err;
+    EXPECT_EQ(byNumber.out, "3/3 Charlie\n");
+    EXPECT_TRUE(waitUntil([&] { return Screen("mono") != secondMono && Screen("color") != secondColor; }));
+    EXPECT_EQ(emulator.ctl({"tap", "mono", "4"}).exitStatus, 0);
+    EXPECT_TRUE(waitUntil([&] { return Screen("mono") == firstMono; })) << "forward from the last is the first";
+
+    // By position: the nearest airfield that has coordinates.
+    EXPECT_EQ(show("8").exitStatus, 0);
+    EXPECT_TRUE(waitUntil([&] { return Screen("color") == secondColor; }));
+    const auto byPosition = show("41.6,41.6");
+    EXPECT_EQ(byPosition.exitStatus, 0) << byPosition.err;
+    EXPECT_EQ(byPosition.out, "1/3 Alpha\n");
+    EXPECT_TRUE(waitUntil([&] { return Screen("color") == firstColor && Screen("mono") == firstMono; }));
+
+    const auto unknown = show("ZZZZ");
+    EXPECT_EQ(unknown.exitStatus, 1);
+    EXPECT_EQ(unknown.err, "pistevo: no airfield of ICAO code ZZZZ\n");
+    EXPECT_EQ(unknown.out, "");
+
+    EXPECT_EQ(applet.Terminate(), 0);
+    const auto after = show("EGAA");
+    EXPECT_EQ(after.exitStatus, 1);
+    EXPECT_EQ(after.err, "pistevo: not running\n");
+    EXPECT_FALSE(std::filesystem::exists(directory.path() + "/pistevo/control.socket")) << "removed at the end";
+}
+
 TEST_F(EndToEndTest, QuitEndsTheRunningAppletAsExitDoes)
 {
     emulator.start();
