@@ -4,14 +4,30 @@
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <string_view>
 #include <system_error>
 
 #include "applet/AirfieldsLocation.h"
 #include "applet/AutostartEntry.h"
+#include "platform/install/DesktopExec.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Where the entry names the program; the install fills in the same word.
+constexpr std::string_view kExecPlaceholder = "@DESKTOP_EXEC@";
+static_assert(std::string_view(kAutostartEntry).find(kExecPlaceholder) != std::string_view::npos);
+
+// The autostart entry with its Exec= naming this executable, so that a login
+// starts the program that was asked to start then, wherever it is installed.
+std::string EntryForThisExecutable()
+{
+    std::string text = kAutostartEntry;
+    text.replace(text.find(kExecPlaceholder), kExecPlaceholder.size(),
+                 pistevo::DesktopExec::ForRunningExecutable("pistevo"));
+    return text;
+}
 
 std::error_code WriteWhole(const fs::path& file, const std::string& text)
 {
@@ -48,7 +64,7 @@ int AutostartMode::TurnOn(std::ostream& out, std::ostream& err) const
     std::error_code error;
     fs::create_directories(file.parent_path(), error);
     if (!error) {
-        error = WriteWhole(written, kAutostartEntry);
+        error = WriteWhole(written, EntryForThisExecutable());
     }
     if (!error) {
         fs::rename(written, file, error);

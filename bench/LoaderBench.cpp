@@ -267,14 +267,40 @@ void Register(const char* name, std::string (*generate)())
     }
 }
 
+struct WorstFile {
+    const char* name;
+    std::string (*generate)();
+};
+
+const WorstFile kWorstFiles[] = {
+    {"LargestList", LargestList},
+    {"MostElements", MostElements},
+    {"MostElementsAndOneLongText", MostElementsAndOneLongText},
+    {"LongestNotesOfPlainLetters", [] { return LongestNotesOf('x'); }},
+    {"LongestNotesOfControlCharacters", [] { return LongestNotesOf('\x01'); }},
+    {"LongestNotesOfEuroSigns", [] { return LongestNotesOf('\x80'); }},
+};
+
 void RegisterPeakMemory()
 {
-    Register("LargestList", LargestList);
-    Register("MostElements", MostElements);
-    Register("MostElementsAndOneLongText", MostElementsAndOneLongText);
-    Register("LongestNotesOfPlainLetters", [] { return LongestNotesOf('x'); });
-    Register("LongestNotesOfControlCharacters", [] { return LongestNotesOf('\x01'); });
-    Register("LongestNotesOfEuroSigns", [] { return LongestNotesOf('\x80'); });
+    for (const WorstFile& worst : kWorstFiles) {
+        Register(worst.name, worst.generate);
+    }
+}
+
+// --write NAME FILE: one of the worst files into FILE, for the scripts that
+// measure the running applet (bench/applet_reload_memory.sh).
+int WriteWorstFile(std::string_view name, const char* file)
+{
+    for (const WorstFile& worst : kWorstFiles) {
+        if (name == worst.name) {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << worst.generate();
+            return out ? 0 : 1;
+        }
+    }
+    std::fprintf(stderr, "loader_bench: no file named %s\n", std::string(name).c_str());
+    return 2;
 }
 
 // The child of PeakMemory's loader runs: load the file, report by the exit
@@ -297,6 +323,9 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && argv[1] == kLoadInChild) {
         return LoadInChild(argv[2]);
+    }
+    if (argc == 4 && std::string_view(argv[1]) == "--write") {
+        return WriteWorstFile(argv[2], argv[3]);
     }
     RegisterPeakMemory();
     benchmark::Initialize(&argc, argv);

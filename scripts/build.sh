@@ -4,9 +4,9 @@
 # otherwise; an existing tree keeps the build type and options it was made with,
 # and the options given now are added to them.
 # The build options PISTEVO_WERROR, PISTEVO_SANITIZE, PISTEVO_FUZZ,
-# PISTEVO_BENCH and PISTEVO_ASSERTS are taken from the environment as well as
-# from -D options (a -D option wins); PISTEVO_JOBS caps the parallel jobs
-# (default: every core).
+# PISTEVO_BENCH, PISTEVO_ASSERTS and PISTEVO_TESTS are taken from the
+# environment as well as from -D options (a -D option wins); PISTEVO_JOBS caps
+# the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if (($# == 0)); then
@@ -16,7 +16,7 @@ if (($# == 0)); then
 fi
 dir=$1; shift
 options=()
-for option in PISTEVO_WERROR PISTEVO_SANITIZE PISTEVO_FUZZ PISTEVO_BENCH PISTEVO_ASSERTS; do
+for option in PISTEVO_WERROR PISTEVO_SANITIZE PISTEVO_FUZZ PISTEVO_BENCH PISTEVO_ASSERTS PISTEVO_TESTS; do
   if [[ -v $option ]]; then
     options+=("-D$option=${!option}")
   fi

@@ -30,9 +30,12 @@ packages=(
 
 # Only the test run needs a desktop of its own: the tray tests' session with a
 # tray host of each kind (StatusNotifierItem, XEmbed), a notification server,
-# clicks, and the session bus with its tools.
+# clicks, and the session bus with its tools; and the Debian package's build
+# and checks (scripts/package.sh): debhelper, lintian, and systemd-analyze for
+# the emulator's user unit.
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin)
+  packages+=(debhelper lintian systemd)
 fi
 
 missing=()

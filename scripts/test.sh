@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The whole test run, from a fresh clone: installs what is missing, then builds
 # and runs the CTest suite in a normal build and under AddressSanitizer with
-# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and each
-# fuzz target for a bounded time.
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, each
+# fuzz target for a bounded time, and builds the Debian package and checks it
+# with lintian. With PISTEVO_PACKAGE_TEST=1 (CI sets it; it needs root) the
+# package is also installed, run, removed and purged.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -10,7 +12,7 @@ fuzz_seconds=${PISTEVO_FUZZ_SECONDS:-60}
 jobs=${PISTEVO_JOBS:-$(nproc)}
 # Each build below names its own options; build.sh would also take them from
 # the environment, where they would leak into every tree.
-unset PISTEVO_WERROR PISTEVO_SANITIZE PISTEVO_FUZZ PISTEVO_BENCH
+unset PISTEVO_WERROR PISTEVO_SANITIZE PISTEVO_FUZZ PISTEVO_BENCH PISTEVO_TESTS
 
 scripts/setup.sh --tests
 
@@ -48,5 +50,12 @@ for seeds in tests/fuzz/corpus/*/; do
     "build/fuzz/bin/fuzz_$name" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="build/fuzz/artifacts/$name/" "$work" 2>&1 | tail -n 12
 done
+
+step "Debian package"
+scripts/package.sh
+if [[ "${PISTEVO_PACKAGE_TEST:-}" == 1 ]]; then
+  step "Debian package installed, run and purged"
+  tests/package/package_test.sh build/packages/pistevo_*_"$(dpkg --print-architecture)".deb
+fi
 
 step "all tests passed"

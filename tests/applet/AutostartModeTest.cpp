@@ -13,6 +13,7 @@
 #include <string>
 
 #include "applet/AutostartMode.h"
+#include "platform/install/DesktopExec.h"
 
 namespace {
 
@@ -25,6 +26,31 @@ std::string Contents(const fs::path& file)
     text << in.rdbuf();
     return text.str();
 }
+
+// Sets an environment variable for the test's length (nothing: unset).
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : name(name)
+    {
+        if (const char* old = std::getenv(name)) {
+            previous = old;
+        }
+        Set(value);
+    }
+    ~ScopedVariable() { Set(previous); }
+
+private:
+    void Set(const std::optional<std::string>& value)
+    {
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    const char* name;
+    std::optional<std::string> previous;
+};
 
 class AutostartModeTest : public ::testing::Test {
 protected:
@@ -52,11 +78,23 @@ protected:
     fs::path scratch;
 };
 
+// The installed entry's source with its Exec= naming `program`.
+std::string EntryStarting(const std::string& program)
+{
+    const std::string exec = pistevo::DesktopExec::Quoted(program);
+    std::string text = Contents(fs::path(PISTEVO_SOURCE_DIR) / "applet/desktop/pistevo-autostart.desktop");
+    const std::string placeholder = "Exec=@DESKTOP_EXEC@\n";
+    const size_t at = text.find(placeholder);
+    EXPECT_NE(at, std::string::npos) << text;
+    return at == std::string::npos ? text : text.replace(at, placeholder.size(), "Exec=" + exec + "\n");
+}
+
 TEST_F(AutostartModeTest, OnWritesTheEntryAndOffRemovesIt)
 {
     const fs::path entry = scratch / "config/autostart/pistevo.desktop";
-    const std::string source = Contents(fs::path(PISTEVO_SOURCE_DIR) / "applet/desktop/pistevo-autostart.desktop");
-    ASSERT_FALSE(source.empty());
+    // PATH finds no such program: the entry names this one by its path.
+    const ScopedVariable path("PATH", scratch.string());
+    const std::string source = EntryStarting(fs::read_symlink("/proc/self/exe").string());
 
     const Outcome on = Turn(true, entry);
     EXPECT_EQ(on.status, 0) << on.err;
@@ -78,6 +116,30 @@ TEST_F(AutostartModeTest, OnWritesTheEntryAndOffRemovesIt)
     EXPECT_EQ(again.out, "pistevo: does not start when you log in: " + entry.string() + " was not there\n");
 }
 
+TEST_F(AutostartModeTest, TheEntryNamesTheProgramByItsNameWherePathFindsIt)
+{
+    const fs::path executable = fs::read_symlink("/proc/self/exe");
+    const fs::path entry = scratch / "autostart/pistevo.desktop";
+    const fs::path other = scratch / "bin" / executable.filename();
+    fs::create_directories(other.parent_path());
+    std::ofstream(other) << "#!/bin/sh\n";
+    fs::permissions(other, fs::perms(0755));
+    struct Case {
+        std::string path;
+        std::string exec;
+    };
+    const Case cases[] = {
+        {executable.parent_path().string(), executable.filename().string()},
+        // Another program of that name comes first: this one by its path.
+        {other.parent_path().string() + ":" + executable.parent_path().string(), executable.string()},
+    };
+    for (const auto& c : cases) {
+        const ScopedVariable path("PATH", c.path);
+        EXPECT_EQ(Turn(true, entry).status, 0);
+        EXPECT_EQ(Contents(entry), EntryStarting(c.exec)) << "PATH=" << c.path;
+    }
+}
+
 TEST_F(AutostartModeTest, AFolderThatCannotBeMadeIsAFailureWithTheReason)
 {
     std::ofstream(scratch / "config") << "a file where the folder should be";
@@ -88,31 +150,6 @@ TEST_F(AutostartModeTest, AFolderThatCannotBeMadeIsAFailureWithTheReason)
     EXPECT_EQ(on.err.rfind("pistevo: cannot write " + entry.string() + ": ", 0), 0u) << on.err;
     EXPECT_NE(on.err, "pistevo: cannot write " + entry.string() + ": \n") << "the reason is missing";
 }
-
-// Sets an environment variable for the test's length (nothing: unset).
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name(name)
-    {
-        if (const char* old = std::getenv(name)) {
-            previous = old;
-        }
-        Set(value);
-    }
-    ~ScopedVariable() { Set(previous); }
-
-private:
-    void Set(const std::optional<std::string>& value)
-    {
-        if (value) {
-            setenv(name, value->c_str(), 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 TEST_F(AutostartModeTest, TheUsersEntryIsInTheirConfigurationHome)
 {

@@ -51,6 +51,7 @@ QString helpText() {
              "Usage: lcd-emulator [--headless] [--devices LIST] [--snapshot-dir DIR]\n"
              "                    [--mono-scale N] [--color-scale N]\n"
              "       lcd-emulator ctl COMMAND [ARGUMENT...]\n"
+             "       lcd-emulator --autostart on|off\n"
              "       lcd-emulator --help | --version\n"
              "\n"
              "Show the two keyboard LCD screens, 160x43 monochrome and 320x240 colour, for\n"
@@ -78,6 +79,10 @@ QString helpText() {
              "  quit                      End the emulator.\n"
              "DEVICE is mono or color; BUTTON is one of %1 for mono (from the left),\n"
              "and one of %2 for color.\n"
+             "\n"
+             "Start at every login:\n"
+             "  --autostart on|off  Start the emulator, with its window, when you log in to\n"
+             "                      the desktop (on), or not (off), and exit.\n"
              "\n"
              "Other:\n"
              "  -h, --help          Show this help and exit.\n"
@@ -133,7 +138,8 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   const QCommandLineOption snapshots("snapshot-dir", "", "DIR");
   const QCommandLineOption monoScale("mono-scale", "", "N", "3");
   const QCommandLineOption colorScale("color-scale", "", "N", "2");
-  for (const auto* o : {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale})
+  const QCommandLineOption autostart("autostart", "", "on|off");
+  for (const auto* o : {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale, &autostart})
     parser.addOption(*o);
 
   if (!parser.parse(arguments)) {
@@ -151,6 +157,19 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
     return std::nullopt;
   }
   EmulatorOptions o;
+  if (parser.isSet(autostart)) {
+    const QString value = parser.value(autostart);
+    if (value != "on" && value != "off") {
+      error = "--autostart takes on or off, not '" + value.toStdString() + "'";
+      return std::nullopt;
+    }
+    if (parser.optionNames().size() > 1) {
+      error = "--autostart takes no other option";
+      return std::nullopt;
+    }
+    o.autostart = value == "on";
+    return o;
+  }
   o.headless = parser.isSet(headless);
   if (!parseDevices(parser.value(devices), o.attached, error)) return std::nullopt;
   if (!parseScale(parser.value(monoScale), "--mono-scale", o.monoScale, error)) return std::nullopt;

@@ -14,6 +14,8 @@ struct EmulatorOptions {
   std::string snapshotDir;
   int monoScale = 3;
   int colorScale = 2;
+  // --autostart on|off: turn the start at login on or off, and run nothing.
+  std::optional<bool> autostart;
 
   // Nothing, with `error` set, when the arguments are wrong (a usage error,
   // said without the program's name); `exitNow` is set when --help or

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 
 #include "ControlClient.h"
@@ -17,6 +18,7 @@
 #include "EmulatorWindow.h"
 #include "SnapshotDirectory.h"
 #include "TerminationSignals.h"
+#include "login/LoginStart.h"
 #include "services/protocol/SocketPath.h"
 
 namespace {
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
   auto options = EmulatorOptions::parse(arguments, error, exitNow);
   if (exitNow) return 0;
   if (!options) return usageError(error);
+  if (options->autostart) return LoginStart(*options->autostart).run(std::cout, std::cerr);
   if (!options->headless && !displayAvailable())
     return fail("no display to show the window on (DISPLAY is not set); use --headless");
   std::unique_ptr<QCoreApplication> app;

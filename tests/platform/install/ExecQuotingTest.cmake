@@ -1,0 +1,52 @@
+# cmake -P ExecQuotingTest.cmake: the quoting of the files the install writes
+# (platform/install/ExecQuoting.cmake), the same cases as DesktopExecTest.cpp
+# for desktop entries, and those of systemd units and manual pages.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../platform/install/ExecQuoting.cmake)
+
+function(expect function argument expected)
+  cmake_language(CALL ${function} actual "${argument}")
+  if(NOT actual STREQUAL expected)
+    message(SEND_ERROR "${function}(${argument}): [${actual}], expected [${expected}]")
+  endif()
+endfunction()
+
+expect(pistevo_desktop_quoted "pistevo" "pistevo")
+expect(pistevo_desktop_quoted "/usr/local/bin/lcd-emulator" "/usr/local/bin/lcd-emulator")
+expect(pistevo_desktop_quoted "/home/a b/bin/pistevo" [["/home/a b/bin/pistevo"]])
+expect(pistevo_desktop_quoted [[/x/"q"/p]] [["/x/\\"q\\"/p"]])
+expect(pistevo_desktop_quoted [[/x/a\b]] [["/x/a\\\\b"]])
+expect(pistevo_desktop_quoted "/x/a$b" [["/x/a\\$b"]])
+expect(pistevo_desktop_quoted "/x/a`b" [["/x/a\\`b"]])
+expect(pistevo_desktop_quoted "/x/it's" [["/x/it's"]])
+expect(pistevo_desktop_quoted "/x/~user" [["/x/~user"]])
+expect(pistevo_desktop_quoted "/x/a;b" [["/x/a;b"]])
+expect(pistevo_desktop_quoted "/x/(1)" [["/x/(1)"]])
+expect(pistevo_desktop_quoted "/x/50%" "/x/50%%")
+expect(pistevo_desktop_quoted "/x/t\tx" [["/x/t\tx"]])
+expect(pistevo_desktop_quoted "/x/n\nx" [["/x/n\nx"]])
+expect(pistevo_desktop_quoted "" [[""]])
+
+# The system's bin directories, which every session's PATH holds, and no other.
+function(expect_exec bindir expected)
+  pistevo_desktop_exec(actual "${bindir}" pistevo)
+  if(NOT actual STREQUAL expected)
+    message(SEND_ERROR "pistevo_desktop_exec(${bindir}): [${actual}], expected [${expected}]")
+  endif()
+endfunction()
+expect_exec("/usr/bin" "pistevo")
+expect_exec("/usr/local/bin" "pistevo")
+expect_exec("/bin" "pistevo")
+expect_exec("/opt/pistevo/bin" "/opt/pistevo/bin/pistevo")
+expect_exec("/home/a b/.local/bin" [["/home/a b/.local/bin/pistevo"]])
+expect_exec("/usr/bin2" "/usr/bin2/pistevo")
+
+expect(pistevo_unit_quoted "/usr/bin/lcd-emulator" "/usr/bin/lcd-emulator")
+expect(pistevo_unit_quoted "/home/a b/bin/lcd-emulator" [["/home/a b/bin/lcd-emulator"]])
+expect(pistevo_unit_quoted [[/x/"q"]] [["/x/\"q\""]])
+expect(pistevo_unit_quoted [[/x/a\b]] [["/x/a\\b"]])
+expect(pistevo_unit_quoted "/x/50%" "/x/50%%")
+expect(pistevo_unit_quoted "/x/a$b" "/x/a$$b")
+expect(pistevo_unit_quoted "/x/a b$%" [["/x/a b$$%%"]])
+
+expect(pistevo_roff_quoted "/usr/lib/x86_64-linux-gnu" [[/\:usr/\:lib/\:x86_64\-linux\-gnu]])
+expect(pistevo_roff_quoted [[/x/a\b"c]] [[/\:x/\:a\eb\(dqc]])
