@@ -9,6 +9,7 @@
 #include "applet/WideText.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
+#include "platform/kernel/ProcessHeap.h"
 
 namespace {
 
@@ -106,6 +107,8 @@ bool CRididIdiVaroDlg::LoadAirfields()
     try {
         m_airfields.Load(m_airbases);
         LogAirfields("loaded");
+        // The parse's heap is free now; its pages go back, as after a reload.
+        pistevo::ProcessHeap::ReturnFreePages();
         return true;
     } catch (const AirfieldsLoadError& error) {
         FailStart(m_airfields.FailureMessage(error));
@@ -223,15 +226,23 @@ void CRididIdiVaroDlg::OnAirfieldsChanged(WPARAM what)
 
 void CRididIdiVaroDlg::OnAirfieldsReady()
 {
-    auto result = m_reload.Take();
-    if (!result) {
+    if (auto result = m_reload.Take()) {
+        TakeReload(std::move(*result));
+        // The list shown before and the parse's heap (on the loading
+        // thread's arena) are free now, but the allocator would keep their
+        // pages: the applet would stay at the peak of its largest load, and
+        // grow with each reload that a parse thread's fresh arena takes.
+        pistevo::ProcessHeap::ReturnFreePages();
+    }
+}
+
+void CRididIdiVaroDlg::TakeReload(AirfieldsReload::Result result)
+{
+    if (!result.error.empty()) {
+        ReportReloadProblem(result.error + "\npistevo: still showing the airfields loaded before");
         return;
     }
-    if (!result->error.empty()) {
-        ReportReloadProblem(result->error + "\npistevo: still showing the airfields loaded before");
-        return;
-    }
-    ReplaceAirbases(std::move(result->airbases));
+    ReplaceAirbases(std::move(result.airbases));
     LogAirfields("reloaded");
 }
 

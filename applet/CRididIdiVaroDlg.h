@@ -117,6 +117,8 @@ private:
     void StartAnswering();
     // The answer to one request line of the control channel.
     std::string ShowFromOutside(const std::string& line);
+    // A finished reload: the new list, or why the file no longer loads.
+    void TakeReload(AirfieldsReload::Result result);
     void ReplaceAirbases(std::vector<AirbaseInfo> airbases);
     void ReportReloadProblem(const std::string& message) const;
     // The --verbose line for the list now held, "loaded" or "reloaded".

@@ -1,9 +1,9 @@
 // The airfields loader: loading a generated file of 10,000 airfields (the
 // whole path from the file to the list: reading, the scan before the parse,
-// TinyXML, the records), the scan alone, the refusal of an element with too
-// many attributes, and the peak memory of the worst files within the loader's
-// limits, each loaded in a fresh process, by the loader alone and by
-// `pistevo --check`.
+// TinyXML, the records), the scan alone, giving a load's pages back, the
+// refusal of an element with too many attributes, and the peak memory of the
+// worst files within the loader's limits, each loaded in a fresh process, by
+// the loader alone and by `pistevo --check`.
 
 #include <benchmark/benchmark.h>
 
@@ -21,10 +21,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "data/AirfieldsLoader.h"
 #include "data/XmlNestingScan.h"
+#include "platform/kernel/ProcessHeap.h"
 
 extern char** environ;
 
@@ -193,6 +195,26 @@ void ScanTenThousandAirfields(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(ScanTenThousandAirfields)->Unit(benchmark::kMillisecond);
+
+// What the applet's thread pays to give back the pages of a finished reload:
+// the largest list within the limits loaded on a thread of its own, as a
+// reload is, and put in the place of the list shown before, which is freed;
+// then the trim alone is timed.
+void ReturnFreePagesAfterALoad(benchmark::State& state)
+{
+    const TemporaryFile file(LargestList());
+    std::vector<AirbaseInfo> shown;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<AirbaseInfo> loaded;
+        std::thread([&] { AirfieldsLoader(file.path).LoadAirfields(loaded); }).join();
+        shown = std::move(loaded);
+        state.ResumeTiming();
+        pistevo::ProcessHeap::ReturnFreePages();
+    }
+    benchmark::DoNotOptimize(shown.data());
+}
+BENCHMARK(ReturnFreePagesAfterALoad)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // An element with 100,000 attributes: the parser's pairwise check for
 // duplicates would take minutes; the scan refuses it on the 65th.

@@ -23,8 +23,10 @@ peak() { awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' /proc/"$1"/status; }
 # Waits until the applet's log says N times that it has loaded its file.
 loaded() {
   local log=$1 count=$2
+  local seen
   for _ in $(seq 600); do
-    (($(grep -c "airfields \(re\)\?loaded from" "$log") >= count)) && return 0
+    seen=$(grep -c "airfields \(re\)\?loaded from" "$log" 2>/dev/null || true)
+    ((${seen:-0} >= count)) && return 0
     sleep 0.1
   done
   echo "the applet did not load its file ($count)" >&2
@@ -41,12 +43,15 @@ measure() {
     "$bin/pistevo" --verbose --airfields "$file" 2>"$log" &
   local applet=$!
   pids+=("$applet")
+  # The log line comes as the new list is taken, just before the memory of
+  # the load is given back: the figures are read a moment later.
   loaded "$log" 1
+  sleep 0.5
   local line="$name: start $(rss "$applet") MB"
   for i in $(seq "$reloads"); do
     kill -HUP "$applet"
     loaded "$log" $((i + 1))
-    case $i in 1 | 20 | "$reloads") line+=", after $i $(rss "$applet") MB" ;; esac
+    case $i in 1 | 20 | "$reloads") sleep 0.5 && line+=", after $i $(rss "$applet") MB" ;; esac
   done
   echo "$line, peak $(peak "$applet") MB"
   kill "$applet"
