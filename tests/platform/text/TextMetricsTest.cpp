@@ -190,9 +190,10 @@ struct WordBreakCase {
 
 class WordBreakAfterAWideWord : public testing::TestWithParam<WordBreakCase> {};
 
-// "108.90" is wider than 55 pixels at 21 and 32 pixels: the four spaces after
-// it make a line of their own, and "110.30" the third. Where the first
-// frequency fits, its spaces end its line as usual.
+// "108.90" is wider than 55 pixels at 21 and 32 pixels: the first of the four
+// spaces after it is spent on the break, the other three make a line of their
+// own, and "110.30" the third. Where the first frequency fits, its spaces end
+// its line as usual.
 TEST_P(WordBreakAfterAWideWord, PutsTheSpacesOnALineOfTheirOwn)
 {
     const WordBreakCase& c = GetParam();
