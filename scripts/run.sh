@@ -3,9 +3,10 @@
 # on the sample airfields. With a desktop (DISPLAY or WAYLAND_DISPLAY set) the
 # emulator shows its window and the applet its tray icon; without one the
 # emulator runs headless and keeps build/snapshots/mono.png and color.png up
-# to date, and the applet runs without a tray icon. The run ends with the
-# applet ("Exit" in its tray menu, Ctrl-C, or closing the terminal), and takes
-# the emulator with it.
+# to date, and the applet runs without a tray icon. Either way the emulator
+# serves its web view on localhost (port 8160, or RUN_WEB=[ADDRESS:]PORT), and
+# the script prints its URL. The run ends with the applet ("Exit" in its tray
+# menu, Ctrl-C, or closing the terminal), and takes the emulator with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -20,9 +21,10 @@ else
   echo "run: no desktop; the screens are in build/snapshots/mono.png and color.png" >&2
 fi
 
-"$bin/lcd-emulator" "${emulator_args[@]}" &
+web_log=$(mktemp)
+"$bin/lcd-emulator" "${emulator_args[@]}" --web "${RUN_WEB:-127.0.0.1:8160}" 2> >(tee "$web_log" >&2) &
 emulator=$!
-trap 'kill "$emulator" 2>/dev/null || true; wait "$emulator" 2>/dev/null || true' EXIT
+trap 'kill "$emulator" 2>/dev/null || true; wait "$emulator" 2>/dev/null || true; rm -f "$web_log"' EXIT
 
 # The applet would find the emulator on a later tick anyway; waiting for it
 # only spares the first frames.
@@ -31,6 +33,9 @@ for _ in $(seq 50); do
   kill -0 "$emulator" 2>/dev/null || break
   sleep 0.1
 done
+if url=$(grep -m1 -o 'web view at .*' "$web_log"); then
+  echo "run: the screens in a browser: ${url#web view at }" >&2
+fi
 
 # The applet runs as a child that the script waits for, so that a hangup (a
 # closed terminal) or Ctrl-C ends it here as well: the applet itself takes

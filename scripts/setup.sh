@@ -16,6 +16,8 @@ packages=(
   python3-pil
   # tray shell and the LCD emulator
   qt6-base-dev libgl-dev
+  # the emulator's web view: WebSockets, and the deflated rows of its frames
+  qt6-websockets-dev zlib1g-dev
   # the tray on a Wayland desktop (Qt's platform plugin for it)
   qt6-wayland
   # tests and benchmarks
@@ -30,12 +32,13 @@ packages=(
 
 # Only the test run needs a desktop of its own: the tray tests' session with a
 # tray host of each kind (StatusNotifierItem, XEmbed), a notification server,
-# clicks, and the session bus with its tools; and the Debian package's build
-# and checks (scripts/package.sh): debhelper, lintian, and systemd-analyze for
-# the emulator's user unit.
+# clicks, and the session bus with its tools; the Debian package's build and
+# checks (scripts/package.sh): debhelper, lintian, and systemd-analyze for the
+# emulator's user unit; and a browser for the web view.
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin)
   packages+=(debhelper lintian systemd)
+  packages+=(chromium chromium-driver python3-selenium)
 fi
 
 missing=()

@@ -2,6 +2,7 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -32,6 +33,39 @@ bool parseScale(const QString& text, const char* option, int& scale, std::string
   return false;
 }
 
+// PORT, ADDRESS:PORT, [IPV6]:PORT, or an address alone for the default port.
+// Port 0 takes any free port.
+bool parseWeb(const QString& text, EmulatorOptions::WebListen& web, std::string& error) {
+  QString host = text;
+  QString port;
+  static const QRegularExpression portOnly("^[0-9]+$");
+  if (portOnly.match(text).hasMatch()) {
+    host.clear();
+    port = text;
+  } else if (text.startsWith('[')) {
+    const qsizetype close = text.indexOf(']');
+    host = text.mid(1, close - 1);
+    const QString rest = close < 0 ? "x" : text.mid(close + 1);
+    if (rest.startsWith(':')) port = rest.mid(1);
+    else if (!rest.isEmpty()) host = "x";
+  } else if (text.count(':') == 1) {
+    host = text.section(':', 0, 0);
+    port = text.section(':', 1);
+  }
+  bool ok = true;
+  if (!port.isEmpty()) {
+    const uint value = port.toUInt(&ok);
+    ok = ok && value <= 65535 && portOnly.match(port).hasMatch();
+    web.port = static_cast<quint16>(value);
+  }
+  if (ok && !host.isEmpty()) {
+    if (host == "localhost") host = "127.0.0.1";
+    ok = web.address.setAddress(host);
+  }
+  if (!ok) error = "--web takes [ADDRESS:]PORT or an address, not '" + text.toStdString() + "'";
+  return ok;
+}
+
 // "  mono: 1=1 2=2 3=3 4=4", button=key, one line per device.
 QString keyList() {
   QString out;
@@ -49,7 +83,7 @@ QString keyList() {
 QString helpText() {
   return QString(
              "Usage: lcd-emulator [--headless] [--devices LIST] [--snapshot-dir DIR]\n"
-             "                    [--mono-scale N] [--color-scale N]\n"
+             "                    [--mono-scale N] [--color-scale N] [--web [ADDRESS:]PORT]\n"
              "       lcd-emulator ctl COMMAND [ARGUMENT...]\n"
              "       lcd-emulator --autostart on|off\n"
              "       lcd-emulator --help | --version\n"
@@ -67,6 +101,14 @@ QString helpText() {
              "                      window, 1 to 8 (default 3).\n"
              "  --color-scale N     Draw each colour pixel as N by N pixels of the window,\n"
              "                      1 to 8 (default 2).\n"
+             "\n"
+             "Serve the screens to browsers (a tablet, a phone, a kiosk screen):\n"
+             "  --web [ADDRESS:]PORT  Serve both screens and their buttons on PORT of\n"
+             "                      ADDRESS (default 127.0.0.1); an address alone takes\n"
+             "                      port 8160, port 0 any free port. The emulator prints\n"
+             "                      each URL that reaches it, with its access token; / shows\n"
+             "                      both screens, /mono and /color one, ?kiosk the screen\n"
+             "                      alone on black, ?scale=N at a fixed scale.\n"
              "\n"
              "Drive a running emulator (lcd-emulator ctl COMMAND):\n"
              "  press DEVICE BUTTON       Press a button and hold it down.\n"
@@ -139,7 +181,8 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   const QCommandLineOption monoScale("mono-scale", "", "N", "3");
   const QCommandLineOption colorScale("color-scale", "", "N", "2");
   const QCommandLineOption autostart("autostart", "", "on|off");
-  for (const auto* o : {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale, &autostart})
+  const QCommandLineOption web("web", "", "[ADDRESS:]PORT");
+  for (const auto* o : {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale, &autostart, &web})
     parser.addOption(*o);
 
   if (!parser.parse(arguments)) {
@@ -174,6 +217,10 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   if (!parseDevices(parser.value(devices), o.attached, error)) return std::nullopt;
   if (!parseScale(parser.value(monoScale), "--mono-scale", o.monoScale, error)) return std::nullopt;
   if (!parseScale(parser.value(colorScale), "--color-scale", o.colorScale, error)) return std::nullopt;
+  if (parser.isSet(web)) {
+    o.web.emplace();
+    if (!parseWeb(parser.value(web), *o.web, error)) return std::nullopt;
+  }
   if (parser.isSet(snapshots)) {
     if (parser.value(snapshots).isEmpty()) {
       error = "the --snapshot-dir name is empty";

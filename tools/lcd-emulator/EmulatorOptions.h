@@ -2,6 +2,7 @@
 // The emulator's command line (all but `ctl`, which is handled before Qt
 // starts).
 
+#include <QHostAddress>
 #include <QStringList>
 
 #include <array>
@@ -16,6 +17,13 @@ struct EmulatorOptions {
   int colorScale = 2;
   // --autostart on|off: turn the start at login on or off, and run nothing.
   std::optional<bool> autostart;
+  // Where the web view listens, when it is asked for.
+  struct WebListen {
+    static constexpr quint16 kDefaultPort = 8160;
+    QHostAddress address{QHostAddress::LocalHost};
+    quint16 port = kDefaultPort;
+  };
+  std::optional<WebListen> web;
 
   // Nothing, with `error` set, when the arguments are wrong (a usage error,
   // said without the program's name); `exitNow` is set when --help or

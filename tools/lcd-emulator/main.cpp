@@ -18,6 +18,8 @@
 #include "EmulatorWindow.h"
 #include "SnapshotDirectory.h"
 #include "TerminationSignals.h"
+#include "WebServer.h"
+#include "WebToken.h"
 #include "login/LoginStart.h"
 #include "services/protocol/SocketPath.h"
 
@@ -80,6 +82,16 @@ int main(int argc, char** argv) {
   if (!options->snapshotDir.empty()) snapshots = std::make_unique<SnapshotDirectory>(server, options->snapshotDir);
   TerminationSignals termination;
 
+  std::unique_ptr<WebServer> web;
+  if (options->web) {
+    // Beside the socket: the runtime directory of this user's session.
+    const auto token = web_token::load(server.socketPath() + ".web-token", error);
+    if (!token) return fail(error);
+    web = std::make_unique<WebServer>(server, QString::fromStdString(*token));
+    QString webError;
+    if (!web->listen(options->web->address, options->web->port, webError)) return fail(webError.toStdString());
+  }
+
   std::unique_ptr<EmulatorWindow> window;
   if (!options->headless) {
     window = std::make_unique<EmulatorWindow>(server, options->monoScale, options->colorScale);
@@ -87,6 +99,10 @@ int main(int argc, char** argv) {
     window->show();
   }
   std::fprintf(stderr, "lcd-emulator: listening on %s\n", server.socketPath().c_str());
+  if (web) {
+    for (const QString& url : web->addresses().urls())
+      std::fprintf(stderr, "lcd-emulator: web view at %s\n", url.toLocal8Bit().constData());
+  }
   const int status = app->exec();
   commands.setWindowStatus(nullptr);
   return status;

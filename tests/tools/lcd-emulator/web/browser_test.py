@@ -1,0 +1,139 @@
+"""The web view in a real browser (headless Chromium): the page's canvases
+hold the emulator's pixels, its buttons drive the applet as `ctl tap` does,
+and it comes back by itself after the emulator restarts."""
+
+import signal
+import time
+import unittest
+
+import webfixture as f
+
+skipped = {}
+
+# How many rows at the top of each page name the airfield (no text scrolls
+# there), to tell which airfield a screen shows.
+TITLE_ROWS = {"mono": 12, "color": 40}
+WIDTH = {"mono": 160, "color": 320}
+
+
+class BrowserTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.driver, reason = f.browser_or_skip()
+        if reason:
+            skipped["reason"] = reason
+            raise unittest.SkipTest(reason)
+        cls.session = f.Session()
+        cls.pages = f.rendered_pages(cls.session)
+        cls.emulator = f.Emulator(cls.session)
+        cls.applet = f.Applet(cls.session)
+        cls.driver.get(cls.emulator.url)
+
+    @classmethod
+    def tearDownClass(cls):
+        for name in ("applet", "emulator"):
+            if hasattr(cls, name):
+                getattr(cls, name).stop()
+        if getattr(cls, "driver", None):
+            cls.driver.quit()
+        if hasattr(cls, "session"):
+            cls.session.close()
+
+    def assert_canvas_shows_snapshot(self, device):
+        # A scrolling page changes on every tick: the applet is stopped
+        # meanwhile, so that the screen holds still.
+        self.applet.process.send_signal(signal.SIGSTOP)
+        try:
+            time.sleep(0.2)  # a frame already on its way lands first
+            snap = self.emulator.snapshot(device)
+            f.wait_for(lambda: f.canvas_rgb(self.driver, device) == snap,
+                       f"the {device} canvas to equal the emulator's snapshot")
+        finally:
+            self.applet.process.send_signal(signal.SIGCONT)
+
+    def airfield(self, device):
+        """Which airfield (0-based) the emulator's screen shows, by its title rows."""
+        n = TITLE_ROWS[device] * WIDTH[device] * 3
+        top = self.emulator.snapshot(device)[:n]
+        matches = [i for i, page in enumerate(self.pages[device]) if page[:n] == top]
+        return matches[0] if len(matches) == 1 else None
+
+    def steady_airfield(self, device):
+        """The airfield a screen shows, once it showed the same twice in a row."""
+        def steady():
+            a = self.airfield(device)
+            time.sleep(0.15)
+            return a is not None and a == self.airfield(device) and a + 1
+        return f.wait_for(steady, f"the {device} screen to show one airfield") - 1
+
+    def airfield_after(self, device, before, changing):
+        """The airfield once the screen has moved on from `before` (when
+        `changing`), or after a while in which it could have."""
+        if changing:
+            moved = lambda: (a := self.steady_airfield(device)) != before and a + 1  # noqa: E731
+            return f.wait_for(moved, f"the {device} page to move from airfield {before}") - 1
+        time.sleep(0.5)
+        return self.steady_airfield(device)
+
+    def button(self, device, name):
+        return self.driver.find_element("css selector", f'button[data-device="{device}"][data-button="{name}"]')
+
+    def test_canvases_equal_snapshots_first_frame_scrolling_and_after_navigation(self):
+        for device in ("mono", "color"):
+            self.assert_canvas_shows_snapshot(device)
+        # The colour page of the second airfield scrolls its runway text.
+        self.emulator.ctl("tap", "color", "right")
+        self.emulator.ctl("tap", "mono", "4")
+        for device in ("mono", "color"):
+            self.assert_canvas_shows_snapshot(device)
+        scrolled_from = self.emulator.snapshot("color")
+        f.wait_for(lambda: self.emulator.snapshot("color") != scrolled_from, "the colour page to scroll")
+        self.assert_canvas_shows_snapshot("color")
+
+    def test_each_button_moves_the_page_as_ctl_tap_does(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        n = len(self.pages["color"])
+        moving = {"mono": {"3", "4"}, "color": {"left", "right"}}
+        buttons = {"mono": ["1", "2", "3", "4"], "color": ["left", "right", "ok", "cancel", "menu"]}
+        for device, names in buttons.items():
+            for name in names:
+                with self.subTest(device=device, button=name):
+                    changing = name in moving[device]
+                    # Both screens page through one list, but a screen is
+                    # drawn again only when its own buttons move it: the first
+                    # tap brings this one up to date.
+                    self.emulator.ctl("tap", device, name)
+                    a0 = self.airfield_after(device, None, False)
+                    self.emulator.ctl("tap", device, name)
+                    a1 = self.airfield_after(device, a0, changing)
+                    ActionChains(self.driver).click(self.button(device, name)).perform()
+                    a2 = self.airfield_after(device, a1, changing)
+                    self.assertEqual((a2 - a1) % n, (a1 - a0) % n)
+
+    def test_holding_a_colour_repeat_button_repeats(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        n = len(self.pages["color"])
+        self.emulator.ctl("tap", "color", "left")
+        before = self.airfield_after("color", None, False)
+        ActionChains(self.driver).click_and_hold(self.button("color", "down")).pause(0.2).release().perform()
+        after = self.airfield_after("color", before, True)
+        # A tap steps once or twice; 0.2 s held steps on every 30 ms tick.
+        self.assertGreaterEqual((after - before) % n, 3)
+
+    def test_the_page_comes_back_after_the_emulator_restarts_without_a_reload(self):
+        self.driver.execute_script("window.sameDocument = true;")
+        shown = self.driver.execute_script("return window.lcdFramesShown();")
+        started = time.monotonic()
+        self.emulator.restart_on_same_port()
+        f.wait_for(lambda: self.driver.execute_script("return window.lcdFramesShown();") > shown + 1,
+                   "the page to show the restarted emulator's screens")
+        print(f"screens shown again {time.monotonic() - started:.2f} s after the emulator was killed")
+        self.assertTrue(self.driver.execute_script("return window.sameDocument === true;"))
+        for device in ("mono", "color"):
+            self.assert_canvas_shows_snapshot(device)
+        f.wait_for(lambda: self.driver.execute_script("return document.getElementById('status').hidden;"),
+                   "the reconnecting notice to go")
+
+
+if __name__ == "__main__":
+    f.main_skipping(skipped)

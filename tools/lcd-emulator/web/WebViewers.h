@@ -1,0 +1,43 @@
+#pragma once
+// Everyone who watches the screens in a browser. Each viewer gets the state
+// of both devices (plugged, owner, buttons held) and each screen whole when
+// it joins, and from then on the state on every change and only the rows of
+// a screen that changed, encoded once for all of them. Without viewers a new
+// frame costs nothing here.
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <vector>
+
+#include "EmulatorServer.h"
+#include "ViewerScreen.h"
+#include "WebViewer.h"
+
+class QWebSocket;
+
+class WebViewers : public QObject {
+  Q_OBJECT
+public:
+  // Viewers at once; one more is refused (503).
+  static constexpr int kMaxViewers = 16;
+
+  explicit WebViewers(EmulatorServer& server, QObject* parent = nullptr);
+
+  int count() const { return static_cast<int>(viewers_.size()); }
+  void add(QWebSocket* socket);
+
+signals:
+  void countChanged(int viewers);
+
+private:
+  void sendScreen(lcd_protocol::Device d);
+  void sendState();
+  QString state();
+
+  EmulatorServer& server_;
+  std::array<ViewerScreen, 2> screens_{ViewerScreen(lcd_protocol::Device::Mono),
+                                       ViewerScreen(lcd_protocol::Device::Color)};
+  std::vector<WebViewer*> viewers_;
+};
