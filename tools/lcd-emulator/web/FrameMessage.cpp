@@ -13,11 +13,11 @@ int widthOf(Device d) { return d == Device::Mono ? proto::kMonoWidth : proto::kC
 int heightOf(Device d) { return d == Device::Mono ? proto::kMonoHeight : proto::kColorHeight; }
 
 // The runs' rows in the canvas's order of bytes.
-std::vector<Bytef> canvasRows(Device d, std::span<const std::uint8_t> shown, const std::vector<RowRun>& runs) {
+std::vector<Bytef> canvasRows(Device d, std::span<const std::uint8_t> shown, const std::vector<proto::RowRun>& runs) {
   const int width = widthOf(d);
   const std::size_t rowBytes = proto::rowBytes(d);
   std::vector<Bytef> out;
-  for (const RowRun& run : runs) {
+  for (const proto::RowRun& run : runs) {
     const std::uint8_t* src = shown.data() + run.first * rowBytes;
     const std::size_t pixels = static_cast<std::size_t>(run.count) * width;
     if (d == Device::Mono) {
@@ -33,12 +33,12 @@ std::vector<Bytef> canvasRows(Device d, std::span<const std::uint8_t> shown, con
 
 namespace frame_message {
 
-QByteArray encode(Device d, std::span<const std::uint8_t> shown, const std::vector<RowRun>& runs) {
+QByteArray encode(Device d, std::span<const std::uint8_t> shown, const std::vector<proto::RowRun>& runs) {
   const std::vector<Bytef> rows = canvasRows(d, shown, runs);
   QByteArray out;
   out.append(static_cast<char>(proto::deviceIndex(d)));
   out.append(static_cast<char>(runs.size()));
-  for (const RowRun& run : runs) {
+  for (const proto::RowRun& run : runs) {
     out.append(static_cast<char>(run.first));
     out.append(static_cast<char>(run.count));
   }
@@ -53,7 +53,7 @@ QByteArray encode(Device d, std::span<const std::uint8_t> shown, const std::vect
 }
 
 QByteArray encodeWhole(Device d, std::span<const std::uint8_t> shown) {
-  return encode(d, shown, {RowRun{0, heightOf(d)}});
+  return encode(d, shown, {proto::RowRun{0, static_cast<std::uint16_t>(heightOf(d))}});
 }
 
 }  // namespace frame_message

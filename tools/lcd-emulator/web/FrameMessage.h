@@ -19,19 +19,14 @@
 #include <span>
 #include <vector>
 
+#include "services/protocol/Messages.h"
 #include "services/protocol/ProtocolConstants.h"
-
-struct RowRun {
-  int first;
-  int count;
-  bool operator==(const RowRun&) const = default;
-};
 
 namespace frame_message {
 
 // `shown` is the device's frame in its own format (mono one byte a pixel,
 // lit above 128; color BGRA).
-QByteArray encode(lcd_protocol::Device device, std::span<const std::uint8_t> shown, const std::vector<RowRun>& runs);
+QByteArray encode(lcd_protocol::Device device, std::span<const std::uint8_t> shown, const std::vector<lcd_protocol::RowRun>& runs);
 QByteArray encodeWhole(lcd_protocol::Device device, std::span<const std::uint8_t> shown);
 
 }  // namespace frame_message

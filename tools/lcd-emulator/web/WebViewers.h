@@ -3,7 +3,7 @@
 // of both devices (plugged, owner, buttons held) and each screen whole when
 // it joins, and from then on the state on every change and only the rows of
 // a screen that changed, encoded once for all of them. Without viewers a new
-// frame costs nothing here.
+// frame costs nothing here but a test.
 
 #include <QObject>
 #include <QString>
@@ -32,12 +32,17 @@ signals:
   void countChanged(int viewers);
 
 private:
-  void sendScreen(lcd_protocol::Device d);
+  // Rows announced in one turn of the event loop (a rows message announces
+  // each of its runs) travel as one message per screen.
+  void markChanged(lcd_protocol::Device d, lcd_protocol::RowRun rows);
+  void sendScreens();
   void sendState();
   QString state();
 
   EmulatorServer& server_;
   std::array<ViewerScreen, 2> screens_{ViewerScreen(lcd_protocol::Device::Mono),
                                        ViewerScreen(lcd_protocol::Device::Color)};
+  std::array<ViewerScreen::Rows, 2> changed_{};
+  bool sendPending_ = false;
   std::vector<WebViewer*> viewers_;
 };

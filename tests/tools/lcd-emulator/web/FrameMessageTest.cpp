@@ -13,10 +13,17 @@
 #include "FrameMessage.h"
 #include "ViewerScreen.h"
 
+namespace lcd_protocol {
+bool operator==(const RowRun& a, const RowRun& b) { return a.first == b.first && a.count == b.count; }
+}  // namespace lcd_protocol
+
 namespace {
 
 using lcd_protocol::Device;
+using lcd_protocol::RowRun;
 namespace proto = lcd_protocol;
+
+const ViewerScreen::Rows kEveryRow = ViewerScreen::Rows().set();
 
 int widthOf(Device d) { return d == Device::Mono ? proto::kMonoWidth : proto::kColorWidth; }
 
@@ -72,7 +79,7 @@ TEST(FrameMessage, WholeFrameDecodesToTheCanvasOfEitherScreen) {
     const auto frame = randomFrame(d, rng);
     Canvas canvas(canvasOf(d, frame).size(), 77);
     const auto runs = apply(frame_message::encodeWhole(d, frame), d, canvas);
-    EXPECT_EQ(runs, (std::vector<RowRun>{{0, proto::rowCount(d)}}));
+    EXPECT_EQ(runs, (std::vector<RowRun>{{0, static_cast<std::uint16_t>(proto::rowCount(d))}}));
     EXPECT_EQ(canvas, canvasOf(d, frame));
   }
 }
@@ -106,12 +113,12 @@ TEST_P(ChangedRows, OnlyTheChangedRowsTravelAndTheCanvasEndsEqual) {
   Canvas canvas = canvasOf(c.device, frame);
   const std::size_t rowBytes = proto::rowBytes(c.device);
   for (int row : c.changed) frame[row * rowBytes + rng() % rowBytes] ^= 0xff;
-  const auto runs = viewers.update(frame);
+  const auto runs = viewers.update(frame, kEveryRow);
   EXPECT_EQ(runs, c.runs);
   if (runs.empty()) return;
   EXPECT_EQ(apply(frame_message::encode(c.device, frame, runs), c.device, canvas), c.runs);
   EXPECT_EQ(canvas, canvasOf(c.device, frame));
-  EXPECT_TRUE(viewers.update(frame).empty()) << "the viewers have this frame now";
+  EXPECT_TRUE(viewers.update(frame, kEveryRow).empty()) << "the viewers have this frame now";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,10 +136,24 @@ TEST(FrameMessage, EveryOtherRowChangedStillFitsItsHead) {
   viewers.reset(frame);
   Canvas canvas = canvasOf(Device::Color, frame);
   for (int row = 0; row < proto::kColorHeight; row += 2) frame[row * proto::rowBytes(Device::Color)] ^= 1;
-  const auto runs = viewers.update(frame);
+  const auto runs = viewers.update(frame, kEveryRow);
   EXPECT_EQ(runs.size(), 120u);
   apply(frame_message::encode(Device::Color, frame, runs), Device::Color, canvas);
   EXPECT_EQ(canvas, canvasOf(Device::Color, frame));
+}
+
+TEST(ViewerScreen, LooksOnlyAtTheRowsAnnouncedAsChanged) {
+  std::mt19937 rng(5);
+  auto frame = randomFrame(Device::Color, rng);
+  ViewerScreen viewers(Device::Color);
+  viewers.reset(frame);
+  const std::size_t rowBytes = proto::rowBytes(Device::Color);
+  frame[3 * rowBytes] ^= 1;
+  frame[50 * rowBytes] ^= 1;
+  ViewerScreen::Rows announced;
+  announced.set(50).set(51);
+  EXPECT_EQ(viewers.update(frame, announced), (std::vector<RowRun>{{50, 1}}));
+  EXPECT_EQ(viewers.update(frame, kEveryRow), (std::vector<RowRun>{{3, 1}})) << "row 3 waits for its announcement";
 }
 
 }  // namespace

@@ -57,18 +57,19 @@ class Session:
 class Emulator:
     """lcd-emulator --headless --web ADDRESS:PORT, its URLs read from stderr."""
 
-    def __init__(self, session, web="127.0.0.1:0", extra=()):
+    def __init__(self, session, web="127.0.0.1:0", extra=(), prefix=()):
         self.session = session
         self.web = web
         self.extra = list(extra)
+        self.prefix = list(prefix)  # a program to run the emulator under (valgrind)
         self.process = None
         self.start()
 
     def start(self):
         self.urls = []
         self.lines = []
-        self.process = subprocess.Popen([os.path.join(BIN, "lcd-emulator"), "--headless", "--web", self.web,
-                                         *self.extra], env=self.session.env, stderr=subprocess.PIPE, text=True)
+        self.process = subprocess.Popen([*self.prefix, os.path.join(BIN, "lcd-emulator"), "--headless", "--web",
+                                         self.web, *self.extra], env=self.session.env, stderr=subprocess.PIPE, text=True)
         threading.Thread(target=self._read, args=(self.process,), daemon=True).start()
         wait_for(lambda: self.urls or self.process.poll() is not None, "the emulator's web view URL")
         if not self.urls:

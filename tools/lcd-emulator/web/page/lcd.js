@@ -121,7 +121,9 @@ fit();
 
 // ---- frames ----
 
-let framesShown = 0;  // read by the tests through window.lcdFramesShown()
+// For the tests and the benchmarks: how many frames the page has shown, and
+// an "lcdframe" event (detail: the screen) after each.
+let framesShown = 0;
 window.lcdFramesShown = () => framesShown;
 
 async function inflate(bytes) {
@@ -150,6 +152,7 @@ async function showFrame(buffer) {
     ctx.putImageData(image, 0, first);
   }
   framesShown++;
+  window.dispatchEvent(new CustomEvent('lcdframe', { detail: name }));
 }
 
 function showState(state) {
