@@ -11,7 +11,10 @@ packages=(
   # airfield data and the command line
   libtinyxml-dev nlohmann-json3-dev libcli11-dev libcsv-dev
   # drawing and text
-  libpng-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev fonts-liberation2
+  libpng-dev libfreetype-dev libharfbuzz-dev libfontconfig-dev libfribidi-dev fonts-liberation2
+  # the faces that fill in for the characters Liberation Sans lacks: every
+  # script of the world's airfield names
+  fonts-noto-core fonts-noto-cjk
   # the picture scripts
   python3-pil
   # tray shell and the LCD emulator

@@ -73,6 +73,12 @@ LayoutCache& FontLibrary::layouts(const Lock& held)
     return layoutCache;
 }
 
+size_t FontLibrary::fallbackListCount(const Lock& held) const
+{
+    assertHeld(held);
+    return fallbackLists.size();
+}
+
 SizedFont* FontLibrary::sizedFont(const Lock& held, const LOGFONTW& logfont, std::string& error)
 {
     assertHeld(held);
@@ -92,9 +98,28 @@ SizedFont* FontLibrary::sizedFont(const Lock& held, const LOGFONTW& logfont, std
     }
     const int ppem = pixelsPerEm(resolution, logfont.lfHeight, error);
     SizedFont* font = ppem > 0 ? open(resolution, ppem, error) : nullptr;
-    if (font)
-        byRequest.emplace(key, font);
+    if (!font)
+        return nullptr;
+    if (!font->hasFallbacks())
+        font->setFallbacks(fallbackChain({family, key.bold, key.italic}, resolution.file, ppem));
+    byRequest.emplace(key, font);
     return font;
+}
+
+std::unique_ptr<FallbackChain> FontLibrary::fallbackChain(const FontRequest& request, const FontFile& resolved, int ppem)
+{
+    // fontconfig ranks the installed faces once per face, weight and slant;
+    // every size of that face shares the list.
+    const FallbackKey key{resolved.path, resolved.index, request.bold, request.italic};
+    auto list = fallbackLists.find(key);
+    if (list == fallbackLists.end())
+        list = fallbackLists
+                   .emplace(key, std::make_shared<const std::vector<FallbackFace>>(FontResolver::fallbacksFor(request)))
+                   .first;
+    return std::make_unique<FallbackChain>(list->second, [this, ppem](const FontFile& file) {
+        std::string ignored;  // a face that cannot be opened is skipped
+        return open({file, {}, FaceMetrics::Own}, ppem, ignored);
+    });
 }
 
 FontLibrary::RequestKey FontLibrary::requestKey(const LOGFONTW& logfont)

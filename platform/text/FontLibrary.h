@@ -30,6 +30,8 @@ public:
     // life of the process; null with a message when no face can be loaded.
     SizedFont* sizedFont(const Lock& held, const LOGFONTW& logfont, std::string& error);
     LayoutCache& layouts(const Lock& held);
+    // How many lists of fallback faces fontconfig was asked for so far.
+    size_t fallbackListCount(const Lock& held) const;
 
     // The em size GDI uses for a height of 0.
     static constexpr int kDefaultPixelsPerEm = 11;
@@ -52,16 +54,20 @@ private:
         bool operator<(const RequestKey& other) const;
     };
     using SizeKey = std::tuple<std::string, int, FaceMetrics, int>;  // path, index, metrics, em size
+    using FallbackKey = std::tuple<std::string, int, bool, bool>;     // path, index, bold, italic
 
     static RequestKey requestKey(const LOGFONTW& logfont);
     int pixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error);
     SizedFont* open(const FontResolution& resolution, int ppem, std::string& error);
+    // The faces that fill in for `resolved`, the face `request` found, at `ppem`.
+    std::unique_ptr<FallbackChain> fallbackChain(const FontRequest& request, const FontFile& resolved, int ppem);
     void assertHeld(const Lock& held) const;
 
     std::mutex mutex;
     FT_Library freetype = nullptr;
     std::map<RequestKey, SizedFont*> byRequest;
     std::map<SizeKey, std::unique_ptr<SizedFont>> bySize;
+    std::map<FallbackKey, std::shared_ptr<const std::vector<FallbackFace>>> fallbackLists;
     LayoutCache layoutCache;
 };
 

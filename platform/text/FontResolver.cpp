@@ -26,17 +26,12 @@ std::string lowered(std::string_view text)
     return result;
 }
 
-struct PatternDeleter {
-    void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
-};
 struct ObjectSetDeleter {
     void operator()(FcObjectSet* set) const { FcObjectSetDestroy(set); }
 };
 struct FontSetDeleter {
     void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-
 const FcChar8* fcText(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
 
 }  // namespace
@@ -64,13 +59,11 @@ bool FontResolver::isInstalled(const std::string& family)
     return fonts && fonts->nfont > 0;
 }
 
-FontResolution FontResolver::resolve(const FontRequest& request)
+FontResolver::Pattern FontResolver::patternFor(const FontRequest& request, FaceMetrics& metrics)
 {
-    if (!FcInit())
-        return {{}, "fontconfig could not be initialised"};
     const bool installed = isInstalled(request.family);
     const std::string family = installed ? request.family : substituteFor(request.family);
-    const FaceMetrics metrics = !installed && isDialogFamily(request.family) ? FaceMetrics::DialogFamily : FaceMetrics::Own;
+    metrics = !installed && isDialogFamily(request.family) ? FaceMetrics::DialogFamily : FaceMetrics::Own;
 
     Pattern pattern(FcPatternCreate());
     if (!family.empty())
@@ -80,6 +73,15 @@ FontResolution FontResolver::resolve(const FontRequest& request)
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
     FcDefaultSubstitute(pattern.get());
+    return pattern;
+}
+
+FontResolution FontResolver::resolve(const FontRequest& request)
+{
+    if (!FcInit())
+        return {{}, "fontconfig could not be initialised"};
+    FaceMetrics metrics = FaceMetrics::Own;
+    const Pattern pattern = patternFor(request, metrics);
 
     FcResult result = FcResultNoMatch;
     Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
@@ -89,6 +91,37 @@ FontResolution FontResolver::resolve(const FontRequest& request)
     int index = 0;
     FcPatternGetInteger(match.get(), FC_INDEX, 0, &index);
     return {{reinterpret_cast<const char*>(path), index}, {}, metrics};
+}
+
+std::vector<FallbackFace> FontResolver::fallbacksFor(const FontRequest& request)
+{
+    std::vector<FallbackFace> faces;
+    if (!FcInit())
+        return faces;
+    FaceMetrics metrics = FaceMetrics::Own;
+    const Pattern pattern = patternFor(request, metrics);
+    FcResult result = FcResultNoMatch;
+    // Trimmed: a face whose characters the faces before it all cover adds
+    // nothing, so the list is as short as the coverage allows.
+    std::unique_ptr<FcFontSet, FontSetDeleter> sorted(FcFontSort(nullptr, pattern.get(), FcTrue, nullptr, &result));
+    if (!sorted)
+        return faces;
+    for (int i = 0; i < sorted->nfont; ++i) {
+        const FcPattern* font = sorted->fonts[i];
+        FcChar8* path = nullptr;
+        FcCharSet* coverage = nullptr;
+        FcBool scalable = FcFalse;
+        int index = 0;
+        // Only outlines can be drawn at every size.
+        if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch ||
+            FcPatternGetCharSet(font, FC_CHARSET, 0, &coverage) != FcResultMatch ||
+            FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable)
+            continue;
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        faces.push_back({{reinterpret_cast<const char*>(path), index},
+                         std::shared_ptr<FcCharSet>(FcCharSetCopy(coverage), FcCharSetDestroy)});
+    }
+    return faces;
 }
 
 }  // namespace pistevo::text

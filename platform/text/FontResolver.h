@@ -3,8 +3,12 @@
 
 #include "platform/text/FaceMetrics.h"
 
+#include <fontconfig/fontconfig.h>
+
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pistevo::text {
 
@@ -13,6 +17,15 @@ struct FontFile {
     int index = 0;
 
     bool operator==(const FontFile&) const = default;
+};
+
+// A face that fills in for the characters another one lacks, with the
+// characters fontconfig knows it to cover.
+struct FallbackFace {
+    FontFile file;
+    std::shared_ptr<FcCharSet> coverage;
+
+    bool covers(char32_t character) const { return FcCharSetHasChar(coverage.get(), character); }
 };
 
 struct FontRequest {
@@ -40,7 +53,20 @@ public:
     // the dialog family is measured and hinted as that family.
     static FontResolution resolve(const FontRequest& request);
 
+    // The scalable faces that fill in for the one `resolve` gives, in the
+    // order fontconfig ranks them for the request, each only where it covers
+    // characters that none before it does. Empty where fontconfig fails.
+    static std::vector<FallbackFace> fallbacksFor(const FontRequest& request);
+
 private:
+    struct PatternDeleter {
+        void operator()(FcPattern* pattern) const { FcPatternDestroy(pattern); }
+    };
+    using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+
+    // The request as fontconfig matches it, substitutions applied; `metrics`
+    // says how the face found is measured.
+    static Pattern patternFor(const FontRequest& request, FaceMetrics& metrics);
     static bool isInstalled(const std::string& family);
     static bool isDialogFamily(std::string_view family);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/text/SizedFont.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -21,6 +22,17 @@ const std::array<hb_feature_t, 4>& gdiFeatures()
     return features;
 }
 
+// The scripts whose letters stand each on their own, which GDI draws without
+// shaping them.
+bool drawnGlyphByGlyph(hb_script_t script)
+{
+    constexpr std::array<hb_script_t, 12> kScripts = {
+        HB_SCRIPT_INVALID,  HB_SCRIPT_LATIN,    HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC,
+        HB_SCRIPT_ARMENIAN, HB_SCRIPT_GEORGIAN, HB_SCRIPT_ETHIOPIC,          HB_SCRIPT_HAN,
+        HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA, HB_SCRIPT_BOPOMOFO,          HB_SCRIPT_HANGUL};
+    return std::find(kScripts.begin(), kScripts.end(), script) != kScripts.end();
+}
+
 // HarfBuzz positions in 26.6 fixed point; FreeType's hinted advances are
 // whole pixels already, so rounding only removes the fixed-point scale.
 int wholePixels(hb_position_t value) { return (value + 32) >> 6; }
@@ -31,32 +43,34 @@ struct BufferDeleter {
 
 }  // namespace
 
-ShapedRun ShapedRun::shape(SizedFont& font, std::u16string_view paragraph)
+ShapedRun ShapedRun::shape(const TextRun& run, std::u16string_view paragraph)
 {
-    ShapedRun run;
-    run.unitAdvances.assign(paragraph.size(), 0);
-    if (paragraph.empty())
-        return run;
+    ShapedRun shaped{run, {}};
+    if (run.begin == run.end)
+        return shaped;
 
     std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
-    hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t*>(paragraph.data()), int(paragraph.size()), 0,
-                        int(paragraph.size()));
+    hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t*>(paragraph.data()), int(paragraph.size()),
+                        unsigned(run.begin), int(run.end - run.begin));
+    hb_buffer_set_direction(buffer.get(), run.rightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    if (run.script != HB_SCRIPT_INVALID)
+        hb_buffer_set_script(buffer.get(), run.script);
     hb_buffer_guess_segment_properties(buffer.get());
-    hb_buffer_set_direction(buffer.get(), HB_DIRECTION_LTR);
-    const auto& features = gdiFeatures();
-    hb_shape(font.shapingFont(), buffer.get(), features.data(), unsigned(features.size()));
+    if (drawnGlyphByGlyph(run.script)) {
+        const auto& features = gdiFeatures();
+        hb_shape(run.font->shapingFont(), buffer.get(), features.data(), unsigned(features.size()));
+    } else {
+        hb_shape(run.font->shapingFont(), buffer.get(), nullptr, 0);
+    }
 
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
-    run.glyphs.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-        ShapedGlyph glyph{infos[i].codepoint, infos[i].cluster, wholePixels(positions[i].x_advance),
-                          wholePixels(positions[i].x_offset), wholePixels(positions[i].y_offset)};
-        run.unitAdvances[glyph.unit] += glyph.advance;
-        run.glyphs.push_back(glyph);
-    }
-    return run;
+    shaped.glyphs.reserve(count);
+    for (unsigned i = 0; i < count; ++i)
+        shaped.glyphs.push_back({run.font, infos[i].codepoint, infos[i].cluster, wholePixels(positions[i].x_advance),
+                                 wholePixels(positions[i].x_offset), wholePixels(positions[i].y_offset)});
+    return shaped;
 }
 
 }  // namespace pistevo::text

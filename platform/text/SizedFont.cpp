@@ -83,6 +83,14 @@ SizedFont::~SizedFont()
     FT_Done_Face(face);
 }
 
+SizedFont& SizedFont::faceFor(char32_t character)
+{
+    if (hasGlyph(character) || fallbacks == nullptr)
+        return *this;
+    SizedFont* fallback = fallbacks->faceFor(character);
+    return fallback != nullptr ? *fallback : *this;
+}
+
 const GlyphBitmap& SizedFont::glyph(uint32_t glyphId, GlyphMode mode)
 {
     auto& cache = mode == GlyphMode::TwoLevel ? twoLevelGlyphs : smoothedGlyphs;

@@ -1,8 +1,11 @@
 #pragma once
-// One face at one pixel size: its GDI metrics, its HarfBuzz font for shaping
-// and the glyphs rasterised so far. Owned by the FontLibrary and never freed
-// while the process runs, so pointers to it and to its glyphs stay valid.
+// One face at one pixel size: its GDI metrics, its HarfBuzz font for shaping,
+// the glyphs rasterised so far and, for a face that a font asked for, the
+// faces that fill in for the characters it lacks. Owned by the FontLibrary
+// and never freed while the process runs, so pointers to it and to its glyphs
+// stay valid.
 
+#include "platform/text/FallbackChain.h"
 #include "platform/text/FontResolver.h"
 #include "platform/text/GlyphBitmap.h"
 
@@ -38,6 +41,17 @@ public:
     int lineHeight() const { return ascentPx + descentPx; }
     // The mode a 32-bit surface draws in, as the face's gasp table asks.
     GlyphMode trueColourMode() const { return smoothOnTrueColour ? GlyphMode::Smoothed : GlyphMode::TwoLevel; }
+    // The mode of this face's glyphs on a palettised surface (always two
+    // levels) or on a 32-bit one.
+    GlyphMode modeOn(bool palettised) const { return palettised ? GlyphMode::TwoLevel : trueColourMode(); }
+
+    bool hasGlyph(char32_t character) const { return FT_Get_Char_Index(face, character) != 0; }
+    // The face that draws `character`: this one where it has a glyph for it,
+    // else the first fallback that has; this one again (with its missing
+    // glyph) where no face has.
+    SizedFont& faceFor(char32_t character);
+    bool hasFallbacks() const { return fallbacks != nullptr; }
+    void setFallbacks(std::unique_ptr<FallbackChain> chain) { fallbacks = std::move(chain); }
 
     hb_font_t* shapingFont() const { return hbFont; }
     const GlyphBitmap& glyph(uint32_t glyphId, GlyphMode mode);
@@ -55,6 +69,7 @@ private:
     bool smoothOnTrueColour = false;
     std::unordered_map<uint32_t, GlyphBitmap> twoLevelGlyphs;
     std::unordered_map<uint32_t, GlyphBitmap> smoothedGlyphs;
+    std::unique_ptr<FallbackChain> fallbacks;  // null for a face only ever used as a fallback
 };
 
 }  // namespace pistevo::text

@@ -1,7 +1,7 @@
 #include "platform/text/TextLayout.h"
 
 #include "platform/text/LineBreaker.h"
-#include "platform/text/ShapedRun.h"
+#include "platform/text/ShapedParagraph.h"
 #include "platform/text/SizedFont.h"
 
 #include <algorithm>
@@ -28,17 +28,15 @@ int TextLayout::height() const { return int(laidLines.size()) * sizedFont->lineH
 
 void TextLayout::addParagraph(std::u16string_view paragraph, const LayoutOptions& options)
 {
-    const ShapedRun run = ShapedRun::shape(*sizedFont, paragraph);
+    const ShapedParagraph shaped = ShapedParagraph::shape(*sizedFont, paragraph);
     const std::vector<TextSpan> spans = options.wordBreak && !options.singleLine
-                                            ? LineBreaker::wrap(paragraph, run.unitAdvances, options.width)
+                                            ? LineBreaker::wrap(paragraph, shaped.unitAdvances(), options.width)
                                             : std::vector<TextSpan>{{0, paragraph.size()}};
-    auto glyph = run.glyphs.begin();
+    // The spaces dropped at a break lie in no span, so no line draws them.
     for (const TextSpan& span : spans) {
-        while (glyph != run.glyphs.end() && glyph->unit < span.begin)
-            ++glyph;  // the spaces dropped at a break
         LayoutLine line{laidGlyphs.size(), 0, 0};
-        for (; glyph != run.glyphs.end() && glyph->unit < span.end; ++glyph) {
-            laidGlyphs.push_back({glyph->id, line.width + glyph->xOffset, glyph->yOffset, glyph->advance});
+        for (const ShapedGlyph* glyph : shaped.lineGlyphs(span)) {
+            laidGlyphs.push_back({glyph->font, glyph->id, line.width + glyph->xOffset, glyph->yOffset, glyph->advance});
             line.width += glyph->advance;
         }
         line.glyphCount = laidGlyphs.size() - line.firstGlyph;
@@ -47,14 +45,14 @@ void TextLayout::addParagraph(std::u16string_view paragraph, const LayoutOptions
     }
 }
 
-const std::vector<const GlyphBitmap*>& TextLayout::bitmaps(GlyphMode mode)
+const std::vector<const GlyphBitmap*>& TextLayout::bitmaps(bool palettised)
 {
-    auto& cached = mode == GlyphMode::TwoLevel ? twoLevelBitmaps : smoothedBitmaps;
+    auto& cached = palettised ? palettisedBitmaps : trueColourBitmaps;
     if (cached.size() != laidGlyphs.size()) {
         cached.clear();
         cached.reserve(laidGlyphs.size());
         for (const LaidGlyph& glyph : laidGlyphs)
-            cached.push_back(&sizedFont->glyph(glyph.id, mode));
+            cached.push_back(&glyph.font->glyph(glyph.id, glyph.font->modeOn(palettised)));
     }
     return cached;
 }

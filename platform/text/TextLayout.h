@@ -1,6 +1,8 @@
 #pragma once
 // The lines of one text in one font: what DT_CALCRECT reports and what
-// drawing places, computed once and shared by both.
+// drawing places, computed once and shared by both. Characters the font's
+// face lacks come from the faces that fill in for it, at the same size, on
+// the lines of the font's own height.
 
 #include "platform/text/GlyphBitmap.h"
 
@@ -26,6 +28,7 @@ struct LayoutOptions {
 };
 
 struct LaidGlyph {
+    SizedFont* font = nullptr;  // the text's own face or one filling in for it
     uint32_t id = 0;
     int x = 0;  // pixels from the start of its line
     int y = 0;  // pixels up from the baseline
@@ -48,9 +51,10 @@ public:
     int widestLine() const { return widest; }
     int height() const;
 
-    // The rasterised glyph of each laid glyph, in the same order; looked up in
-    // the font's cache the first time a mode is drawn, kept after that.
-    const std::vector<const GlyphBitmap*>& bitmaps(GlyphMode mode);
+    // The rasterised glyph of each laid glyph, in the same order, in the mode
+    // its face draws in on a palettised or a 32-bit surface; looked up in the
+    // faces' caches the first time a kind of surface is drawn, kept after that.
+    const std::vector<const GlyphBitmap*>& bitmaps(bool palettised);
 
 private:
     void addParagraph(std::u16string_view paragraph, const LayoutOptions& options);
@@ -58,8 +62,8 @@ private:
     SizedFont* sizedFont;
     std::vector<LaidGlyph> laidGlyphs;
     std::vector<LayoutLine> laidLines;
-    std::vector<const GlyphBitmap*> twoLevelBitmaps;
-    std::vector<const GlyphBitmap*> smoothedBitmaps;
+    std::vector<const GlyphBitmap*> palettisedBitmaps;
+    std::vector<const GlyphBitmap*> trueColourBitmaps;
     int widest = 0;
 };
 

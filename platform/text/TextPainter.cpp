@@ -127,16 +127,19 @@ void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextP
         return;
 
     SizedFont& font = layout.font();
-    const GlyphMode mode = target.bitCount == 8 ? GlyphMode::TwoLevel : font.trueColourMode();
-    const auto& bitmaps = layout.bitmaps(mode);
+    const bool palettised = target.bitCount == 8;
+    const auto& bitmaps = layout.bitmaps(palettised);
     const auto& glyphs = layout.glyphs();
     // Two-level glyphs move the pen by their own hinted advances, as GDI
     // draws them, while the layout keeps the advances the text was measured
     // with: such a line may end a pixel or two from its measured width, and
     // alignment, the opaque cell and every caller's arithmetic (a scrolling
     // text's seam) stay on the measured one. A glyph the layout gives no
-    // advance (a mark placed by shaping) moves the pen by none.
-    const bool hintedPen = mode == GlyphMode::TwoLevel;
+    // advance (a mark placed by shaping) moves the pen by none. Each glyph's
+    // face says whether it is two-level on this surface.
+    const auto hintedPen = [&](const LaidGlyph& glyph) {
+        return glyph.advance != 0 && glyph.font->modeOn(palettised) == GlyphMode::TwoLevel;
+    };
     // No glyph reaches further left of its pen than an em, so once the pen
     // is that far past the clip the rest of the line is cut away.
     const int reach = font.pixelsPerEm();
@@ -158,7 +161,7 @@ void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextP
                 if (pen - reach >= clip.right)
                     break;
                 drawGlyph(target, clip, *bitmaps[i], pen, baseline - glyphs[i].y);
-                if (hintedPen && glyphs[i].advance != 0)
+                if (hintedPen(glyphs[i]))
                     drift += bitmaps[i]->advance - glyphs[i].advance;
             }
         }
