@@ -1,5 +1,7 @@
 #include "applet/ColorPage.h"
 
+#include <algorithm>
+
 #include "applet/PageTexts.h"
 #include "lcd/facade/CEzLcdPage.h"
 #include "lcd/facade/EzLcdCodes.h"
@@ -24,9 +26,14 @@ struct TextRow {
 };
 
 // Drawn in this order over the background; the value boxes on the right reach
-// past the screen's edge and are cut there.
+// past the screen's edge and are cut there. The name and the tower
+// frequencies scroll like the runways where a long name or several
+// frequencies are wider than what the screen shows of their box, which would
+// otherwise cut what the pilot needs to read; a scrolling text's box is that
+// part (ScreenPartOf), so the tower's ends at the screen's edge. The ILS line
+// stays cut: the second frequency has a line of its own.
 constexpr TextRow kRows[] = {
-    {&ColorPage::m_colorName, EZ_STATIC_TEXT, 2, DT_LEFT, 270, 900, {2, 2}, 0x00FFFFFF},
+    {&ColorPage::m_colorName, EZ_STREAMING_TEXT, 2, DT_LEFT, 270, 900, {2, 2}, 0x00FFFFFF},
     {&ColorPage::m_colorIcao, EZ_STATIC_TEXT, 1, DT_RIGHT, 48, 100, {272, 5}, 0x007F7F7F},
     {&ColorPage::m_colorLatitude, EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 40}, 0x00FF3232},
     {&ColorPage::m_colorLongitude, EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 60}, 0x00FF3232},
@@ -34,7 +41,7 @@ constexpr TextRow kRows[] = {
     {&ColorPage::m_colorRunway, EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 115}, 0x00007FFF},
     {&ColorPage::m_colorRunway2, EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 130}, 0x00007FFF},
     {&ColorPage::m_colorTowerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 42}, 0x009696FF},
-    {&ColorPage::m_colorTower, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {220, 40}, 0x000000FF},
+    {&ColorPage::m_colorTower, EZ_STREAMING_TEXT, 2, DT_LEFT, 150, 0, {220, 40}, 0x000000FF},
     {&ColorPage::m_colorIlsLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 62}, 0x0096FFFF},
     {&ColorPage::m_colorIls, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 60}, 0x0000FFFF},
     {&ColorPage::m_colorIls2, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 80}, 0x0000FFFF},
@@ -49,6 +56,13 @@ constexpr TextRow kRows[] = {
 
 std::string LabelIf(const std::string& value, const char* label) { return value.empty() ? "" : label; }
 
+// A scrolling text decides to scroll by its box's width: the box of one is
+// only what the screen shows of the table's.
+int ScreenPartOf(const TextRow& row)
+{
+    return row.objectType == EZ_STREAMING_TEXT ? std::min(row.width, LCD_COLOR_WIDTH - row.origin.x) : row.width;
+}
+
 }  // namespace
 
 void ColorPage::Build(CEzLcd& lcd, HBITMAP background)
@@ -59,7 +73,7 @@ void ColorPage::Build(CEzLcd& lcd, HBITMAP background)
         page->SetBackgroundBitmap(background);
     }
     for (const TextRow& row : kRows) {
-        CLCDBase* object = lcd.AddText(row.objectType, row.size, row.alignment, row.width, row.weight);
+        CLCDBase* object = lcd.AddText(row.objectType, row.size, row.alignment, ScreenPartOf(row), row.weight);
         this->*row.member = object;
         if (object != nullptr) {
             object->SetOrigin(row.origin);

@@ -21,21 +21,29 @@ struct TextRow {
     POINT origin;
 };
 
+constexpr int kOpaque = 2;
+
 // Later rows cover the rows they share with earlier ones, so the order is
-// part of the layout.
+// part of the layout. The name and the tower frequencies scroll like the
+// runways where a long name or several frequencies are wider than their box,
+// which would otherwise cut what the pilot needs to read; they paint their
+// box like the static texts around them (kPaintedBoxes), so that a text that
+// fits looks as it would as a static text.
 constexpr TextRow kRows[] = {
-    {&MonoPage::m_monoName, EZ_STATIC_TEXT, 2, DT_LEFT, 128, {0, 0}},
+    {&MonoPage::m_monoName, EZ_STREAMING_TEXT, 2, DT_LEFT, 128, {0, 0}},
     {&MonoPage::m_monoIcao, EZ_STATIC_TEXT, 1, DT_RIGHT, 32, {128, 0}},
     {&MonoPage::m_monoLatitude, EZ_STATIC_TEXT, 1, DT_RIGHT, 55, {5, 14}},
     {&MonoPage::m_monoLongitude, EZ_STATIC_TEXT, 1, DT_RIGHT, 55, {5, 24}},
     {&MonoPage::m_monoRunways, EZ_STREAMING_TEXT, 1, DT_LEFT, 70, {5, 34}},
     {&MonoPage::m_monoTowerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 13}},
-    {&MonoPage::m_monoTower, EZ_STATIC_TEXT, 1, DT_LEFT, 55, {105, 13}},
+    {&MonoPage::m_monoTower, EZ_STREAMING_TEXT, 1, DT_LEFT, 55, {105, 13}},
     {&MonoPage::m_monoIlsLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 22}},
     {&MonoPage::m_monoIls, EZ_STREAMING_TEXT, 1, DT_LEFT, 62, {98, 22}},
     {&MonoPage::m_monoTacanLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 31}},
     {&MonoPage::m_monoTacan, EZ_STATIC_TEXT, 1, DT_LEFT, 57, {103, 31}},
 };
+
+constexpr CLCDBase* MonoPage::*kPaintedBoxes[] = {&MonoPage::m_monoName, &MonoPage::m_monoTower};
 
 std::string LabelIf(bool shown, const char* label) { return shown ? label : ""; }
 
@@ -49,6 +57,11 @@ void MonoPage::Build(CEzLcd& lcd, HINSTANCE resources)
         this->*row.member = object;
         if (object != nullptr) {
             object->SetOrigin(row.origin);
+        }
+    }
+    for (CLCDBase* MonoPage::*member : kPaintedBoxes) {
+        if (this->*member != nullptr) {
+            (this->*member)->SetBackgroundMode(kOpaque);
         }
     }
     m_monoNextIcon = AddIcon(lcd, resources, kNextIconId, {140, 40});
