@@ -59,7 +59,7 @@ void CLCDBitmap::OnDraw(CLCDGfxBase& gfx)
     const HDC source = CreateCompatibleDC(target);
     if (source == nullptr)
         return;
-    const HGDIOBJ previous = SelectObject(source, bitmap);
+    SelectObject(source, bitmap);
 
     // A monochrome surface takes a plain copy, whatever the zoom and alpha. Only
     // the record's format word matters here: taking the whole record would copy
@@ -69,7 +69,7 @@ void CLCDBitmap::OnDraw(CLCDGfxBase& gfx)
     else
         Transfer(target, source);
 
-    SelectObject(source, previous);
+    // Deleting the context deselects the picture, which stays the caller's.
     DeleteDC(source);
 }
 

@@ -80,6 +80,9 @@ BOOL CLCDCollection::AddObject(CLCDBase* object)
 void CLCDCollection::DrawChild(CLCDGfxBase& gfx, CLCDBase& child, POINT base)
 {
     const HDC hdc = gfx.GetHDC();
+    // Whatever the child changes in the context (clip, viewport, font,
+    // colours, modes) is undone when it is done.
+    const SavedDC saved(hdc);
     const POINT& childOrigin = child.GetOrigin();
     const int64_t left = int64_t{base.x} + childOrigin.x;
     const int64_t top = int64_t{base.y} + childOrigin.y;
@@ -92,8 +95,7 @@ void CLCDCollection::DrawChild(CLCDGfxBase& gfx, CLCDBase& child, POINT base)
     SelectClipRgn(hdc, clip);
     DeleteObject(clip);
 
-    POINT saved{0, 0};
-    SetViewportOrgEx(hdc, Clamped(left), Clamped(top), &saved);
+    SetViewportOrgEx(hdc, Clamped(left), Clamped(top), nullptr);
     // The offset is what takes the held origin to the held origin plus the
     // logical origin, so the viewport never leaves the 32-bit range either.
     const POINT& logical = child.GetLogicalOrigin();
@@ -101,8 +103,4 @@ void CLCDCollection::DrawChild(CLCDGfxBase& gfx, CLCDBase& child, POINT base)
                         nullptr);
 
     child.OnDraw(gfx);
-
-    gfx.ClipToDrawArea();
-    SetViewportOrgEx(hdc, saved.x, saved.y, nullptr);
-    OffsetViewportOrgEx(hdc, 0, 0, nullptr);
 }

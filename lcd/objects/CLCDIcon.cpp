@@ -14,11 +14,11 @@ void CLCDIcon::OnDraw(CLCDGfxBase& gfx)
     if (icon == nullptr)
         return;
     const HDC hdc = gfx.GetHDC();
-    const int previousMode = SetBkMode(hdc, TRANSPARENT);
+    // The walk that draws this icon restores the context afterwards.
+    SetBkMode(hdc, TRANSPARENT);
     DrawIconEx(hdc, 0, 0, icon, iconWidth, iconHeight, 0, nullptr, DI_NORMAL);
     if (inverted) {
         const RECT square{0, 0, iconWidth, iconHeight};
         InvertRect(hdc, &square);
     }
-    SetBkMode(hdc, previousMode);
 }

@@ -119,9 +119,9 @@ SIZE& CLCDText::GetLineExtent()
 void CLCDText::MeasureText(BOOL singleLine)
 {
     const HDC hdc = CreateCompatibleDC(nullptr);
-    const int previousMapMode = SetMapMode(hdc, MM_TEXT);
-    const int previousBkMode = SetBkMode(hdc, GetBackgroundMode());
-    const HGDIOBJ previousFont = SelectObject(hdc, font);
+    SetMapMode(hdc, MM_TEXT);
+    SetBkMode(hdc, GetBackgroundMode());
+    SelectObject(hdc, font);
 
     RECT rect{0, 0, size.cx, size.cy};
     if (singleLine) {
@@ -131,10 +131,7 @@ void CLCDText::MeasureText(BOOL singleLine)
         DrawKeptText(hdc, rect, format | DT_CALCRECT | DT_WORDBREAK);
         wrappedExtent = SIZE{rect.right, rect.bottom};
     }
-
-    SetMapMode(hdc, previousMapMode);
-    SetBkMode(hdc, previousBkMode);
-    SelectObject(hdc, previousFont);
+    // Deleting the context deselects the font.
     DeleteDC(hdc);
 }
 
@@ -163,9 +160,9 @@ void CLCDText::UpdateExtents()
     if (!extentsDirty || drawLength == 0)
         return;
     const HDC hdc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ previousFont = SelectObject(hdc, font);
+    SelectObject(hdc, font);
     MeasureExtents(hdc);
-    SelectObject(hdc, previousFont);
+    // Deleting the context deselects the font.
     DeleteDC(hdc);
 }
 
@@ -210,11 +207,12 @@ void CLCDText::OnDraw(CLCDGfxBase& gfx)
     if (drawLength == 0)
         return;
 
-    const int previousMapMode = SetMapMode(hdc, MM_TEXT);
-    const int previousBkMode = SetBkMode(hdc, GetBackgroundMode());
-    const COLORREF previousBkColor = SetBkColor(hdc, backgroundColor);
-    const HGDIOBJ previousFont = SelectObject(hdc, font);
-    const COLORREF previousTextColor = SetTextColor(hdc, foregroundColor);
+    // The walk that draws this text restores the context afterwards.
+    SetMapMode(hdc, MM_TEXT);
+    SetBkMode(hdc, GetBackgroundMode());
+    SetBkColor(hdc, backgroundColor);
+    SelectObject(hdc, font);
+    SetTextColor(hdc, foregroundColor);
 
     if (extentsDirty)
         MeasureExtents(hdc);
@@ -224,10 +222,4 @@ void CLCDText::OnDraw(CLCDGfxBase& gfx)
         if (inverted)
             InvertRect(hdc, &rect);
     }
-
-    SetMapMode(hdc, previousMapMode);
-    SetTextColor(hdc, previousTextColor);
-    SetBkMode(hdc, previousBkMode);
-    SetBkColor(hdc, previousBkColor);
-    SelectObject(hdc, previousFont);
 }

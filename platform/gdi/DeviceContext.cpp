@@ -3,6 +3,7 @@
 #include "platform/gdi/StockObjects.h"
 
 #include <algorithm>
+#include <array>
 
 namespace gdi {
 
@@ -14,14 +15,64 @@ DeviceContext::DeviceContext()
         Select(*font);
 }
 
+namespace {
+
+// The objects a state holds selected.
+std::array<GdiObject*, 3> SelectedIn(const DeviceContextState& state)
+{
+    return {static_cast<GdiObject*>(state.bitmap), static_cast<GdiObject*>(static_cast<void*>(state.brush)),
+            static_cast<GdiObject*>(static_cast<void*>(state.font))};
+}
+
+void SelectAll(const DeviceContextState& state)
+{
+    for (GdiObject* object : SelectedIn(state))
+        if (object != nullptr)
+            object->Selected();
+}
+
+// Deselecting may complete a delete that was asked for while the object was selected.
+void DeselectAll(const DeviceContextState& state)
+{
+    for (GdiObject* object : SelectedIn(state))
+        if (object != nullptr)
+            object->Deselected();
+}
+
+} // namespace
+
 DeviceContext::~DeviceContext()
 {
-    // Deselecting may complete a delete that was asked for while the object was selected.
-    for (void* object : {static_cast<void*>(static_cast<GdiObject*>(state.bitmap)), static_cast<void*>(state.brush),
-                         static_cast<void*>(state.font)})
-        if (object != nullptr)
-            static_cast<GdiObject*>(object)->Deselected();
+    DeselectAll(state);
+    for (const DeviceContextState& kept : saved)
+        DeselectAll(kept);
     tag = 0;
+}
+
+int DeviceContext::Save()
+{
+    SelectAll(state);
+    saved.push_back(state);
+    return static_cast<int>(saved.size());
+}
+
+bool DeviceContext::Restore(int level)
+{
+    const int depth = static_cast<int>(saved.size());
+    const int target = level < 0 ? depth + 1 + level : level;
+    if (level == 0 || target < 1 || target > depth)
+        return false;
+    // The states above the one restored go, with their selections.
+    while (static_cast<int>(saved.size()) > target) {
+        DeselectAll(saved.back());
+        saved.pop_back();
+    }
+    // The restored state's selections, counted when it was saved, become the
+    // current ones'.
+    DeselectAll(state);
+    state = saved.back();
+    saved.pop_back();
+    return true;
 }
 
 DeviceContext* DeviceContext::FromHandle(HDC hdc)

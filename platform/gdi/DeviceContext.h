@@ -9,6 +9,7 @@
 #include "platform/gdi/Recycler.h"
 
 #include <optional>
+#include <vector>
 
 namespace gdi {
 
@@ -54,11 +55,19 @@ public:
     // null when this kind cannot be selected.
     HGDIOBJ Select(GdiObject& object);
 
+    // SaveDC and RestoreDC: a stack of whole states. A saved state keeps its
+    // selected objects selected, so that none of them is deleted under it.
+    // Save returns the new depth (1 for the first); Restore takes a depth, or a
+    // negative count back from the top, and fails for one that is not saved.
+    int Save();
+    bool Restore(int level);
+
 private:
     static constexpr uint32_t liveTag = 0x48444330;
     uint32_t tag = liveTag;
     DibSection defaultBitmap{DibSection::defaultBitmap};
     DeviceContextState state;
+    std::vector<DeviceContextState> saved;
 };
 
 // The intersection of two rectangles; empty (right <= left or bottom <= top) when they do not meet.

@@ -90,6 +90,18 @@ BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin)
     return TRUE;
 }
 
+int SaveDC(HDC hdc)
+{
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    return dc != nullptr ? dc->Save() : 0;
+}
+
+BOOL RestoreDC(HDC hdc, int savedDC)
+{
+    DeviceContext* dc = DeviceContext::FromHandle(hdc);
+    return dc != nullptr && dc->Restore(savedDC) ? TRUE : FALSE;
+}
+
 int SelectClipRgn(HDC hdc, HRGN region)
 {
     DeviceContext* dc = DeviceContext::FromHandle(hdc);

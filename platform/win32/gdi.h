@@ -123,6 +123,29 @@ BOOL SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous);
 BOOL OffsetViewportOrgEx(HDC hdc, int dx, int dy, LPPOINT previous);
 BOOL GetViewportOrgEx(HDC hdc, LPPOINT origin);
 int SelectClipRgn(HDC hdc, HRGN region);
+// SaveDC pushes the context's whole state (selected objects, clip, viewport,
+// colours, modes) and returns its depth, 0 on failure; RestoreDC pops back to a
+// depth, or by a negative count (-1: the last saved).
+int SaveDC(HDC hdc);
+BOOL RestoreDC(HDC hdc, int savedDC);
+
+// Saves a context's state for the scope it is declared in and restores it on
+// the way out, whatever the scope changed and however it is left.
+class SavedDC {
+public:
+    explicit SavedDC(HDC hdc) : hdc(hdc), level(SaveDC(hdc)) {}
+    ~SavedDC()
+    {
+        if (level != 0)
+            RestoreDC(hdc, level);
+    }
+    SavedDC(const SavedDC&) = delete;
+    SavedDC& operator=(const SavedDC&) = delete;
+
+private:
+    HDC hdc;
+    int level;
+};
 
 int SetBkMode(HDC hdc, int mode);
 int GetBkMode(HDC hdc);

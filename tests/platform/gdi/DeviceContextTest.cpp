@@ -118,6 +118,81 @@ TEST(DeviceContext, DeletingTheContextReleasesWhatItHolds)
     EXPECT_TRUE(DeleteDC(dc));  // frees the brush; the leak checker would see it otherwise
 }
 
+// RestoreDC brings back everything SaveDC saw: modes, colours, viewport, clip
+// and the selected objects, at a depth or counted back from the top.
+TEST(DeviceContext, RestoreDCBringsBackTheSavedState)
+{
+    TestDib dib(4, 4, 32);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    EXPECT_EQ(SaveDC(dib.dc), 1);
+    SetBkMode(dib.dc, TRANSPARENT);
+    SetTextColor(dib.dc, RGB(1, 2, 3));
+    SetBkColor(dib.dc, RGB(4, 5, 6));
+    SetViewportOrgEx(dib.dc, 2, 3, nullptr);
+    HRGN clip = CreateRectRgn(0, 0, 1, 1);
+    SelectClipRgn(dib.dc, clip);
+    DeleteObject(clip);
+    const HGDIOBJ brushBefore = SelectObject(dib.dc, red);
+    EXPECT_EQ(SaveDC(dib.dc), 2);
+    SetTextColor(dib.dc, RGB(7, 8, 9));
+
+    EXPECT_TRUE(RestoreDC(dib.dc, -1));
+    EXPECT_EQ(GetTextColor(dib.dc), RGB(1, 2, 3));
+    EXPECT_TRUE(RestoreDC(dib.dc, 1));
+    EXPECT_EQ(GetBkMode(dib.dc), OPAQUE);
+    EXPECT_EQ(GetTextColor(dib.dc), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkColor(dib.dc), RGB(255, 255, 255));
+    POINT origin{9, 9};
+    GetViewportOrgEx(dib.dc, &origin);
+    EXPECT_EQ(origin.x, 0);
+    EXPECT_EQ(origin.y, 0);
+    EXPECT_EQ(SelectObject(dib.dc, brushBefore), brushBefore) << "the brush selected before the save is back";
+    RECT all{0, 0, 4, 4};
+    EXPECT_NE(FillRect(dib.dc, &all, White()), 0);
+    EXPECT_EQ(dib.Get(3, 3), white32) << "the clip of one pixel went with the restore";
+    EXPECT_TRUE(DeleteObject(red));
+}
+
+TEST(DeviceContext, RestoreDCRefusesADepthThatIsNotSaved)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_FALSE(RestoreDC(dc, -1));
+    EXPECT_FALSE(RestoreDC(dc, 1));
+    EXPECT_EQ(SaveDC(dc), 1);
+    EXPECT_FALSE(RestoreDC(dc, 0));
+    EXPECT_FALSE(RestoreDC(dc, 2));
+    EXPECT_FALSE(RestoreDC(dc, -2));
+    EXPECT_TRUE(RestoreDC(dc, -1));
+    EXPECT_FALSE(RestoreDC(dc, -1)) << "a state is restored once";
+    EXPECT_EQ(SaveDC(nullptr), 0);
+    EXPECT_FALSE(RestoreDC(nullptr, -1));
+    DeleteDC(dc);
+}
+
+// A brush that is selected only in a saved state is not freed by its delete
+// until that state is gone: restoring to below it, or deleting the context
+// (the sanitizer build would see a use after free or a leak).
+TEST(DeviceContext, ASavedStateKeepsItsObjectsUntilItGoes)
+{
+    TestDib dib(2, 1, 32);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const HGDIOBJ before = SelectObject(dib.dc, red);
+    SaveDC(dib.dc);
+    SelectObject(dib.dc, before);
+    EXPECT_TRUE(DeleteObject(red));
+    RestoreDC(dib.dc, -1);
+    EXPECT_EQ(SelectObject(dib.dc, before), red) << "the deleted brush came back with its state";
+    // That deselect completed the delete.
+
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    SelectObject(dib.dc, blue);
+    SaveDC(dib.dc);
+    SaveDC(dib.dc);
+    SelectObject(dib.dc, before);
+    EXPECT_TRUE(DeleteObject(blue));
+    // TestDib's destructor deletes the context with two saved states holding the brush.
+}
+
 TEST(DeviceContext, WithoutABitmapSelectedDrawingGoesToTheContextsOwnPixel)
 {
     TestDib dib(2, 2, 32);
