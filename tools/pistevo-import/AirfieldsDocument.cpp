@@ -140,8 +140,9 @@ size_t Renumber(TiXmlElement& root)
 }
 
 // The document's text, once the loader has read it back as the airfields
-// the tree holds.
-std::string Printed(const TiXmlDocument& document, size_t count)
+// the tree held. The tree is freed before the loader builds its own, so that
+// the two are never in memory at once.
+std::string Printed(TiXmlDocument& document, size_t count)
 {
     std::vector<AirbaseInfo> built;
     const TiXmlElement* root = document.FirstChildElement();
@@ -152,6 +153,7 @@ std::string Printed(const TiXmlDocument& document, size_t count)
     printer.SetIndent("  ");
     document.Accept(&printer);
     std::string text = printer.Str();
+    document.Clear();
     if (text.size() > AirfieldsLoader::kMaxFileBytes) {
         AirfieldsDocument::RefuseBeyondLimits(count);
     }
