@@ -237,7 +237,9 @@ private:
     size_t rowsEnded = 0;
 };
 
-CsvFile::CsvFile(std::string path) : path(std::move(path)), bytes(ReadRegularFile(this->path))
+CsvFile::CsvFile(std::string path) : CsvFile(path, ReadRegularFile(path)) {}
+
+CsvFile::CsvFile(std::string path, std::string contents) : path(std::move(path)), bytes(std::move(contents))
 {
     const size_t start = bytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
     bool found = false;
