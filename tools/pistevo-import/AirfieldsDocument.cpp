@@ -169,6 +169,19 @@ std::string Printed(TiXmlDocument& document, size_t count)
     return text;
 }
 
+// The user's file as the loader hands it to TinyXML: normalised like a file
+// TinyXML loads itself, and with each '&' that starts no reference kept as
+// the '&' the user wrote, which TinyXML alone would drop.
+std::string AsTheLoaderParsesIt(std::string_view userFile)
+{
+    const std::string text = XmlNestingScan::Normalise(userFile);
+    XmlNestingScan::Findings findings;
+    XmlNestingScan::Accepts(text,
+                            {AirfieldsLoader::kMaxNesting, AirfieldsLoader::kMaxAttributes, AirfieldsLoader::kMaxNodes},
+                            &findings);
+    return findings.bareAmpersands.empty() ? text : XmlNestingScan::KeepBareAmpersands(text, findings.bareAmpersands);
+}
+
 }  // namespace
 
 std::string AirfieldsDocument::Fresh(const std::vector<ImportedAirfield>& airfields)
@@ -187,7 +200,7 @@ std::string AirfieldsDocument::Fresh(const std::vector<ImportedAirfield>& airfie
 std::string AirfieldsDocument::Merge(std::string_view userFile, const std::vector<ImportedAirfield>& airfields)
 {
     TiXmlDocument document;
-    document.Parse(XmlNestingScan::Normalise(userFile).c_str());
+    document.Parse(AsTheLoaderParsesIt(userFile).c_str());
     TiXmlElement* root = document.FirstChildElement();
     ImportIndex index(airfields);
     for (TiXmlElement* airbase = root->FirstChildElement(); airbase; airbase = airbase->NextSiblingElement()) {

@@ -35,16 +35,26 @@ void SayMalformed(const std::string& path, const std::vector<size_t>& lines, std
     err << "\n";
 }
 
-// The user's file, once the applet's loader has accepted it; its message
-// (and the system's reason) otherwise, as `pistevo --check` says it.
+// The loader's message where the user's file does not load, located as
+// `pistevo --check` says it: FILE:LINE: airfield N (ICAO): MESSAGE.
+std::string LoadFailure(const std::string& path, const AirfieldsLoadError& error)
+{
+    std::string message = path + (error.Line() > 0 ? ":" + std::to_string(error.Line()) : "") + ": ";
+    if (!error.Airfield().empty()) {
+        message += error.Airfield() + ": ";
+    }
+    message += error.what();
+    return message + (error.Reason().empty() ? "" : " (" + error.Reason() + ")") + "; nothing written";
+}
+
+// The user's file, once the applet's loader has accepted it.
 std::string UserFile(const std::string& path)
 {
     std::vector<AirbaseInfo> airfields;
     try {
         AirfieldsLoader(path).LoadAirfields(airfields);
     } catch (const AirfieldsLoadError& error) {
-        throw ImportError(path + ": " + error.what() + (error.Reason().empty() ? "" : " (" + error.Reason() + ")") +
-                          "; nothing written");
+        throw ImportError(LoadFailure(path, error));
     }
     std::ifstream in(path, std::ios::binary);
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -15,8 +15,8 @@ using import_test::kSample;
 using import_test::OptionsFor;
 namespace fs = std::filesystem;
 
-// A user's file: Batumi with the user's own tower and notes and a
-// commented-out beacon, a field the data does not know, and comments between
+// A user's file: Batumi with the user's own tower and notes (with an '&' as
+// a user writes it) and a commented-out beacon, a field the data does not know, and comments between
 // and inside the airfields.
 const std::string kUserFile = R"(<?xml version="1.0" encoding="UTF-8"?>
 <!-- my airfields -->
@@ -28,7 +28,7 @@ const std::string kUserFile = R"(<?xml version="1.0" encoding="UTF-8"?>
     <tower>131.00</tower> <tacan/>
     <ils>110.30 (13)</ils> <ils2/> <adfouter><!-- 430 is off --></adfouter> <adfinner/>
     <runway>13/31 2400m</runway> <runway2/> <elevation/>
-    <notes>Sea on the west side.</notes>
+    <notes>Sea on the west side & hills east.</notes>
   </Airbase>
   <!-- not in the data -->
   <Airbase>
@@ -66,7 +66,7 @@ TEST(MergeTest, TheUserSTextsWinElementByElementAndNewAirfieldsFollow)
     // loader makes of it: the data's 430 kHz does not replace it.
     EXPECT_NE(airfields[0].adfouter, "430");
     const AirbaseInfo batumi = {"1", "Batumi (my name)", "UGSB", "413637N", "0413600E", "131.00", "", "110.30 (13)",
-                                "", airfields[0].adfouter, "", "13/31 2400m", "", "105", "Sea on the west side."};
+                                "", airfields[0].adfouter, "", "13/31 2400m", "", "105", "Sea on the west side & hills east."};
     EXPECT_EQ(airfields[0], batumi);
     EXPECT_EQ(airfields[1].number, "2");
     EXPECT_EQ(airfields[1].notes, "grass");
@@ -109,8 +109,8 @@ TEST(MergeTest, AUserFileThatDoesNotLoadIsNamedAndLeftAlone)
         std::string text;
         std::string message;
     } cases[] = {
-        {"<Airfields><Airbase><number>1</number></Airbase></Airfields>", "no name attribute"},
-        {"<Airfields>", "bad parse"},
+        {"<Airfields>\n<Airbase><number>1</number></Airbase></Airfields>", ":2: airfield 1: no name attribute"},
+        {"<Airfields>", ": bad parse"},
     };
     for (const auto& c : cases) {
         const std::string file = dir.path() + "/Airfields.xml";
@@ -120,10 +120,7 @@ TEST(MergeTest, AUserFileThatDoesNotLoadIsNamedAndLeftAlone)
         options.merge = file;
         std::ostringstream err;
         EXPECT_EQ(Importer(options).Run(err), 1);
-        // The loader's message may say where in the file it found the fault.
-        EXPECT_TRUE(err.str().starts_with("pistevo-import: " + file + ":")) << err.str();
-        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-        EXPECT_TRUE(err.str().ends_with("; nothing written\n")) << err.str();
+        EXPECT_EQ(err.str(), "pistevo-import: " + file + c.message + "; nothing written\n");
         EXPECT_EQ(import_test::ReadFile(file), c.text);
     }
     ImportOptions options = OptionsFor(kSample);
