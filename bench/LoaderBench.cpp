@@ -301,6 +301,9 @@ const WorstFile kWorstFiles[] = {
     {"LongestNotesOfPlainLetters", [] { return LongestNotesOf('x'); }},
     {"LongestNotesOfControlCharacters", [] { return LongestNotesOf('\x01'); }},
     {"LongestNotesOfEuroSigns", [] { return LongestNotesOf('\x80'); }},
+    // Each '&' that starts no reference is kept, at the cost of its offset
+    // and a copy of the text in which each is written "&amp;".
+    {"LongestNotesOfBareAmpersands", [] { return LongestNotesOf('&'); }},
 };
 
 void RegisterPeakMemory()
