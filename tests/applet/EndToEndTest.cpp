@@ -20,6 +20,7 @@
 
 #include "EmulatorProcess.h"
 #include "PngReader.h"
+#include "platform/shell/ControlClient.h"
 #include "tests/applet/AppletProcess.h"
 
 namespace {
@@ -192,6 +193,15 @@ TEST_F(EndToEndTest, ShowMovesBothKeyboardsToTheAirfieldItNames)
     EXPECT_EQ(unknown.exitStatus, 1);
     EXPECT_EQ(unknown.err, "pistevo: no airfield of ICAO code ZZZZ\n");
     EXPECT_EQ(unknown.out, "");
+
+    // What is not a request is answered so, and changes nothing.
+    const std::string socket = directory.path() + "/pistevo/control.socket";
+    for (const char* garbage : {"quit", "show UGKO; rm -rf ~", "show \x01\x02"}) {
+        const auto answer = pistevo::shell::ControlClient::Ask(socket, garbage);
+        EXPECT_EQ(answer.outcome, pistevo::shell::ControlClient::Outcome::Answered) << garbage;
+        EXPECT_EQ(answer.reply, "error not a request") << garbage;
+    }
+    EXPECT_EQ(show("EGAA").out, "1/3 Alpha\n") << "the applet answers on";
 
     EXPECT_EQ(applet.Terminate(), 0);
     const auto after = show("EGAA");
