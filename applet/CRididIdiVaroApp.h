@@ -1,7 +1,9 @@
 #pragma once
 // The application object: it starts GDI+, lets one instance run at a time
 // (the named mutex), runs the controller as a modal dialog and says on stderr
-// why a run could not start. Its exit status is 0 for a normal end and 1 for a
+// why a run could not start. The mutex only tells instances apart; the one
+// that holds it also listens on the control channel beside the lock, so that
+// `pistevo --show` in another process can reach it. Its exit status is 0 for a normal end and 1 for a
 // second instance, a load error or a service that cannot start.
 
 #include <iosfwd>
