@@ -290,7 +290,10 @@ TEST_F(Emulator, BadCommandLinesAreUsageErrorsThatNameTheProgramAndPointToHelp) 
                         Case{{"--bogus=3"}, "unrecognized option '--bogus'"},
                         Case{{"--devices"}, "missing value after '--devices'"},
                         Case{{"--snapshot-dir", ""}, "name is empty"},
-                        Case{{"extra"}, "unexpected argument 'extra'"}}) {
+                        Case{{"extra"}, "unexpected argument 'extra'"},
+                        Case{{"--autostart", "maybe"}, "--autostart takes on or off, not 'maybe'"},
+                        // Beside --headless: it runs no emulator.
+                        Case{{"--autostart", "on"}, "--autostart takes no other option"}}) {
     std::vector<std::string> argv{emulatorBinary(), "--headless"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto r = runProgram(argv, {{"LCD_EMULATOR_SOCKET", emulator.socketPath()}});
@@ -301,6 +304,20 @@ TEST_F(Emulator, BadCommandLinesAreUsageErrorsThatNameTheProgramAndPointToHelp) 
     EXPECT_NE(r.err.find(c.reason), std::string::npos) << c.args[0] << ": " << r.err;
   }
   EXPECT_FALSE(fs::exists(emulator.socketPath()));
+}
+
+// --autostart on where the user's configuration folder cannot be made: the
+// reason and status 1. (On and off themselves are tried on the installed
+// program, tests/install.)
+TEST_F(Emulator, AnAutostartEntryThatCannotBeWrittenIsAFailureWithTheReason) {
+  const fs::path config = fs::path(dir.path()) / "config";
+  std::ofstream(config) << "a file where the folder should be";
+  const std::string entry = (config / "autostart" / "lcd-emulator.desktop").string();
+  auto r = runProgram({emulatorBinary(), "--autostart", "on"}, {{"XDG_CONFIG_HOME", config.string()}});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err.rfind("lcd-emulator: cannot write " + entry + ": ", 0), 0u) << r.err;
+  EXPECT_NE(r.err, "lcd-emulator: cannot write " + entry + ": \n") << "the reason is missing";
 }
 
 TEST_F(Emulator, SnapshotDirectoryThatIsMissingIsMadePrivateAndAFileInItsPlaceIsRefused) {
