@@ -37,10 +37,11 @@ packages=(
 # tray host of each kind (StatusNotifierItem, XEmbed), a notification server,
 # clicks, and the session bus with its tools; the Debian package's build and
 # checks (scripts/package.sh): debhelper, lintian, and systemd-analyze for the
-# emulator's user unit; and a browser for the web view.
+# emulator's user unit, which looks its manual page up with man; and a browser
+# for the web view.
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin)
-  packages+=(debhelper lintian systemd)
+  packages+=(debhelper lintian systemd man-db)
   packages+=(chromium chromium-driver python3-selenium)
 fi
 
