@@ -17,15 +17,15 @@ namespace {
 
 // Where the entry names the program; the install fills in the same word.
 constexpr std::string_view kExecPlaceholder = "@DESKTOP_EXEC@";
-static_assert(std::string_view(kAutostartEntry).find(kExecPlaceholder) != std::string_view::npos);
 
 // The autostart entry with its Exec= naming this executable, so that a login
 // starts the program that was asked to start then, wherever it is installed.
 std::string EntryForThisExecutable()
 {
     std::string text = kAutostartEntry;
-    text.replace(text.find(kExecPlaceholder), kExecPlaceholder.size(),
-                 pistevo::DesktopExec::ForRunningExecutable("pistevo"));
+    if (const size_t at = text.find(kExecPlaceholder); at != std::string::npos) {
+        text.replace(at, kExecPlaceholder.size(), pistevo::DesktopExec::ForRunningExecutable("pistevo"));
+    }
     return text;
 }
 

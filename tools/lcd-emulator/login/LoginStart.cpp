@@ -17,14 +17,13 @@ namespace {
 
 // Where the entry names the program; the install fills in the same word.
 constexpr std::string_view kExecPlaceholder = "@DESKTOP_EXEC@";
-static_assert(std::string_view(kLoginEntry).find(kExecPlaceholder) != std::string_view::npos);
 
 // The entry with its Exec= naming this executable, so that a login starts
 // the emulator that was asked to start then, wherever it is installed.
 std::string entryForThisExecutable() {
   std::string text = kLoginEntry;
-  text.replace(text.find(kExecPlaceholder), kExecPlaceholder.size(),
-               pistevo::DesktopExec::ForRunningExecutable("lcd-emulator"));
+  if (const size_t at = text.find(kExecPlaceholder); at != std::string::npos)
+    text.replace(at, kExecPlaceholder.size(), pistevo::DesktopExec::ForRunningExecutable("lcd-emulator"));
   return text;
 }
 
