@@ -116,11 +116,12 @@ def latency(emulator):
     try:
         driver.get(emulator.url)
         f.wait_for(lambda: driver.execute_script("return window.lcdFramesShown();") >= 2, "the page")
-        emulator.ctl("tap", "color", "left")  # a still airfield
         time.sleep(1)
         samples = []
         for i in range(30):
-            name = "4" if i % 2 == 0 else "3"
+            # Between the first airfield and the last, whose monochrome pages
+            # hold still: the next mono frame is the press's.
+            name = "3" if i % 2 == 0 else "4"
             button = driver.find_element("css selector", f'button[data-device="mono"][data-button="{name}"]')
             rect = driver.execute_script("const r = arguments[0].getBoundingClientRect();"
                                          "return [r.left + r.width / 2, r.top + r.height / 2];", button)

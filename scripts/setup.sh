@@ -19,8 +19,9 @@ packages=(
   python3-pil
   # tray shell and the LCD emulator
   qt6-base-dev libgl-dev
-  # the emulator's web view: WebSockets, and the deflated rows of its frames
-  qt6-websockets-dev zlib1g-dev
+  # the emulator's web view: WebSockets, the deflated rows of its frames, its
+  # HTTPS certificate
+  qt6-websockets-dev zlib1g-dev libssl-dev
   # the tray on a Wayland desktop (Qt's platform plugin for it)
   qt6-wayland
   # tests and benchmarks

@@ -83,7 +83,8 @@ QString keyList() {
 QString helpText() {
   return QString(
              "Usage: lcd-emulator [--headless] [--devices LIST] [--snapshot-dir DIR]\n"
-             "                    [--mono-scale N] [--color-scale N] [--web [ADDRESS:]PORT]\n"
+             "                    [--mono-scale N] [--color-scale N]\n"
+             "                    [--web [ADDRESS:]PORT [--web-https]]\n"
              "       lcd-emulator ctl COMMAND [ARGUMENT...]\n"
              "       lcd-emulator --autostart on|off\n"
              "       lcd-emulator --help | --version\n"
@@ -109,6 +110,9 @@ QString helpText() {
              "                      each URL that reaches it, with its access token; / shows\n"
              "                      both screens, /mono and /color one, ?kiosk the screen\n"
              "                      alone on black, ?scale=N at a fixed scale.\n"
+             "  --web-https         Serve the web view over HTTPS, with a certificate made at\n"
+             "                      the first start and kept in ~/.config/lcd-emulator; the\n"
+             "                      emulator prints its SHA-256 fingerprint.\n"
              "\n"
              "Drive a running emulator (lcd-emulator ctl COMMAND):\n"
              "  press DEVICE BUTTON       Press a button and hold it down.\n"
@@ -182,7 +186,9 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   const QCommandLineOption colorScale("color-scale", "", "N", "2");
   const QCommandLineOption autostart("autostart", "", "on|off");
   const QCommandLineOption web("web", "", "[ADDRESS:]PORT");
-  for (const auto* o : {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale, &autostart, &web})
+  const QCommandLineOption webHttps("web-https", "");
+  for (const auto* o :
+       {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale, &autostart, &web, &webHttps})
     parser.addOption(*o);
 
   if (!parser.parse(arguments)) {
@@ -220,6 +226,11 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   if (parser.isSet(web)) {
     o.web.emplace();
     if (!parseWeb(parser.value(web), *o.web, error)) return std::nullopt;
+  }
+  o.webHttps = parser.isSet(webHttps);
+  if (o.webHttps && !o.web) {
+    error = "--web-https needs --web";
+    return std::nullopt;
   }
   if (parser.isSet(snapshots)) {
     if (parser.value(snapshots).isEmpty()) {

@@ -24,6 +24,7 @@ struct EmulatorOptions {
     quint16 port = kDefaultPort;
   };
   std::optional<WebListen> web;
+  bool webHttps = false;  // with a certificate of its own
 
   // Nothing, with `error` set, when the arguments are wrong (a usage error,
   // said without the program's name); `exitNow` is set when --help or

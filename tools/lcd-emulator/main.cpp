@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QNetworkInterface>
 #include <QStringList>
 
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "EmulatorWindow.h"
 #include "SnapshotDirectory.h"
 #include "TerminationSignals.h"
+#include "WebCertificate.h"
 #include "WebServer.h"
 #include "WebToken.h"
 #include "login/LoginStart.h"
@@ -87,7 +89,13 @@ int main(int argc, char** argv) {
     // Beside the socket: the runtime directory of this user's session.
     const auto token = web_token::load(server.socketPath() + ".web-token", error);
     if (!token) return fail(error);
-    web = std::make_unique<WebServer>(server, QString::fromStdString(*token));
+    std::optional<QSslConfiguration> tls;
+    if (options->webHttps) {
+      QString tlsError;
+      tls = web_certificate::load(web_certificate::directory(), QNetworkInterface::allAddresses(), tlsError);
+      if (!tls) return fail(tlsError.toStdString());
+    }
+    web = std::make_unique<WebServer>(server, QString::fromStdString(*token), tls);
     QString webError;
     if (!web->listen(options->web->address, options->web->port, webError)) return fail(webError.toStdString());
   }
@@ -102,6 +110,9 @@ int main(int argc, char** argv) {
   if (web) {
     for (const QString& url : web->addresses().urls())
       std::fprintf(stderr, "lcd-emulator: web view at %s\n", url.toLocal8Bit().constData());
+    if (!web->addresses().fingerprint().isEmpty())
+      std::fprintf(stderr, "lcd-emulator: web view certificate SHA-256 fingerprint %s\n",
+                   web->addresses().fingerprint().toLatin1().constData());
   }
   const int status = app->exec();
   commands.setWindowStatus(nullptr);

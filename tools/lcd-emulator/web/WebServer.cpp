@@ -6,6 +6,7 @@
 #include <QWebSocket>
 
 #include "HttpExchange.h"
+#include "WebCertificate.h"
 
 // The page's files, in a static library that the linker would otherwise
 // leave out.
@@ -53,6 +54,8 @@ bool WebServer::listen(const QHostAddress& address, quint16 port, QString& error
   }
   addresses_ = WebAddresses(https_ ? "https" : "http", address, listener_->serverPort(), token_,
                             QNetworkInterface::allAddresses());
+  if (auto* ssl = dynamic_cast<QSslServer*>(listener_.get()))
+    addresses_.setFingerprint(web_certificate::fingerprint(ssl->sslConfiguration()));
   return true;
 }
 

@@ -3,6 +3,7 @@ WebSocket, the viewers' bound, hostile viewers and requests. The emulator
 listens on every address, as on a network, and is reached through
 127.0.0.1 only."""
 
+import hashlib
 import json
 import os
 import socket
@@ -156,6 +157,60 @@ class WebGuardTest(unittest.TestCase):
         f.wait_for(lambda: status() == 0x1000, "the press to reach the device")
         v.close()
         f.wait_for(lambda: status() == 0, "the button to be let go with the viewer")
+
+
+class WebHttpsTest(unittest.TestCase):
+    """--web-https: the same guards over TLS, with a certificate of the
+    emulator's own, kept in the user's config directory."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.session = f.Session()
+        cls.emulator = f.Emulator(cls.session, web="0.0.0.0:0", extra=["--web-https"])
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.emulator.stop()
+        cls.session.close()
+
+    def printed_fingerprint(self):
+        line = [x for x in self.emulator.lines if "certificate SHA-256 fingerprint" in x][-1]
+        return line.rsplit(" ", 1)[1].strip()
+
+    def served_fingerprint(self):
+        with f.connect(self.emulator.port, tls=True) as s:
+            digest = hashlib.sha256(s.getpeercert(binary_form=True)).hexdigest().upper()
+        return ":".join(digest[i:i + 2] for i in range(0, len(digest), 2))
+
+    def test_serves_https_behind_the_token_with_a_secure_cookie(self):
+        port = self.emulator.port
+        self.assertTrue(self.emulator.url.startswith(f"https://127.0.0.1:{port}/?token="))
+        self.assertEqual(f.http_get(port, "/", tls=True)[0], 403)
+        self.assertEqual(f.http_get(port, f"/?token={self.emulator.token}", tls=True)[0], 200)
+        with f.connect(port, tls=True) as s:
+            s.sendall(f"GET /?token={self.emulator.token} HTTP/1.1\r\nHost: x\r\n\r\n".encode())
+            head = s.recv(4096)
+        self.assertRegex(head, rb"Set-Cookie: [^\r]*; Secure")
+
+    def test_a_websocket_over_tls_from_its_own_origin_only(self):
+        port = self.emulator.port
+        ok = f.RawViewer(port, token=self.emulator.token, tls=True)
+        self.addCleanup(ok.close)
+        self.assertEqual(ok.status, 101)
+        self.assertEqual(ok.message()[0], 1)
+        plain = f.RawViewer(port, token=self.emulator.token, tls=True, origin=f"http://127.0.0.1:{port}")
+        self.addCleanup(plain.close)
+        self.assertEqual(plain.status, 403)
+
+    def test_the_printed_fingerprint_is_the_served_certificate_and_it_is_kept(self):
+        self.assertEqual(self.printed_fingerprint(), self.served_fingerprint())
+        key = os.path.join(self.session.dir, "config", "lcd-emulator", "web-key.pem")
+        self.assertEqual(os.stat(key).st_mode & 0o777, 0o600)
+        self.assertEqual(os.stat(os.path.dirname(key)).st_mode & 0o777, 0o700)
+        before = self.printed_fingerprint()
+        self.emulator.restart_on_same_port()
+        self.assertEqual(self.printed_fingerprint(), before)
+        self.assertEqual(self.served_fingerprint(), before)
 
 
 if __name__ == "__main__":

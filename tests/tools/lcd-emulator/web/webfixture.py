@@ -8,6 +8,7 @@ import os
 import re
 import shutil
 import signal
+import ssl
 import socket
 import struct
 import subprocess
@@ -159,9 +160,21 @@ def rendered_pages(session):
 
 # ---- raw HTTP and WebSocket ----
 
-def http_get(port, target, headers=(), host="127.0.0.1"):
+def connect(port, host="127.0.0.1", tls=False):
+    """A connection to the web view; with `tls`, over TLS, taking the
+    emulator's own certificate unchecked (the tests compare its fingerprint)."""
+    s = socket.create_connection((host, port), timeout=DEADLINE)
+    if not tls:
+        return s
+    context = ssl.create_default_context()
+    context.check_hostname = False
+    context.verify_mode = ssl.CERT_NONE
+    return context.wrap_socket(s)
+
+
+def http_get(port, target, headers=(), host="127.0.0.1", tls=False):
     """Status code and body of one GET."""
-    with socket.create_connection((host, port), timeout=DEADLINE) as s:
+    with connect(port, host, tls) as s:
         head = f"GET {target} HTTP/1.1\r\nHost: {host}:{port}\r\n" + "".join(f"{h}\r\n" for h in headers) + "\r\n"
         s.sendall(head.encode())
         data = b""
@@ -175,9 +188,9 @@ class RawViewer:
     """A WebSocket viewer without a browser: the handshake by hand, then
     frames (the server's are never masked; ours always are)."""
 
-    def __init__(self, port, token=None, origin=None, host="127.0.0.1"):
-        self.sock = socket.create_connection((host, port), timeout=DEADLINE)
-        origin = origin if origin is not None else f"http://{host}:{port}"
+    def __init__(self, port, token=None, origin=None, host="127.0.0.1", tls=False):
+        self.sock = connect(port, host, tls)
+        origin = origin if origin is not None else f"{'https' if tls else 'http'}://{host}:{port}"
         cookie = f"Cookie: lcd_emulator_token={token}\r\n" if token else ""
         self.sock.sendall((f"GET /ws HTTP/1.1\r\nHost: {host}:{port}\r\nUpgrade: websocket\r\n"
                            f"Connection: Upgrade\r\nSec-WebSocket-Key: {base64.b64encode(os.urandom(16)).decode()}\r\n"
