@@ -259,6 +259,25 @@ TEST(SampleImportTest, EveryFormOfTheCommandWritesAFileThatPistevoChecks)
     }
 }
 
+TEST(SampleImportTest, TheMergeFormKeepsTheUserSAirfieldAndPassesTheCheck)
+{
+    emulator_test::TempDir out;
+    const fs::path file = fs::path(out.path()) / "Airfields.xml";
+    const std::string mine = "<Airfields>\n  <!-- my own -->\n  <Airbase><number>1</number><name>Home strip</name>"
+                             "<icao/><lati/><longi/><tower>122.50</tower><tacan/><ils/><ils2/><adfouter/><adfinner/>"
+                             "<runway/><runway2/><elevation/><notes>grass</notes></Airbase>\n</Airfields>\n";
+    import_test::WriteFile(file, mine);
+    const auto merged = runProgram({PISTEVO_IMPORT_EXECUTABLE, kSample.string(), "--icao", "UGSB", "--merge", file.string()});
+    ASSERT_EQ(merged.exitStatus, 0) << merged.err;
+    EXPECT_EQ(import_test::ReadFile(file.string() + ".bak"), mine);
+    const Checked checked = Check(file);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    ASSERT_EQ(checked.lines.size(), 2u);
+    EXPECT_EQ(checked.lines[0]["fields"]["tower"], "122.50");
+    EXPECT_EQ(checked.lines[1]["formatted"]["FormatNumberAndName"], "2.Batumi International Airport");
+    EXPECT_NE(import_test::ReadFile(file).find("<!-- my own -->"), std::string::npos);
+}
+
 TEST(SampleImportTest, TheWholeSampleGoesToStandardOutputAndPassesTheCheck)
 {
     emulator_test::TempDir out;
