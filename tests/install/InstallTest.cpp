@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -128,20 +129,30 @@ std::vector<std::string> ArgumentsAfterTheProgram(const std::string& command)
     return words;
 }
 
-// The options of the login entry and the unit are the emulator's own: asked
-// for its help beside them, it knows every one (and binds no socket or port).
-TEST(InstallTest, TheEmulatorsLoginCommandsTakeItsOptions)
+// The login entry and the unit start the installed emulator with the web view
+// on this machine only, not on its network. (The port becomes 0, any free one,
+// so that the test takes no port that a real emulator may hold.)
+TEST(InstallTest, TheEmulatorsLoginCommandsStartItWithTheWebViewOnLocalhost)
 {
-    const std::string emulator = (kPrefix / INSTALL_BINDIR / "lcd-emulator").string();
     for (const std::string& command : {Value(kAutostart / "lcd-emulator.desktop", "Exec"),
                                        Value(kPrefix / USER_UNIT_DIR / "lcd-emulator.service", "ExecStart")}) {
-        std::vector<std::string> argv = {emulator};
-        for (const std::string& word : ArgumentsAfterTheProgram(command)) {
-            argv.push_back(word);
-        }
-        argv.push_back("--help");
-        const auto result = runProgram(argv);
-        EXPECT_EQ(result.exitStatus, 0) << command << "\n" << result.err;
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = ArgumentsAfterTheProgram(command);
+        const auto web = std::find(args.begin(), args.end(), "--web");
+        ASSERT_TRUE(web != args.end() && web + 1 != args.end());
+        EXPECT_EQ(web[1].rfind("127.0.0.1:", 0), 0u);
+        web[1] = "127.0.0.1:0";
+
+        emulator_test::TempDir run;
+        emulator_test::EmulatorProcess emulator(run.path() + "/socket");
+        emulator.setBinary((kPrefix / INSTALL_BINDIR / "lcd-emulator").string());
+        emulator.setErrorLog(run.path() + "/emulator.log");
+        emulator.start(args, {{"QT_QPA_PLATFORM", "offscreen"}});
+        EXPECT_TRUE(waitUntil([&] {
+            return Contents(run.path() + "/emulator.log").find("web view at http://127.0.0.1:") != std::string::npos;
+        })) << Contents(run.path() + "/emulator.log");
+        emulator.kill(SIGTERM);
+        EXPECT_EQ(emulator.wait(), 0);
     }
 }
 
