@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <limits>
 #include <string_view>
 #include <vector>
 
+#include "tools/pistevo-import/AsciiCase.h"
 #include "tools/pistevo-import/CleanText.h"
 #include "tools/pistevo-import/GreatCircle.h"
 #include "tools/pistevo-import/RadioText.h"
@@ -20,14 +20,6 @@ constexpr double kLowestIls = 108.0;
 constexpr double kHighestIls = 112.0;
 // The frequencies the notes list, in this order, after the other towers.
 constexpr std::array<std::string_view, 7> kNotedTypes = {"ATIS", "GND", "APP", "DEP", "CTAF", "AFIS", "UNIC"};
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
 
 bool IsIls(const OpenFrequency& frequency)
 {
@@ -72,7 +64,7 @@ void MapFrequencies(const std::vector<OpenFrequency>& frequencies, AirbaseInfo& 
         }
     };
     for (const OpenFrequency& frequency : frequencies) {
-        const std::string type = Upper(frequency.type);
+        const std::string type = AsciiCase::Upper(frequency.type);
         if (IsIls(frequency)) {
             addOnce(ils, IlsText(frequency));
         } else if (type == "TWR") {
@@ -116,7 +108,7 @@ void MapNavaids(const OpenAirport& airport, const std::vector<OpenNavaid>& navai
 {
     std::vector<std::pair<double, std::string>> beacons;
     for (const OpenNavaid& navaid : navaids) {
-        const std::string type = Upper(navaid.type);
+        const std::string type = AsciiCase::Upper(navaid.type);
         if ((type == "TACAN" || type == "VORTAC") && airbase.tacan.empty()) {
             airbase.tacan = RadioText::TacanChannel(navaid.dmeChannel);
         } else if ((type == "NDB" || type == "NDB-DME") && navaid.kilohertz && *navaid.kilohertz > 0) {

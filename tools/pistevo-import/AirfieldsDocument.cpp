@@ -1,14 +1,13 @@
 #include "tools/pistevo-import/AirfieldsDocument.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <unordered_map>
 
 #include <tinyxml.h>
 
 #include "data/AirfieldsLoader.h"
 #include "data/XmlNestingScan.h"
+#include "tools/pistevo-import/AsciiCase.h"
 #include "tools/pistevo-import/ImportError.h"
 
 namespace {
@@ -70,14 +69,6 @@ TiXmlElement* NewAirbase(const ImportedAirfield& airfield)
     return airbase;
 }
 
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
-
 // The imported airfields by the keys a user's airfield is matched with.
 class ImportIndex {
 public:
@@ -85,9 +76,9 @@ public:
     {
         for (size_t i = 0; i < airfields.size(); ++i) {
             if (!airfields[i].airbase.icao.empty()) {
-                byIcao.emplace(Upper(airfields[i].airbase.icao), i);
+                byIcao.emplace(AsciiCase::Upper(airfields[i].airbase.icao), i);
             }
-            byIdent.emplace(Upper(airfields[i].ident), i);
+            byIdent.emplace(AsciiCase::Upper(airfields[i].ident), i);
         }
     }
 
@@ -96,7 +87,7 @@ public:
     const ImportedAirfield* Match(const std::string& icao, const char* ident)
     {
         const auto& index = icao.empty() ? byIdent : byIcao;
-        const std::string key = Upper(icao.empty() ? (ident != nullptr ? ident : "") : icao);
+        const std::string key = AsciiCase::Upper(icao.empty() ? (ident != nullptr ? ident : "") : icao);
         const auto found = key.empty() ? index.end() : index.find(key);
         if (found == index.end()) {
             return nullptr;

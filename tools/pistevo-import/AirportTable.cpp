@@ -1,23 +1,14 @@
 #include "tools/pistevo-import/AirportTable.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 
+#include "tools/pistevo-import/AsciiCase.h"
 #include "tools/pistevo-import/CsvFile.h"
 #include "tools/pistevo-import/CsvNumber.h"
 #include "tools/pistevo-import/Progress.h"
 
 namespace {
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
 
 bool ParseId(std::string_view text, long long& id)
 {
@@ -66,16 +57,16 @@ AirportTable::AirportTable(const std::string& directory, Progress& progress) : p
     byIdent.reserve(airports.size());
     for (size_t i = 0; i < airports.size(); ++i) {
         byId.emplace(airports[i].id, i);
-        byIdent.emplace(Upper(airports[i].ident), i);
+        byIdent.emplace(AsciiCase::Upper(airports[i].ident), i);
         if (!airports[i].icao.empty()) {
-            byIcao.emplace(Upper(airports[i].icao), i);
+            byIcao.emplace(AsciiCase::Upper(airports[i].icao), i);
         }
     }
 }
 
 const OpenAirport* AirportTable::FindCode(std::string_view code) const
 {
-    const auto found = byIcao.find(Upper(code));
+    const auto found = byIcao.find(AsciiCase::Upper(code));
     return found != byIcao.end() ? &airports[found->second] : FindIdent(code);
 }
 
@@ -87,6 +78,6 @@ const OpenAirport* AirportTable::FindId(long long id) const
 
 const OpenAirport* AirportTable::FindIdent(std::string_view ident) const
 {
-    const auto found = byIdent.find(Upper(ident));
+    const auto found = byIdent.find(AsciiCase::Upper(ident));
     return found != byIdent.end() ? &airports[found->second] : nullptr;
 }

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <regex>
 
+#include "tools/pistevo-import/AsciiCase.h"
 #include "tools/pistevo-import/CsvNumber.h"
 
 #ifndef PISTEVO_VERSION
@@ -37,9 +38,7 @@ std::vector<std::string> Codes(const std::vector<std::string>& values)
         size_t start = 0;
         while (start <= value.size()) {
             const size_t comma = std::min(value.find(',', start), value.size());
-            std::string code = Trimmed(value.substr(start, comma - start));
-            std::transform(code.begin(), code.end(), code.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            std::string code = AsciiCase::Upper(Trimmed(value.substr(start, comma - start)));
             if (!code.empty()) {
                 codes.push_back(std::move(code));
             }
@@ -59,8 +58,7 @@ std::optional<double> ImportCommandLine::RadiusKm(const std::string& text)
         return std::nullopt;
     }
     const double value = *CsvNumber::Parse(match[1].str());
-    std::string unit = match[2].str();
-    std::transform(unit.begin(), unit.end(), unit.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string unit = AsciiCase::Lower(match[2].str());
     const double km = unit == "nm"   ? value * GreatCircle::kKilometresPerNauticalMile
                       : unit == "mi" ? value * GreatCircle::kKilometresPerStatuteMile
                                      : value;
@@ -154,8 +152,8 @@ std::optional<ImportOptions> ImportCommandLine::Parse(int argc, const char* cons
     }
     if (!types.empty()) {
         selection.types.clear();
-        for (std::string name : Codes(types)) {
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        for (const std::string& code : Codes(types)) {
+            const std::string name = AsciiCase::Lower(code);
             const auto type = Selection::TypeOfName(name);
             if (!type) {
                 return UsageError("--type " + name + ": not one of " + Selection::TypeNames());

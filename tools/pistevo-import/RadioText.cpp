@@ -1,22 +1,14 @@
 #include "tools/pistevo-import/RadioText.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <regex>
 
+#include "tools/pistevo-import/AsciiCase.h"
+
 namespace {
 
 constexpr double kMetresPerFoot = 0.3048;
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return upper;
-}
 
 bool IsLetter(char c)
 {
@@ -84,12 +76,12 @@ std::string RadioText::TacanChannel(std::string_view channel)
     if (!std::regex_match(channel.begin(), channel.end(), match, kChannel)) {
         return {};
     }
-    return match[1].str() + Upper(match[2].str());
+    return match[1].str() + AsciiCase::Upper(match[2].str());
 }
 
 bool RadioText::NamesIls(std::string_view text)
 {
-    const std::string upper = Upper(text);
+    const std::string upper = AsciiCase::Upper(text);
     return HasWord(upper, "ILS") || HasWord(upper, "LOC") || HasWord(upper, "LOCALIZER") ||
            HasWord(upper, "LOCALISER");
 }
@@ -103,7 +95,7 @@ std::optional<std::string> RadioText::IlsRunway(std::string_view text)
         std::regex("(?:^|[^A-Z])(?:ILS|LOC)[ /-]*([0-9]{1,2}[LRC]?)(?![0-9A-Z.])"),
         std::regex("(?:^|[^0-9A-Z.])([0-9]{2}[LRC]?)(?![0-9A-Z.])"),
     };
-    const std::string upper = Upper(text);
+    const std::string upper = AsciiCase::Upper(text);
     for (const std::regex& pattern : kPatterns) {
         std::smatch match;
         if (std::regex_search(upper, match, pattern) && IsRunwayNumber(match[1].str())) {
