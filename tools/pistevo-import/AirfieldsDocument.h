@@ -12,7 +12,9 @@
 // user's texts: only its elements with nothing in them take the data's
 // values. The others follow in the import's order. "number" is 1 to n in the
 // order of the file. Each imported Airbase carries the data's ident as an
-// attribute, which the applet does not read.
+// attribute, which the applet does not read. The imported texts are UTF-8
+// even in a user's file of Windows-1252: the pages read each text as UTF-8
+// where it is valid UTF-8, so both kinds show right side by side.
 
 #include <string>
 #include <string_view>
