@@ -255,11 +255,15 @@ AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element, size_t po
 
 std::string AirfieldsLoader::ElementText(const TiXmlElement& element)
 {
-    // A comment, a processing instruction or a declaration alone is no
-    // value: a value commented out leaves the field empty.
-    const TiXmlNode* only = element.FirstChild();
-    if (only == nullptr || only != element.LastChild() || only->ToText() == nullptr) {
-        return {};
+    // The value is the field's text and CDATA, in order; comments and
+    // processing instructions are no part of it, so a value commented out
+    // leaves the field empty and a comment beside a value leaves the value
+    // ("131.00<!-- closed on Sundays -->" is 131.00).
+    std::string text;
+    for (const TiXmlNode* child = element.FirstChild(); child != nullptr; child = child->NextSibling()) {
+        if (const TiXmlText* piece = child->ToText()) {
+            text += piece->ValueStr();
+        }
     }
-    return only->ValueStr();
+    return text;
 }

@@ -66,7 +66,7 @@ TEST(AirfieldsLoader, ReadsEveryFieldInFileOrder)
 
     const AirbaseInfo& second = list[1];
     EXPECT_EQ(second.number, "2");
-    EXPECT_EQ(second.name, "") << "text, comment, text: three child nodes";
+    EXPECT_EQ(second.name, "AB") << "text, comment, text: the comment is no part of the value";
     EXPECT_EQ(second.icao, "A&B") << "a lone CDATA section";
     EXPECT_EQ(second.lati, "4136");
     EXPECT_EQ(second.tower, "<none>") << "entities decoded";
@@ -276,7 +276,10 @@ TEST(AirfieldsLoader, AFieldsValueIsItsTextOrCdataAlone)
         {"<!-- 131.00 closed -->", ""},
         {"<?pi 131.00?>", ""},
         {"<!DOCTYPE x>", ""},
-        {"A<!-- c -->B", ""},  // more than one node
+        {"A<!-- c -->B", "AB"},
+        {"131.00<!-- closed on Sundays -->", "131.00"},
+        {"<!-- was 124.00 -->131.00", "131.00"},
+        {"131.<![CDATA[00]]>", "131.00"},
     };
     for (const auto& c : cases) {
         std::vector<AirbaseInfo> list;
@@ -359,6 +362,9 @@ TEST(AirfieldsLoader, RefusesAFieldLongerThanItAccepts)
     EXPECT_EQ(LoadErrorFrom(withNotes(longest)), "");
     EXPECT_EQ(LoadErrorFrom(withNotes(longest + "n")), "bad parse");
     EXPECT_EQ(LoadErrorFrom(withNotes("<!--" + longest + "n-->")), "") << "a lone comment is no value";
+    const std::string half(AirfieldsLoader::kMaxFieldBytes / 2, 'n');
+    EXPECT_EQ(LoadErrorFrom(withNotes(half + "<!--c-->" + half)), "");
+    EXPECT_EQ(LoadErrorFrom(withNotes(half + "<!--c-->" + half + "n")), "bad parse") << "the pieces count together";
     EXPECT_EQ(LoadErrorFrom(withNotes("<![CDATA[" + longest + "]]>")), "");
 }
 
