@@ -76,6 +76,10 @@ void WebServer::handOver(QTcpSocket* socket) {
   // A handshake that fails inside the WebSocket server ends its socket.
   connect(socket, &QObject::destroyed, this, [this, peer] { handshaking_.remove(peer); });
   connect(socket, &QTcpSocket::disconnected, this, [this, peer] { handshaking_.remove(peer); });
+  // A frame follows the small state message of the press that caused it by
+  // a tick or two: with Nagle's algorithm it would wait for the browser's
+  // delayed acknowledgement of that message (up to 40 ms).
+  socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
   sockets_.handleConnection(socket);
 }
 
