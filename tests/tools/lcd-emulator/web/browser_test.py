@@ -110,6 +110,21 @@ class BrowserTest(unittest.TestCase):
                     a2 = self.airfield_after(device, a1, changing)
                     self.assertEqual((a2 - a1) % n, (a1 - a0) % n)
 
+    def test_the_windows_keys_move_the_page_as_ctl_tap_does(self):
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        n = len(self.pages["color"])
+        for device, button, key in (("mono", "4", "4"), ("mono", "3", "3"), ("color", "right", Keys.ARROW_RIGHT),
+                                    ("color", "left", Keys.ARROW_LEFT)):
+            with self.subTest(key=button):
+                self.emulator.ctl("tap", device, button)
+                a0 = self.airfield_after(device, None, False)
+                self.emulator.ctl("tap", device, button)
+                a1 = self.airfield_after(device, a0, True)
+                ActionChains(self.driver).key_down(key).pause(0.05).key_up(key).perform()
+                a2 = self.airfield_after(device, a1, True)
+                self.assertEqual((a2 - a1) % n, (a1 - a0) % n)
+
     def test_holding_a_colour_repeat_button_repeats(self):
         from selenium.webdriver.common.action_chains import ActionChains
         n = len(self.pages["color"])
