@@ -16,14 +16,21 @@ int heightOf(Device d) { return d == Device::Mono ? proto::kMonoHeight : proto::
 std::vector<Bytef> canvasRows(Device d, std::span<const std::uint8_t> shown, const std::vector<proto::RowRun>& runs) {
   const int width = widthOf(d);
   const std::size_t rowBytes = proto::rowBytes(d);
-  std::vector<Bytef> out;
+  std::size_t pixels = 0;
+  for (const proto::RowRun& run : runs) pixels += static_cast<std::size_t>(run.count) * width;
+  std::vector<Bytef> out(d == Device::Mono ? pixels : pixels * 3);
+  Bytef* to = out.data();
   for (const proto::RowRun& run : runs) {
     const std::uint8_t* src = shown.data() + run.first * rowBytes;
-    const std::size_t pixels = static_cast<std::size_t>(run.count) * width;
+    const std::size_t n = static_cast<std::size_t>(run.count) * width;
     if (d == Device::Mono) {
-      for (std::size_t i = 0; i < pixels; ++i) out.push_back(src[i] > 128 ? 1 : 0);
+      for (std::size_t i = 0; i < n; ++i) *to++ = src[i] > 128 ? 1 : 0;
     } else {
-      for (std::size_t i = 0; i < pixels; ++i, src += 4) out.insert(out.end(), {src[2], src[1], src[0]});
+      for (std::size_t i = 0; i < n; ++i, src += 4, to += 3) {
+        to[0] = src[2];
+        to[1] = src[1];
+        to[2] = src[0];
+      }
     }
   }
   return out;
