@@ -15,6 +15,18 @@ jobs=${PISTEVO_JOBS:-$(nproc)}
 
 scripts/setup.sh --tests
 
+# Every library that scripts/setup.sh installs to build with must be among the
+# package's build dependencies; those of the tests alone need not.
+tests_only=(libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev libx11-dev libxtst-dev)
+listed=$(sed -n '/^packages=(/,/^)/p' scripts/setup.sh | sed 's/#.*//' | tr -s ' \t' '\n' | grep -- '-dev$' || true)
+build_depends=$(sed -n '/^Build-Depends:/,/^[A-Z]/p' debian/control | tr -d ' ,' | grep -v ':' || true)
+for package in $listed; do
+  if ! grep -qxF "$package" <<<"$build_depends" && [[ " ${tests_only[*]} " != *" $package "* ]]; then
+    echo "package: scripts/setup.sh installs $package, which debian/control's Build-Depends lacks" >&2
+    exit 1
+  fi
+done
+
 out=build/packages
 version=$(dpkg-parsechangelog -S Version)
 source=$out/pistevo-$version
