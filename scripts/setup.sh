@@ -20,8 +20,8 @@ packages=(
   # tray shell and the LCD emulator
   qt6-base-dev libgl-dev
   # the emulator's web view: WebSockets, the deflated rows of its frames, its
-  # HTTPS certificate
-  qt6-websockets-dev zlib1g-dev libssl-dev
+  # HTTPS certificate and the QR code of its address
+  qt6-websockets-dev zlib1g-dev libssl-dev libqrencode-dev
   # the tray on a Wayland desktop (Qt's platform plugin for it)
   qt6-wayland
   # tests and benchmarks
@@ -39,11 +39,13 @@ packages=(
 # clicks, and the session bus with its tools; the Debian package's build and
 # checks (scripts/package.sh): debhelper, lintian, and systemd-analyze for the
 # emulator's user unit, which looks its manual page up with man; and a browser
-# for the web view.
+# for the web view, and a QR code reader.
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin)
   packages+=(debhelper lintian systemd man-db)
   packages+=(chromium chromium-driver python3-selenium)
+  # reading back the QR codes the emulator shows
+  packages+=(zbar-tools)
 fi
 
 missing=()

@@ -16,7 +16,7 @@ namespace {
 
 const std::string kUsage =
     "commands: press DEVICE BUTTON, release DEVICE BUTTON, tap DEVICE BUTTON, plug DEVICE, unplug DEVICE, "
-    "snapshot DEVICE FILE.png, status, quit; DEVICE is mono or color; BUTTON is one of " +
+    "snapshot DEVICE FILE.png, status, url, quit; DEVICE is mono or color; BUTTON is one of " +
     soft_buttons::namesOf(Device::Mono) + " for mono and one of " + soft_buttons::namesOf(Device::Color) +
     " for color";
 
@@ -86,6 +86,12 @@ void ControlCommands::run(ClientSession& client, const std::vector<std::string>&
   if (name == "snapshot") return snapshot(client, args);
   if (name == "status" && args.size() == 1)
     return reply(client, true, QJsonDocument(status()).toJson(QJsonDocument::Indented).toStdString());
+  if (name == "url" && args.size() == 1) {
+    if (webUrls_.isEmpty()) return reply(client, false, "the web view is off: start the emulator with --web");
+    QString text = webUrls_.join('\n') + '\n';
+    if (!webFingerprint_.isEmpty()) text += "certificate SHA-256 fingerprint " + webFingerprint_ + '\n';
+    return reply(client, true, text.toStdString());
+  }
   if (name == "quit" && args.size() == 1) {
     reply(client, true, "");
     QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);

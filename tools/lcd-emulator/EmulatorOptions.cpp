@@ -85,6 +85,7 @@ QString helpText() {
              "Usage: lcd-emulator [--headless] [--devices LIST] [--snapshot-dir DIR]\n"
              "                    [--mono-scale N] [--color-scale N]\n"
              "                    [--web [ADDRESS:]PORT [--web-https]]\n"
+             "                    [--screen mono|color] [--on-top] [--frameless]\n"
              "       lcd-emulator ctl COMMAND [ARGUMENT...]\n"
              "       lcd-emulator --autostart on|off\n"
              "       lcd-emulator --help | --version\n"
@@ -102,6 +103,11 @@ QString helpText() {
              "                      window, 1 to 8 (default 3).\n"
              "  --color-scale N     Draw each colour pixel as N by N pixels of the window,\n"
              "                      1 to 8 (default 2).\n"
+             "  --screen DEVICE     Show only this screen, mono or color, with its buttons\n"
+             "                      (for a second monitor); the other device stays as\n"
+             "                      --devices says.\n"
+             "  --on-top            Keep the window above other windows.\n"
+             "  --frameless         Show the window without a title bar and frame.\n"
              "\n"
              "Serve the screens to browsers (a tablet, a phone, a kiosk screen):\n"
              "  --web [ADDRESS:]PORT  Serve both screens and their buttons on PORT of\n"
@@ -122,6 +128,7 @@ QString helpText() {
              "  unplug DEVICE             Detach a device.\n"
              "  snapshot DEVICE FILE.png  Write the frame shown now.\n"
              "  status                    Print the clients and devices as JSON.\n"
+             "  url                       Print the web view's URLs again.\n"
              "  quit                      End the emulator.\n"
              "DEVICE is mono or color; BUTTON is one of %1 for mono (from the left),\n"
              "and one of %2 for color.\n"
@@ -188,8 +195,11 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   const QCommandLineOption autostart("autostart", "", "on|off");
   const QCommandLineOption web("web", "", "[ADDRESS:]PORT");
   const QCommandLineOption webHttps("web-https", "");
-  for (const auto* o :
-       {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale, &autostart, &web, &webHttps})
+  const QCommandLineOption screen("screen", "", "mono|color");
+  const QCommandLineOption onTop("on-top", "");
+  const QCommandLineOption frameless("frameless", "");
+  for (const auto* o : {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale, &autostart, &web,
+                        &webHttps, &screen, &onTop, &frameless})
     parser.addOption(*o);
 
   if (!parser.parse(arguments)) {
@@ -221,6 +231,19 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
     return o;
   }
   o.headless = parser.isSet(headless);
+  if (parser.isSet(screen)) {
+    o.screenOnly = soft_buttons::deviceNamed(parser.value(screen).toStdString());
+    if (!o.screenOnly) {
+      error = "--screen takes mono or color, not '" + parser.value(screen).toStdString() + "'";
+      return std::nullopt;
+    }
+  }
+  o.onTop = parser.isSet(onTop);
+  o.frameless = parser.isSet(frameless);
+  if (o.headless && (o.screenOnly || o.onTop || o.frameless)) {
+    error = "--screen, --on-top and --frameless shape the window, and --headless has none";
+    return std::nullopt;
+  }
   if (!parseDevices(parser.value(devices), o.attached, error)) return std::nullopt;
   if (!parseScale(parser.value(monoScale), "--mono-scale", o.monoScale, error)) return std::nullopt;
   if (!parseScale(parser.value(colorScale), "--color-scale", o.colorScale, error)) return std::nullopt;

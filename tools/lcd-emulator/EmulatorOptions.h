@@ -9,12 +9,19 @@
 #include <optional>
 #include <string>
 
+#include "services/protocol/ProtocolConstants.h"
+
 struct EmulatorOptions {
   bool headless = false;
   std::array<bool, 2> attached{true, true};  // mono, color
   std::string snapshotDir;
   int monoScale = 3;
   int colorScale = 2;
+  // The window: one screen alone (--screen), kept above other windows
+  // (--on-top), without the window manager's frame (--frameless).
+  std::optional<lcd_protocol::Device> screenOnly;
+  bool onTop = false;
+  bool frameless = false;
   // --autostart on|off: turn the start at login on or off, and run nothing.
   std::optional<bool> autostart;
   // Where the web view listens, when it is asked for.

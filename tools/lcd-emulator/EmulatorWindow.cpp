@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QStringList>
+#include <QVBoxLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -20,14 +22,27 @@
 
 using lcd_protocol::Device;
 
-EmulatorWindow::EmulatorWindow(EmulatorServer& server, int monoScale, int colorScale, QWidget* parent)
-    : QMainWindow(parent), server_(server), requestedScale_{monoScale, colorScale}, status_(new QLabel(this)) {
+EmulatorWindow::EmulatorWindow(EmulatorServer& server, const EmulatorOptions& options, QWidget* parent)
+    : QMainWindow(parent),
+      server_(server),
+      requestedScale_{options.monoScale, options.colorScale},
+      panels_{},
+      columns_(nullptr),
+      status_(new QLabel(this)) {
   setWindowTitle(tr("LCD emulator"));
+  setWindowFlag(Qt::WindowStaysOnTopHint, options.onTop);
+  setWindowFlag(Qt::FramelessWindowHint, options.frameless);
   auto* central = new QWidget(this);
-  auto* layout = new QHBoxLayout(central);
-  panels_ = {new DevicePanel(server, Device::Mono, monoScale, central),
-             new DevicePanel(server, Device::Color, colorScale, central)};
-  for (DevicePanel* p : panels_) layout->addWidget(p, 0, Qt::AlignTop);
+  columns_ = new QHBoxLayout(central);
+  for (Device d : {Device::Mono, Device::Color}) {
+    if (options.screenOnly && *options.screenOnly != d) continue;
+    const std::size_t i = d == Device::Mono ? 0 : 1;
+    panels_[i] = new DevicePanel(server, d, requestedScale_[i], central);
+    auto* column = new QVBoxLayout;
+    column->addWidget(panels_[i], 0, Qt::AlignTop);
+    column->addStretch();
+    columns_->addLayout(column);
+  }
   setCentralWidget(central);
   statusBar()->addWidget(status_, 1);
 
@@ -65,13 +80,17 @@ void EmulatorWindow::fitToScreen() {
   const QScreen* screen = this->screen();
   const double ratio = screen->devicePixelRatio();
   // The window manager's frame, once the window has one; before that, room
-  // for a title bar.
+  // for a title bar unless the window goes without.
   const bool framed = frameGeometry().size() != QWidget::geometry().size();
-  const QSize frame = framed ? frameGeometry().size() - QWidget::geometry().size() : QSize(0, 32);
+  const QSize titleBar = windowFlags().testFlag(Qt::FramelessWindowHint) ? QSize(0, 0) : QSize(0, 32);
+  const QSize frame = framed ? frameGeometry().size() - QWidget::geometry().size() : titleBar;
   const QSize room = screen->availableGeometry().size() - frame;
   std::array<int, 2> wanted;
   for (std::size_t i = 0; i < 2; ++i)
     wanted[i] = std::max(1, static_cast<int>(std::lround(requestedScale_[i] * ratio)));
+  // A screen not shown keeps factor 1, so that it does not count.
+  for (std::size_t i = 0; i < 2; ++i)
+    if (!panels_[i]) wanted[i] = 1;
   // Every pair of factors up to the wanted ones, the least shrunk first: the
   // first that fits is the largest picture in proportion to the request.
   std::vector<std::array<int, 2>> candidates;
@@ -82,22 +101,59 @@ void EmulatorWindow::fitToScreen() {
   };
   std::stable_sort(candidates.begin(), candidates.end(),
                    [&share](const auto& a, const auto& b) { return share(a) > share(b); });
+  if (webCode_) webCode_->setFixedSize(webCode_->sizeHint());
   for (const auto& scale : candidates) {
-    for (std::size_t i = 0; i < 2; ++i) panels_[i]->setPhysicalScale(scale[i]);
+    for (std::size_t i = 0; i < 2; ++i)
+      if (panels_[i]) panels_[i]->setPhysicalScale(scale[i]);
     if (fits(room)) break;
   }
   resize(sizeHint());
 }
 
+void EmulatorWindow::showWebCode(const QString& url) {
+  const auto code = QrCode::encode(url.toStdString());
+  if (!code || webCode_) return;
+  auto* box = new QGroupBox(tr("Web view"), centralWidget());
+  auto* layout = new QVBoxLayout(box);
+  webCode_ = new WebCodeView(*code, url, box);
+  layout->addWidget(webCode_, 0, Qt::AlignHCenter);
+  auto* hint = new QLabel(tr("Scan to open the screens\non a phone or tablet"), box);
+  hint->setAlignment(Qt::AlignHCenter);
+  layout->addWidget(hint);
+  // The monochrome screen leaves room under it beside the taller colour
+  // one; a window of one screen takes a column more.
+  if (panels_[0] && panels_[1]) {
+    static_cast<QVBoxLayout*>(columns_->itemAt(0)->layout())->insertWidget(1, box, 0, Qt::AlignTop);
+  } else {
+    auto* column = new QVBoxLayout;
+    column->addWidget(box, 0, Qt::AlignTop);
+    column->addStretch();
+    columns_->addLayout(column);
+  }
+  if (isVisible()) fitToScreen();
+}
+
 QJsonObject EmulatorWindow::geometry() const {
   QJsonObject o;
-  for (const DevicePanel* p : panels_) o[p->device() == Device::Mono ? "mono" : "color"] = p->geometry();
+  for (const DevicePanel* p : panels_)
+    if (p) o[p->device() == Device::Mono ? "mono" : "color"] = p->geometry();
   auto rect = [](const QRect& r) {
     return QJsonObject{{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
   };
   // The whole window with its frame, and the part of the screen it may use.
   o["frame"] = rect(frameGeometry());
   o["available"] = rect(screen()->availableGeometry());
+  if (webCode_) {
+    const QPoint topLeft = webCode_->mapToGlobal(QPoint(0, 0));
+    o["webCode"] = QJsonObject{{"x", topLeft.x()},
+                               {"y", topLeft.y()},
+                               {"width", webCode_->width()},
+                               {"height", webCode_->height()},
+                               {"module", webCode_->physicalModule()},
+                               {"url", webCode_->url()}};
+  }
+  o["onTop"] = windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+  o["frameless"] = windowFlags().testFlag(Qt::FramelessWindowHint);
   return o;
 }
 

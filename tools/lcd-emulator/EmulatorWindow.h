@@ -8,7 +8,12 @@
 // Each screen is drawn at a whole number of physical pixels per device
 // pixel: the requested factor on the desktop's scale, made smaller until the
 // window fits the screen it is on.
+//
+// The window may hold one screen alone (for a second monitor: the other
+// device is still there, as --devices says, only not shown), stay above
+// other windows and go without the window manager's frame.
 
+#include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMainWindow>
@@ -17,14 +22,20 @@
 #include <array>
 
 #include "DevicePanel.h"
+#include "EmulatorOptions.h"
 #include "EmulatorServer.h"
+#include "WebCodeView.h"
 
 class EmulatorWindow : public QMainWindow {
   Q_OBJECT
 public:
-  EmulatorWindow(EmulatorServer& server, int monoScale, int colorScale, QWidget* parent = nullptr);
+  // Takes the scales, the screen shown and the window's flags from `options`.
+  EmulatorWindow(EmulatorServer& server, const EmulatorOptions& options, QWidget* parent = nullptr);
 
   QJsonObject geometry() const;
+  // Shows the QR code of the web view's URL: under the monochrome screen,
+  // where there is room, or beside the one screen shown.
+  void showWebCode(const QString& url);
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -40,7 +51,9 @@ private:
 
   EmulatorServer& server_;
   std::array<int, 2> requestedScale_;  // logical pixels per device pixel
-  std::array<DevicePanel*, 2> panels_;
+  std::array<DevicePanel*, 2> panels_;  // mono, color; null where not shown
+  QHBoxLayout* columns_;
+  WebCodeView* webCode_ = nullptr;
   QLabel* status_;
   QTimer statusTimer_;
 };

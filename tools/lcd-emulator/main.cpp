@@ -6,6 +6,8 @@
 #include <QNetworkInterface>
 #include <QStringList>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include "EmulatorOptions.h"
 #include "EmulatorServer.h"
 #include "EmulatorWindow.h"
+#include "QrCode.h"
 #include "SnapshotDirectory.h"
 #include "TerminationSignals.h"
 #include "WebCertificate.h"
@@ -98,12 +101,14 @@ int main(int argc, char** argv) {
     web = std::make_unique<WebServer>(server, QString::fromStdString(*token), tls);
     QString webError;
     if (!web->listen(options->web->address, options->web->port, webError)) return fail(webError.toStdString());
+    commands.setWebView(web->addresses().urls(), web->addresses().fingerprint());
   }
 
   std::unique_ptr<EmulatorWindow> window;
   if (!options->headless) {
-    window = std::make_unique<EmulatorWindow>(server, options->monoScale, options->colorScale);
+    window = std::make_unique<EmulatorWindow>(server, *options);
     commands.setWindowStatus([&window] { return window->geometry(); });
+    if (web) window->showWebCode(web->addresses().networkUrl());
     window->show();
   }
   std::fprintf(stderr, "lcd-emulator: listening on %s\n", server.socketPath().c_str());
@@ -113,6 +118,12 @@ int main(int argc, char** argv) {
     if (!web->addresses().fingerprint().isEmpty())
       std::fprintf(stderr, "lcd-emulator: web view certificate SHA-256 fingerprint %s\n",
                    web->addresses().fingerprint().toLatin1().constData());
+    const QString network = web->addresses().networkUrl();
+    if (const auto code = QrCode::encode(network.toStdString())) {
+      std::fprintf(stderr, "lcd-emulator: scan this code to open %s on a phone or tablet:\n",
+                   network.toLocal8Bit().constData());
+      std::fputs(code->halfBlocks(::isatty(STDERR_FILENO) == 1).c_str(), stderr);
+    }
   }
   const int status = app->exec();
   commands.setWindowStatus(nullptr);

@@ -18,6 +18,7 @@
 
 #include "EmulatorProcess.h"
 #include "PngReader.h"
+#include "QrReader.h"
 #include "RawApplet.h"
 #include "services/protocol/ByteWriter.h"
 
@@ -290,6 +291,8 @@ TEST_F(Emulator, BadCommandLinesAreUsageErrorsThatNameTheProgramAndPointToHelp) 
                         Case{{"--bogus=3"}, "unrecognized option '--bogus'"},
                         Case{{"--devices"}, "missing value after '--devices'"},
                         Case{{"--snapshot-dir", ""}, "name is empty"},
+                        Case{{"--screen", "both"}, "--screen takes mono or color, not 'both'"},
+                        Case{{"--on-top"}, "--headless has none"},
                         Case{{"extra"}, "unexpected argument 'extra'"},
                         Case{{"--autostart", "maybe"}, "--autostart takes on or off, not 'maybe'"},
                         // Beside --headless: it runs no emulator.
@@ -399,4 +402,39 @@ TEST_F(Emulator, RelativeSnapshotPathIsTheCallersDirectory) {
   Picture p = readPng(dir.path() + "/relative.png");
   EXPECT_EQ(p.width, 320);
   EXPECT_EQ(p.channels, 3);
+}
+
+// The web view's URLs, as the emulator prints them at start: `ctl url` says
+// them again, and the code printed under them reads as the URL to open.
+TEST_F(Emulator, CtlUrlRepeatsTheWebViewsUrlsAndTheTerminalCodeReadsAsTheUrl) {
+  const std::string log = dir.path() + "/stderr";
+  emulator.setErrorLog(log);
+  emulator.start({"--headless", "--web", "127.0.0.1:0"});
+  std::ifstream in(log);
+  std::vector<std::string> urls;
+  std::string code, line;
+  bool inCode = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("lcd-emulator: ", 0) == 0) inCode = line.find("scan this code") != std::string::npos;
+    else if (inCode) code += line + "\n";
+    if (const auto at = line.find("web view at "); at != std::string::npos) urls.push_back(line.substr(at + 12));
+  }
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_EQ(urls[0].rfind("http://127.0.0.1:", 0), 0u) << urls[0];
+  EXPECT_NE(urls[0].find("/?token="), std::string::npos) << urls[0];
+
+  const CommandResult r = emulator.ctl({"url"});
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, urls[0] + "\n");
+
+  ASSERT_FALSE(code.empty()) << "no code under the URLs";
+  if (!qrReaderAvailable()) GTEST_SKIP() << "zbarimg is not installed (Debian package zbar-tools)";
+  EXPECT_EQ(readQr(fromHalfBlocks(code)), urls[0]);
+}
+
+TEST_F(Emulator, CtlUrlWithoutTheWebViewSaysItIsOff) {
+  emulator.start();
+  const CommandResult r = emulator.ctl({"url"});
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_NE(r.err.find("the web view is off"), std::string::npos) << r.err;
 }

@@ -87,13 +87,45 @@ void VirtualDisplay::key(int x, int y, unsigned long keysym, bool down) {
   XFlush(display_);
 }
 
-void VirtualDisplay::closeWindowAt(int x, int y) {
+unsigned long VirtualDisplay::windowAt(int x, int y) {
   XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
   XSync(display_, False);
   Window root = 0, child = 0;
   int rootX, rootY, winX, winY;
   unsigned int mask;
   XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX, &winY, &mask);
+  return child;
+}
+
+std::vector<long> VirtualDisplay::propertyAt(int x, int y, const char* name) {
+  std::vector<long> out;
+  const Window window = windowAt(x, y);
+  if (!window) return out;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, name, False), 0, 64, False, AnyPropertyType, &type,
+                         &format, &count, &after, &data) != Success)
+    return out;
+  // Xlib hands 32-bit items over as longs.
+  if (data && format == 32) out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+  if (data) XFree(data);
+  return out;
+}
+
+std::vector<std::string> VirtualDisplay::atomsAt(int x, int y, const char* name) {
+  std::vector<std::string> out;
+  for (long atom : propertyAt(x, y, name)) {
+    char* text = XGetAtomName(display_, static_cast<Atom>(atom));
+    if (text) out.emplace_back(text);
+    if (text) XFree(text);
+  }
+  return out;
+}
+
+void VirtualDisplay::closeWindowAt(int x, int y) {
+  const Window child = windowAt(x, y);
   if (!child) return;
   XEvent event{};
   event.xclient.type = ClientMessage;

@@ -32,8 +32,14 @@ public:
   // Asks the top-level window at (x, y) to close, as a window manager's
   // close button does.
   void closeWindowAt(int x, int y);
+  // A property of the top-level window at (x, y) as its 32-bit items (atoms
+  // as their names); empty where it is not set.
+  std::vector<long> propertyAt(int x, int y, const char* name);
+  std::vector<std::string> atomsAt(int x, int y, const char* name);
 
 private:
+  unsigned long windowAt(int x, int y);
+
   pid_t pid_ = -1;
   std::string name_;
   _XDisplay* display_ = nullptr;

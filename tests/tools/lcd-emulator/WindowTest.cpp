@@ -7,11 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "EmulatorProcess.h"
+#include "QrReader.h"
 #include "ServiceUnderTest.h"
 #include "VirtualDisplay.h"
 
@@ -61,16 +65,20 @@ class Window : public testing::Test {
 protected:
   void SetUp() override { startOn({}); }
 
-  void startOn(std::map<std::string, std::string> env, int width = 2400, int height = 1400) {
+  void startOn(std::map<std::string, std::string> env, int width = 2400, int height = 1400,
+               std::vector<std::string> args = {}) {
     if (!VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
     display = std::make_unique<VirtualDisplay>(width, height);
     ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
     env["DISPLAY"] = display->name();
     env["QT_QPA_PLATFORM"] = "xcb";
-    emulator.start({}, env);
+    emulator.start(args, env);
     ASSERT_TRUE(waitUntil([&] {
       geometry = emulator.status()["window"];
-      return geometry.is_object() && geometry["color"]["screen"]["width"].get<int>() > 0;
+      if (!geometry.is_object()) return false;
+      for (const char* device : {"mono", "color"})
+        if (geometry.contains(device) && geometry[device]["screen"]["width"].get<int>() > 0) return true;
+      return false;
     }));
   }
 
@@ -266,3 +274,105 @@ TEST_F(Window, QuickClicksInARowEachReachTheApplet) {
   EXPECT_EQ(words, expected);
   EXPECT_EQ(emulator.status()["devices"]["mono"]["buttons"], 0);
 }
+
+// A window for a second monitor, on a 1280x720 screen at desktop scale 1:
+// only the screens asked for, at the factors asked for (nothing shrunk to
+// fit), each with its own buttons, and the window flags the options set.
+struct WindowShape {
+  const char* name;
+  std::vector<std::string> args;
+  std::vector<std::string> shown;
+  bool onTop, frameless;
+};
+
+class ShapedWindow : public Window, public testing::WithParamInterface<WindowShape> {
+protected:
+  void SetUp() override { startOn({{"QT_SCALE_FACTOR", "1"}}, 1280, 720, GetParam().args); }
+
+  void checkWebCode() {
+    const CommandResult url = emulator.ctl({"url"});
+    ASSERT_EQ(url.exitStatus, 0) << url.err;
+    EXPECT_EQ(geometry["webCode"]["url"].get<std::string>() + "\n", url.out);
+    if (!qrReaderAvailable()) {
+      std::cout << "[ SKIPPED  ] reading the window's code: zbarimg is not installed (zbar-tools)\n";
+      return;
+    }
+    // The display's pixels, one module of the picture each.
+    const Area a = areaOf(geometry["webCode"]);
+    EXPECT_EQ(geometry["webCode"]["module"], 3);
+    EXPECT_TRUE(waitUntil([&] {
+      const auto shot = display->grab(a.x, a.y, a.width, a.height);
+      if (shot.empty()) return false;
+      Modules pixels(a.height, std::vector<bool>(a.width));
+      for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) pixels[y][x] = (shot[y * a.width + x] & 0xFF) < 128;
+      return readQr(pixels) + "\n" == url.out;
+    }));
+  }
+};
+
+TEST_P(ShapedWindow, ShowsWhatItIsAskedForAndFitsA720pScreen) {
+  const WindowShape& shape = GetParam();
+  const std::map<std::string, std::pair<int, std::vector<std::string>>> devices = {
+      {"mono", {3, {"1", "2", "3", "4"}}},
+      {"color", {2, {"left", "right", "ok", "cancel", "up", "down", "menu"}}}};
+  for (const auto& [device, expected] : devices) {
+    const bool shown = std::count(shape.shown.begin(), shape.shown.end(), device) > 0;
+    ASSERT_EQ(geometry.contains(device), shown) << device << ": " << geometry.dump();
+    if (!shown) continue;
+    EXPECT_EQ(geometry[device]["scale"], expected.first) << device;
+    std::vector<std::string> buttons;
+    for (const auto& [name, area] : geometry[device]["buttons"].items()) buttons.push_back(name);
+    std::vector<std::string> want = expected.second;
+    std::sort(buttons.begin(), buttons.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(buttons, want) << device;
+  }
+  const Area frame = areaOf(geometry["frame"]);
+  const Area room = areaOf(geometry["available"]);
+  EXPECT_EQ(room.width, 1280);
+  EXPECT_LE(frame.x + frame.width, room.x + room.width) << geometry.dump();
+  EXPECT_LE(frame.y + frame.height, room.y + room.height) << geometry.dump();
+  EXPECT_EQ(geometry["onTop"], shape.onTop);
+  EXPECT_EQ(geometry["frameless"], shape.frameless);
+
+  // What the window tells the window manager (there is none on this display:
+  // the properties stay as the window set them).
+  const Area screen = areaOf(geometry[shape.shown.front()]["screen"]);
+  const int x = screen.x + 5, y = screen.y + 5;
+  const auto state = display->atomsAt(x, y, "_NET_WM_STATE");
+  EXPECT_EQ(std::count(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") > 0, shape.onTop);
+  // Motif hints: flags, functions, decorations, ...; decorations off is 0
+  // with its flag (2) set.
+  const auto motif = display->propertyAt(x, y, "_MOTIF_WM_HINTS");
+  const bool undecorated = motif.size() >= 3 && (motif[0] & 2) && motif[2] == 0;
+  EXPECT_EQ(undecorated, shape.frameless);
+
+  // With the web view, its code is in the window too, and reads as its URL.
+  const bool web = std::count(shape.args.begin(), shape.args.end(), "--web") > 0;
+  ASSERT_EQ(geometry.contains("webCode"), web) << geometry.dump();
+  if (web) checkWebCode();
+
+  // A screen left out of the window is still attached, as --devices says.
+  EXPECT_TRUE(emulator.status()["devices"]["mono"]["attached"].get<bool>());
+  ServiceUnderTest service;
+  sendPatterns(service);
+  if (geometry.contains("mono")) {
+    EXPECT_TRUE(waitUntil([&] { return screenShows("mono", 160, 43, monoExpected); }));
+  }
+  if (geometry.contains("color")) {
+    EXPECT_TRUE(waitUntil([&] { return screenShows("color", 320, 240, colorAt); }));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapedWindow,
+    testing::Values(WindowShape{"both", {}, {"mono", "color"}, false, false},
+                    WindowShape{"color_alone_on_top_frameless", {"--screen", "color", "--on-top", "--frameless"},
+                                {"color"}, true, true},
+                    WindowShape{"mono_alone", {"--screen", "mono"}, {"mono"}, false, false},
+                    WindowShape{"mono_on_top", {"--screen", "mono", "--on-top"}, {"mono"}, true, false},
+                    WindowShape{"both_with_web_code", {"--web", "127.0.0.1:0"}, {"mono", "color"}, false, false},
+                    WindowShape{"color_with_web_code", {"--screen", "color", "--web", "127.0.0.1:0"}, {"color"},
+                                false, false}),
+    [](const testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });

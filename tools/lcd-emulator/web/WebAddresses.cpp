@@ -33,5 +33,7 @@ WebAddresses::WebAddresses(const QString& scheme, const QHostAddress& bound, qui
   for (const QHostAddress& a : reachable(bound, interfaces)) {
     const QString host = a.protocol() == QAbstractSocket::IPv6Protocol ? "[" + a.toString() + "]" : a.toString();
     urls_ << QString("%1://%2:%3/?token=%4").arg(scheme, host).arg(port).arg(token);
+    if (networkUrl_.isEmpty() && !a.isLoopback()) networkUrl_ = urls_.back();
   }
+  if (networkUrl_.isEmpty() && !urls_.isEmpty()) networkUrl_ = urls_.front();
 }

@@ -18,6 +18,9 @@ public:
                const QList<QHostAddress>& interfaces);
 
   const QStringList& urls() const { return urls_; }
+  // The one to open on another device (the QR code's): the first that is not
+  // loopback, else the loopback one, for a view that listens there alone.
+  const QString& networkUrl() const { return networkUrl_; }
   // SHA-256 of the certificate, "AB:CD:...", where the view is served over
   // HTTPS; empty otherwise.
   const QString& fingerprint() const { return fingerprint_; }
@@ -25,5 +28,6 @@ public:
 
 private:
   QStringList urls_;
+  QString networkUrl_;
   QString fingerprint_;
 };
