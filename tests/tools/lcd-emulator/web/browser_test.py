@@ -44,8 +44,12 @@ class BrowserTest(unittest.TestCase):
         # meanwhile, so that the screen holds still.
         self.applet.process.send_signal(signal.SIGSTOP)
         try:
-            time.sleep(0.2)  # a frame already on its way lands first
-            snap = self.emulator.snapshot(device)
+            # Frames already on their way land first.
+            def still():
+                first = self.emulator.snapshot(device)
+                time.sleep(0.2)
+                return first == self.emulator.snapshot(device) and first
+            snap = f.wait_for(still, f"the {device} screen to hold still")
             f.wait_for(lambda: f.canvas_rgb(self.driver, device) == snap,
                        f"the {device} canvas to equal the emulator's snapshot")
         finally:
