@@ -32,7 +32,7 @@ for (const name of ['mono', 'color']) {
   if (!shown.includes(name)) section.hidden = true;
   canvases[name] = document.getElementById(name);
 }
-if (kiosk) document.body.classList.add('kiosk');
+if (kiosk) for (const e of [document.documentElement, document.body]) e.classList.add('kiosk');
 
 // ---- fitting: every device pixel a whole block of physical pixels ----
 
