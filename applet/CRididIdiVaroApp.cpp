@@ -55,7 +55,7 @@ void CRididIdiVaroApp::RunController()
     if (m_control != nullptr) {
         controller.AnswerControl(*m_control);
     }
-    controller.OnReloadProblem([this](const std::string& message) { TellUser(message, false); });
+    controller.OnReloadProblem([this](UINT problem, const std::string& message) { TellOfProblem(problem, message); });
     m_pMainWnd = &controller;
     controller.DoModal();
     m_pMainWnd = nullptr;
@@ -77,6 +77,17 @@ void CRididIdiVaroApp::TellUser(const std::string& message, bool runEnds)
     ShowCriticalNotification(kNotificationTitle, WideText::FromAnsi(message).c_str(),
                              LoadIconW(m_resources, MAKEINTRESOURCEW(CRididIdiVaroDlg::kTrayIconId)),
                              runEnds ? TRUE : FALSE);
+}
+
+void CRididIdiVaroApp::TellOfProblem(UINT problem, const std::string& message)
+{
+    if (message.empty()) {
+        CloseStandingNotification(problem);
+        return;
+    }
+    m_err << message << "\n" << std::flush;
+    ShowStandingNotification(problem, kNotificationTitle, WideText::FromAnsi(message).c_str(),
+                             LoadIconW(m_resources, MAKEINTRESOURCEW(CRididIdiVaroDlg::kTrayIconId)));
 }
 
 int CRididIdiVaroApp::ExitInstance()

@@ -51,6 +51,11 @@ private:
     // notification: a run started from the desktop's menu has no terminal.
     // Only a run that ends (`runEnds`) waits until the desktop has it.
     void TellUser(const std::string& message, bool runEnds);
+    // A lasting problem of the running applet's file (see
+    // CRididIdiVaroDlg::ProblemReport): on stderr, and as one critical
+    // notification that stands while the problem lasts, replaced by the next
+    // message of it and taken away when it is over.
+    void TellOfProblem(UINT problem, const std::string& message);
     bool ClaimMutex();
     void RunController();
 

@@ -1,5 +1,7 @@
 #include "applet/CRididIdiVaroDlg.h"
 
+#include <utility>
+
 #include "applet/AirfieldFinder.h"
 #include "applet/AirfieldIndex.h"
 #include "applet/ShowMode.h"
@@ -74,7 +76,7 @@ void CRididIdiVaroDlg::StartAnswering()
 {
     std::string error;
     if (m_control != nullptr && !m_control->Listen(GetSafeHwnd(), kControlRequest, error)) {
-        ReportReloadProblem("pistevo: cannot listen on " + error + "; pistevo --show cannot reach this applet");
+        ReportReloadProblem(kNoControl, "pistevo: cannot listen on " + error + "; pistevo --show cannot reach this applet");
     }
 }
 
@@ -95,9 +97,9 @@ void CRididIdiVaroDlg::SetWatchProblem(const std::string& reason)
         return;
     }
     m_watchProblem = reason;
-    if (!reason.empty()) {
-        ReportReloadProblem("pistevo: cannot watch " + reason + "; the airfields file is reloaded on SIGHUP only");
-    }
+    ReportReloadProblem(kWatchLost, reason.empty() ? std::string()
+                                                   : "pistevo: cannot watch " + reason +
+                                                         "; the airfields file is reloaded on SIGHUP only");
     m_trayTip.SetUnwatched(!reason.empty());
     UpdateTrayTip();
 }
@@ -239,8 +241,13 @@ void CRididIdiVaroDlg::OnAirfieldsReady()
 void CRididIdiVaroDlg::TakeReload(AirfieldsReload::Result result)
 {
     if (!result.error.empty()) {
-        ReportReloadProblem(result.error + "\npistevo: still showing the airfields loaded before");
+        m_reloadFailed = true;
+        ReportReloadProblem(kReloadFailed, result.error + "\npistevo: still showing the airfields loaded before");
         return;
+    }
+    // The file loads again: what was said of it no longer holds.
+    if (std::exchange(m_reloadFailed, false)) {
+        ReportReloadProblem(kReloadFailed, std::string());
     }
     ReplaceAirbases(std::move(result.airbases));
     LogAirfields("reloaded");
@@ -301,10 +308,10 @@ void CRididIdiVaroDlg::ReplaceAirbases(std::vector<AirbaseInfo> airbases)
     RefreshColorPage();
 }
 
-void CRididIdiVaroDlg::ReportReloadProblem(const std::string& message) const
+void CRididIdiVaroDlg::ReportReloadProblem(UINT problem, const std::string& message) const
 {
     if (m_reportReloadProblem) {
-        m_reportReloadProblem(message);
+        m_reportReloadProblem(problem, message);
     }
 }
 

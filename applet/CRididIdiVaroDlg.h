@@ -60,9 +60,17 @@ public:
     // Once running, the file is watched through `watcher`, and each change
     // reloads it. Without a watcher only kAirfieldsChanged reloads.
     void WatchAirfields(pistevo::shell::FileWatcher& watcher) { m_watcher = &watcher; }
-    // Where a reload that fails, or a watch that cannot start, is told; the
-    // run goes on either way.
-    void OnReloadProblem(std::function<void(const std::string&)> report) { m_reportReloadProblem = std::move(report); }
+    // The two lasting problems of a running applet's file, each told when it
+    // begins (the message) and when it is over (an empty message): a file
+    // that no longer loads, until a reload works again, and a watch that
+    // cannot start or was lost, until the file is watched again.
+    static constexpr UINT kReloadFailed = 1;
+    static constexpr UINT kWatchLost = 2;
+    // And one of the run: no control socket for pistevo --show (never over).
+    static constexpr UINT kNoControl = 3;
+    using ProblemReport = std::function<void(UINT problem, const std::string& message)>;
+    // Where those are told; the run goes on either way.
+    void OnReloadProblem(ProblemReport report) { m_reportReloadProblem = std::move(report); }
     // Once running, requests on `control` (pistevo --show) are answered:
     // the airfield they name goes on both pages.
     void AnswerControl(pistevo::shell::ControlSocket& control) { m_control = &control; }
@@ -120,7 +128,7 @@ private:
     // A finished reload: the new list, or why the file no longer loads.
     void TakeReload(AirfieldsReload::Result result);
     void ReplaceAirbases(std::vector<AirbaseInfo> airbases);
-    void ReportReloadProblem(const std::string& message) const;
+    void ReportReloadProblem(UINT problem, const std::string& message) const;
     // The --verbose line for the list now held, "loaded" or "reloaded".
     void LogAirfields(const char* how) const;
     void FailStart(std::string reason);
@@ -147,5 +155,6 @@ private:
     std::string m_watchProblem;  // the last said, "FOLDER: REASON"
     pistevo::shell::ControlSocket* m_control = nullptr;
     AirfieldsReload m_reload;
-    std::function<void(const std::string&)> m_reportReloadProblem;
+    ProblemReport m_reportReloadProblem;
+    bool m_reloadFailed = false;  // since the last reload that worked
 };

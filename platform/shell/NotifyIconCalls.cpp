@@ -32,3 +32,19 @@ BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon, BOOL runE
     }
     return pistevo::shell::ShellBackend::Current().NotifyCritical(title, text, icon, runEnds != FALSE);
 }
+
+BOOL ShowStandingNotification(UINT topic, LPCWSTR title, LPCWSTR text, HICON icon)
+{
+    if (title == nullptr || text == nullptr || !pistevo::shell::ShellBackend::Installed()) {
+        return FALSE;
+    }
+    return pistevo::shell::ShellBackend::Current().NotifyStanding(topic, title, text, icon);
+}
+
+BOOL CloseStandingNotification(UINT topic)
+{
+    if (!pistevo::shell::ShellBackend::Installed()) {
+        return FALSE;
+    }
+    return pistevo::shell::ShellBackend::Current().CloseStanding(topic);
+}

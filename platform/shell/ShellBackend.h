@@ -36,6 +36,10 @@ public:
     // once, the notice going out while the loop runs.
     virtual BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
                                 bool runEnds) = 0;
+    // A critical notice of a lasting state, in place of the one of the same
+    // topic before; and that notice taken away. Both return at once.
+    virtual BOOL NotifyStanding(UINT topic, const std::u16string& title, const std::u16string& text, HICON icon) = 0;
+    virtual BOOL CloseStanding(UINT topic) = 0;
     virtual POINT CursorPos() = 0;
 
     // The installed backend; asserts that there is one.

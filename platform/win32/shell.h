@@ -234,6 +234,15 @@ BOOL Shell_NotifyIconMenu(HWND window, UINT id, HMENU popup);
 // notifications.
 BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon, BOOL runEnds);
 
+// This platform's own: a critical notice of a state that lasts (a file that
+// no longer loads), under `topic`. It stands in for the notice shown under
+// the same topic before, so that one notice stands for the state however
+// often it is told, and CloseStandingNotification takes it away once the
+// state is over. Both return at once. FALSE where the desktop shows no
+// notifications.
+BOOL ShowStandingNotification(UINT topic, LPCWSTR title, LPCWSTR text, HICON icon);
+BOOL CloseStandingNotification(UINT topic);
+
 // ---- Named mutex ---------------------------------------------------------
 
 constexpr DWORD ERROR_ACCESS_DENIED = 5;

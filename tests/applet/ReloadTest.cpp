@@ -37,7 +37,9 @@ protected:
         service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
         MakeController(file);
         controller->WatchAirfields(watcher);
-        controller->OnReloadProblem([this](const std::string& message) { problems.push_back(message); });
+        controller->OnReloadProblem([this](UINT problem, const std::string& message) {
+            (message.empty() ? over : problems).push_back(message.empty() ? std::to_string(problem) : message);
+        });
     }
 
     void TearDown() override { fs::remove_all(folder); }
@@ -102,6 +104,8 @@ protected:
     std::string file;
     pistevo::shell::RecordingFileWatcher watcher;
     std::vector<std::string> problems;
+    // The problems told over, by number.
+    std::vector<std::string> over;
 };
 
 TEST_F(ReloadTest, TheShownAirfieldStaysShownWhereverTheNewFileHasIt)
@@ -173,6 +177,7 @@ TEST_F(ReloadTest, ALostWatchIsToldOnceAndStaysInTheTipUntilItIsBack)
     });
     EXPECT_EQ(problems,
               std::vector<std::string>{"pistevo: cannot watch " + lost + "; the airfields file is reloaded on SIGHUP only"});
+    EXPECT_EQ(over, std::vector<std::string>{std::to_string(CRididIdiVaroDlg::kWatchLost)});
     int tipsWith = 0;
     int tipsAfter = 0;
     for (const std::string& call : shell.Calls()) {
@@ -206,8 +211,10 @@ TEST_F(ReloadTest, AHangupWatchesTheFileAnewAndReloadsIt)
 }
 
 // The application object tells the user of a reload that fails as of a run
-// that cannot start, on stderr and on the desktop; the run goes on and ends 0.
-TEST_F(ReloadTest, TheApplicationTellsOfAFailedReloadOnStderrAndOnTheDesktop)
+// that cannot start, on stderr and on the desktop, as one notice that stands
+// for the problem: a second bad save replaces it, and the file fixed takes it
+// away. The run goes on and ends 0.
+TEST_F(ReloadTest, TheApplicationTellsOfAFailedReloadAsOneNoticeThatGoesWhenTheFileIsFixed)
 {
     // The single-instance lock of the test's own.
     const std::string runtime = (folder / "runtime").string();
@@ -222,15 +229,21 @@ TEST_F(ReloadTest, TheApplicationTellsOfAFailedReloadOnStderrAndOnTheDesktop)
     app.WatchAirfieldsWith(watcher);
     shell.OnIdle([&](int ticks) {
         auto* running = static_cast<CRididIdiVaroDlg*>(app.m_pMainWnd);
-        if (ticks == 2) {
-            SaveText("<Airfields><Oops/></Airfields>");
-            EXPECT_TRUE(watcher.Change());
-        } else if (ticks == 3) {
+        const auto waitForTheLoad = [running] {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             while (running->ReloadLoading() && std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
-        } else if (ticks == 5) {
+        };
+        if (ticks == 2 || ticks == 4) {
+            SaveText("<Airfields><Oops/></Airfields>");
+            EXPECT_TRUE(watcher.Change());
+        } else if (ticks == 6) {
+            Save("tests/applet/fixtures/three-edited.xml");
+            EXPECT_TRUE(watcher.Change());
+        } else if (ticks == 3 || ticks == 5 || ticks == 7) {
+            waitForTheLoad();
+        } else if (ticks == 9) {
             shell.ChooseFromNextPopup(CRididIdiVaroDlg::kExitCommand);
             PostMessageW(running->GetSafeHwnd(), CRididIdiVaroDlg::kTrayMessage, CRididIdiVaroDlg::kTrayIconId,
                          WM_RBUTTONUP);
@@ -244,14 +257,17 @@ TEST_F(ReloadTest, TheApplicationTellsOfAFailedReloadOnStderrAndOnTheDesktop)
     }
 
     const std::string message = file + ":1: bad airbase: Oops\npistevo: still showing the airfields loaded before";
-    EXPECT_EQ(err.str(), message + "\n");
+    EXPECT_EQ(err.str(), message + "\n" + message + "\n");
     std::vector<std::string> notifications;
     for (const std::string& call : shell.Calls()) {
-        if (call.rfind("Critical notification ", 0) == 0) {
+        if (call.find(" notification ") != std::string::npos) {
             notifications.push_back(call);
         }
     }
-    EXPECT_EQ(notifications, std::vector<std::string>{"Critical notification Pistevo: " + message});
+    const std::string topic = std::to_string(CRididIdiVaroDlg::kReloadFailed);
+    EXPECT_EQ(notifications, (std::vector<std::string>{"Standing notification " + topic + " Pistevo: " + message,
+                                                       "Standing notification " + topic + " Pistevo: " + message,
+                                                       "Standing notification " + topic + " closed"}));
 }
 
 }  // namespace

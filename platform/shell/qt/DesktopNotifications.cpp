@@ -10,6 +10,8 @@
 #include <QGuiApplication>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace pistevo::shell {
 
 namespace {
@@ -97,6 +99,7 @@ void DesktopNotifications::WithMarkup(std::function<void(bool)> send)
 
 void DesktopNotifications::Replace(const Notice& notice)
 {
+    closeWhenAnswered = false;
     if (awaitingAnswer) {
         next = notice;
         return;
@@ -112,13 +115,29 @@ void DesktopNotifications::Replace(const Notice& notice)
             }
             answered->deleteLater();
             awaitingAnswer = false;
-            if (next) {
+            if (std::exchange(closeWhenAnswered, false)) {
+                Close();
+            } else if (next) {
                 const Notice waiting = std::move(*next);
                 next.reset();
                 Replace(waiting);
             }
         });
     });
+}
+
+void DesktopNotifications::Close()
+{
+    next.reset();
+    if (awaitingAnswer) {
+        closeWhenAnswered = true;
+        return;
+    }
+    if (shownId != 0) {
+        QDBusMessage call = MethodCall(QStringLiteral("CloseNotification"));
+        call << std::exchange(shownId, 0u);
+        QDBusConnection::sessionBus().asyncCall(call, kCallTimeoutMs);
+    }
 }
 
 void DesktopNotifications::Show(const Notice& notice)

@@ -30,6 +30,9 @@ public:
     // at most one of them is on the screen. Returns at once: the server's
     // answer, with the id to replace next time, arrives on the event loop.
     void Replace(const Notice& notice);
+    // Takes away the notice that Replace showed, if any, once the server has
+    // said which it is; a notice still waiting to go out does not go.
+    void Close();
     // Shows `notice` beside any other. Returns at once: it is sent on the
     // event loop, once the server has said whether it reads markup.
     void Show(const Notice& notice);
@@ -49,6 +52,8 @@ private:
     // A notice asked for while the answer to the one before is outstanding:
     // sent with that answer's id, so that it still replaces.
     std::optional<Notice> next;
+    // Close() came while the server's answer to a notice was outstanding.
+    bool closeWhenAnswered = false;
 };
 
 }  // namespace pistevo::shell

@@ -138,7 +138,7 @@ BOOL QtShell::AddIcon(const NOTIFYICONDATAW& data)
     // Made whatever the tray's state: Qt docks it once a tray starts.
     const auto menu = menus.find(key);
     icons[key] = std::make_unique<TrayIcon>(data, menu == menus.end() ? nullptr : &menu->second);
-    if (!toldNoTray && !TrayIcon::TrayRunning()) {
+    if (!toldNoTray && !icons[key]->Docked()) {
         toldNoTray = true;
         messages << "pistevo: no system tray yet; the icon appears when one starts\n" << std::flush;
     }
@@ -162,12 +162,24 @@ void QtShell::ShowBalloon(TrayIcon& icon, const NOTIFYICONDATAW& data)
 {
     const QString title = WideString(data.szInfoTitle, std::size(data.szInfoTitle));
     const QString text = WideString(data.szInfo, std::size(data.szInfo));
-    if (!DesktopNotifications::Available()) {
-        icon.ShowBalloon(title, text, BalloonIconOf(data.dwInfoFlags), static_cast<int>(data.uTimeout));
+    if (DesktopNotifications::Available()) {
+        notifications.Replace({title, text, icon.Image(), UrgencyOf(data.dwInfoFlags), static_cast<int>(data.uTimeout)});
         return;
     }
-    notifications.Replace({title, text, icon.Image(), UrgencyOf(data.dwInfoFlags), static_cast<int>(data.uTimeout)});
+    // A StatusNotifierItem host turns the tray's own balloon into a desktop
+    // notice too, which no one shows here: the text goes into the tip.
+    if (icon.OnStatusNotifierHost()) {
+        if (!toldNoNotices) {
+            toldNoNotices = true;
+            messages << "pistevo: the desktop shows no notifications; notices show in the tray icon's tip\n"
+                     << std::flush;
+        }
+        icon.ShowInTip(title, text, static_cast<int>(data.uTimeout));
+        return;
+    }
+    icon.ShowBalloon(title, text, BalloonIconOf(data.dwInfoFlags), static_cast<int>(data.uTimeout));
 }
+
 
 BOOL QtShell::NotifyIconMenu(HWND window, UINT id, const Menu& popup)
 {
@@ -207,6 +219,30 @@ BOOL QtShell::NotifyCritical(const std::u16string& title, const std::u16string& 
         return notifications.ShowNow(notice) ? TRUE : FALSE;
     }
     notifications.Show(notice);
+    return TRUE;
+}
+
+BOOL QtShell::NotifyStanding(UINT topic, const std::u16string& title, const std::u16string& text, HICON icon)
+{
+    if (!DesktopNotifications::Available()) {
+        return FALSE;
+    }
+    auto& notices = standing[topic];
+    if (!notices) {
+        notices = std::make_unique<DesktopNotifications>();
+    }
+    notices->Replace({QString::fromStdU16String(title), QString::fromStdU16String(text), IconImage(icon),
+                      DesktopNotifications::Urgency::Critical, -1});
+    return TRUE;
+}
+
+BOOL QtShell::CloseStanding(UINT topic)
+{
+    const auto found = standing.find(topic);
+    if (found == standing.end()) {
+        return FALSE;
+    }
+    found->second->Close();
     return TRUE;
 }
 

@@ -24,7 +24,8 @@ class TrayIcon;
 class QtShell final : public QObject, public ShellBackend {
 public:
     // Installed for as long as it lives. `messages` takes the one line that
-    // says the desktop has no tray yet.
+    // says the desktop has no tray yet, and the one that says it shows no
+    // notifications where a notice would have gone there.
     explicit QtShell(std::ostream& messages);
     ~QtShell() override;
 
@@ -36,6 +37,8 @@ public:
     POINT CursorPos() override;
     BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
                         bool runEnds) override;
+    BOOL NotifyStanding(UINT topic, const std::u16string& title, const std::u16string& text, HICON icon) override;
+    BOOL CloseStanding(UINT topic) override;
 
 private:
     using IconKey = std::pair<HWND, UINT>;
@@ -57,7 +60,10 @@ private:
     // Menus handed over before their icons were added.
     std::map<IconKey, Menu> menus;
     DesktopNotifications notifications;
+    // One for each topic of a lasting state.
+    std::map<UINT, std::unique_ptr<DesktopNotifications>> standing;
     bool toldNoTray = false;
+    bool toldNoNotices = false;
 };
 
 }  // namespace pistevo::shell

@@ -1,8 +1,6 @@
 #include "platform/shell/qt/TrayIcon.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusInterface>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -10,29 +8,22 @@
 
 #include "platform/shell/qt/IconImage.h"
 #include "platform/shell/qt/QtMenu.h"
+#include "platform/shell/qt/StatusNotifierWatch.h"
 #include "platform/shell/qt/WideString.h"
 
 namespace pistevo::shell {
 
 namespace {
 
+bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
 // Qt makes a StatusNotifierItem where the platform is not X11 (there is no
 // other kind there) or where a host has registered with the bus's watcher,
 // and decides that once, when the first icon is made; this asks the same
 // question at the same moment and keeps the answer as well.
-bool StatusNotifierHostRegistered()
-{
-    if (QGuiApplication::platformName() != QStringLiteral("xcb")) {
-        return true;
-    }
-    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
-    QDBusInterface host(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, QDBusConnection::sessionBus());
-    return host.isValid() && host.property("IsStatusNotifierHostRegistered").toBool();
-}
-
 bool MadeAsStatusNotifierItem()
 {
-    static const bool statusNotifierItems = StatusNotifierHostRegistered();
+    static const bool statusNotifierItems = !OnX11() || StatusNotifierWatch::HostRegistered();
     return statusNotifierItems;
 }
 
@@ -59,13 +50,21 @@ TrayIcon::TrayIcon(const NOTIFYICONDATAW& data, const Menu* popup)
       reportsMouse((data.uFlags & NIF_MESSAGE) != 0),
       statusNotifier(MadeAsStatusNotifierItem())
 {
-    connect(&icon, &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+    noteTimer.setSingleShot(true);
+    connect(&noteTimer, &QTimer::timeout, this, [this] {
+        note.clear();
+        ShowTip();
+    });
     Modify(data);
     if (popup != nullptr) {
         SetMenu(*popup);
     }
-    // A StatusNotifierItem exports its menu when it registers, at show().
-    icon.show();
+    if (statusNotifier) {
+        hosts = std::make_unique<StatusNotifierWatch>([this] { OnHostAppeared(); });
+    }
+    if (OnX11() || StatusNotifierWatch::HostRegistered()) {
+        Create();
+    }
     if (!statusNotifier) {
         qApp->installEventFilter(this);
     }
@@ -73,14 +72,43 @@ TrayIcon::TrayIcon(const NOTIFYICONDATAW& data, const Menu* popup)
 
 TrayIcon::~TrayIcon() = default;
 
+void TrayIcon::Create()
+{
+    icon = std::make_unique<QSystemTrayIcon>();
+    connect(icon.get(), &QSystemTrayIcon::activated, this, &TrayIcon::OnActivated);
+    icon->setIcon(picture);
+    ShowTip();
+    if (menu) {
+        icon->setContextMenu(menu.get());
+    }
+    // A StatusNotifierItem registers, and exports its menu, at show().
+    icon->show();
+}
+
+void TrayIcon::OnHostAppeared()
+{
+    if (!icon) {
+        Create();
+        return;
+    }
+    // Hiding takes the item off the bus, showing puts it back on and
+    // registers it with the watcher there is now.
+    icon->hide();
+    icon->show();
+}
+
 void TrayIcon::Modify(const NOTIFYICONDATAW& data)
 {
     if ((data.uFlags & NIF_ICON) != 0) {
         image = IconImage(data.hIcon);
-        icon.setIcon(QIcon(QPixmap::fromImage(image)));
+        picture = QIcon(QPixmap::fromImage(image));
+        if (icon) {
+            icon->setIcon(picture);
+        }
     }
     if ((data.uFlags & NIF_TIP) != 0) {
-        icon.setToolTip(WideString(data.szTip, std::size(data.szTip)));
+        tip = WideString(data.szTip, std::size(data.szTip));
+        ShowTip();
     }
 }
 
@@ -99,16 +127,34 @@ void TrayIcon::SetMenu(const Menu& popup)
             PostMessageW(owner, WM_COMMAND, chosen->data().toUInt(), 0);
         }
     });
-    icon.setContextMenu(items.get());
+    if (icon) {
+        icon->setContextMenu(items.get());
+    }
     menu = std::move(items);
 }
 
 void TrayIcon::ShowBalloon(const QString& title, const QString& text, QSystemTrayIcon::MessageIcon kind, int timeout)
 {
-    icon.showMessage(title, text, kind, timeout);
+    if (icon) {
+        icon->showMessage(title, text, kind, timeout);
+    }
 }
 
-bool TrayIcon::TrayRunning() { return QSystemTrayIcon::isSystemTrayAvailable(); }
+void TrayIcon::ShowInTip(const QString& title, const QString& text, int timeout)
+{
+    note = title + QLatin1Char('\n') + text;
+    noteTimer.start(timeout);
+    ShowTip();
+}
+
+void TrayIcon::ShowTip()
+{
+    if (icon) {
+        icon->setToolTip(note.isEmpty() ? tip : note);
+    }
+}
+
+bool TrayIcon::Docked() const { return icon && QSystemTrayIcon::isSystemTrayAvailable(); }
 
 void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason)
 {

@@ -13,11 +13,18 @@
 //   applet opens its menu on the release.
 // Qt picks the kind when the first icon is made (on X11 a StatusNotifierItem
 // where a host is registered, else XEmbed) and keeps it for the process; an
-// icon made before any tray runs docks once one starts, on either kind.
+// X11 icon made before any tray runs docks once one starts, on either kind.
+// Elsewhere (Wayland) there is no other kind than the StatusNotifierItem,
+// and Qt, which would settle on none for good while no host is registered,
+// is asked for the icon only once the bar's host has registered. A
+// StatusNotifierItem registers again whenever a host registers anew: a bar
+// that restarted knows none of the items of the one before.
 
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <memory>
 
@@ -27,6 +34,8 @@
 class QMenu;
 
 namespace pistevo::shell {
+
+class StatusNotifierWatch;
 
 class TrayIcon final : public QObject {
 public:
@@ -43,17 +52,22 @@ public:
     // reaches only hosts that read it again.
     void SetMenu(const Menu& popup);
     void ShowBalloon(const QString& title, const QString& text, QSystemTrayIcon::MessageIcon kind, int timeout);
+    // Shows `title` and `text` as the icon's tip for `timeout` ms, then the
+    // tip again: where no balloon can show, the user still finds them there.
+    void ShowInTip(const QString& title, const QString& text, int timeout);
 
     bool OnStatusNotifierHost() const { return statusNotifier; }
     const QImage& Image() const { return image; }
-
-    // Whether a tray of either kind takes icons now.
-    static bool TrayRunning();
+    // Whether a tray of either kind takes the icon now.
+    bool Docked() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void Create();
+    void OnHostAppeared();
+    void ShowTip();
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
     void Post(UINT mouseMessage) const;
 
@@ -63,10 +77,16 @@ private:
     bool reportsMouse;
     // Before the QSystemTrayIcon: the kind is settled before Qt settles it.
     bool statusNotifier;
+    QImage image;
+    QIcon picture;
+    QString tip;
+    // A text shown in the tip in place of `tip` until `noteTimer` ends it.
+    QString note;
+    QTimer noteTimer;
     // Before the icon, which points to it: the icon goes first.
     std::unique_ptr<QMenu> menu;
-    QSystemTrayIcon icon;
-    QImage image;
+    std::unique_ptr<QSystemTrayIcon> icon;
+    std::unique_ptr<StatusNotifierWatch> hosts;
     bool awaitingRelease = false;
 };
 

@@ -162,4 +162,18 @@ BOOL RecordingShell::NotifyCritical(const std::u16string& title, const std::u16s
     return notifyResult;
 }
 
+BOOL RecordingShell::NotifyStanding(UINT topic, const std::u16string& title, const std::u16string& text, HICON icon)
+{
+    (void)icon;
+    calls.push_back("Standing notification " + std::to_string(topic) + " " + Narrow(title.c_str(), title.size()) +
+                    ": " + Narrow(text.c_str(), text.size()));
+    return notifyResult;
+}
+
+BOOL RecordingShell::CloseStanding(UINT topic)
+{
+    calls.push_back("Standing notification " + std::to_string(topic) + " closed");
+    return notifyResult;
+}
+
 }  // namespace pistevo::shell

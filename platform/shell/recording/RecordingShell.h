@@ -38,7 +38,8 @@ public:
     // "Icon add id 128 flags 7 tip Pistevo", "Icon modify id 128 flags 16 ...",
     // "Icon menu id 128: About... 57664, -, Exit 57665",
     // "Popup at 12,34: About... 57664, -, Exit 57665",
-    // "Critical notification Pistevo: TEXT", "Loop ran away".
+    // "Critical notification Pistevo: TEXT", "Standing notification 1 Pistevo:
+    // TEXT", "Standing notification 1 closed", "Loop ran away".
     const std::vector<std::string>& Calls() const { return calls; }
     const std::vector<NOTIFYICONDATAW>& IconData() const { return iconData; }
     // Whether an icon is in the notification area now.
@@ -58,6 +59,8 @@ public:
     POINT CursorPos() override { return cursor; }
     BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
                         bool runEnds) override;
+    BOOL NotifyStanding(UINT topic, const std::u16string& title, const std::u16string& text, HICON icon) override;
+    BOOL CloseStanding(UINT topic) override;
 
 private:
     // A loop that never ends would hang the test: about an hour of ticks.

@@ -113,6 +113,20 @@ public:
         return bodies;
     }
 
+    // The first argument of every call to `member` so far, as a number:
+    // what each Notify replaces, which each CloseNotification closes.
+    std::vector<uint> FirstNumbers(const QString& member, size_t at) const
+    {
+        const std::lock_guard lock(mutex);
+        std::vector<uint> numbers;
+        for (const QDBusMessage& message : received) {
+            if (message.member() == member && message.arguments().size() > static_cast<int>(at)) {
+                numbers.push_back(message.arguments().at(static_cast<int>(at)).toUInt());
+            }
+        }
+        return numbers;
+    }
+
 private:
     void Answer(const QDBusMessage& message)
     {
@@ -122,6 +136,8 @@ private:
                                 : message.createReply(QVariant(capabilities)));
         } else if (message.member() == QStringLiteral("Notify")) {
             connection.send(message.createReply(QVariant::fromValue(++lastId)));
+        } else if (message.member() == QStringLiteral("CloseNotification")) {
+            connection.send(message.createReply());
         } else {
             connection.send(message.createErrorReply(QDBusError::UnknownMethod, message.member()));
         }
@@ -323,6 +339,38 @@ TEST_F(DesktopNotificationsTest, ANoticeBeforeTheEndIsTakenBeforeTheCallReturns)
     server->SetCapabilities({QStringLiteral("body-markup")});
     EXPECT_TRUE(ShowCriticalNotification(u"Pistevo", u"pistevo: cannot read <a>", nullptr, TRUE));
     EXPECT_EQ(server->Bodies(), std::vector<QString>{QStringLiteral("pistevo: cannot read &lt;a&gt;")});
+}
+
+// A notice of a lasting state: told again, it replaces itself; once over,
+// it is closed, also when the server has not yet said which it is.
+TEST_F(DesktopNotificationsTest, AStandingNoticeReplacesItselfAndIsClosedWhenItIsOver)
+{
+    server->SetCapabilities({QStringLiteral("body-markup")});
+    DesktopNotifications notices;
+    const DesktopNotifications::Notice notice{QStringLiteral("Pistevo"), QStringLiteral("bad parse"), QImage(),
+                                              DesktopNotifications::Urgency::Critical};
+    const auto notifies = [this] { return server->FirstNumbers(QStringLiteral("Notify"), 1); };
+    const auto closes = [this] { return server->FirstNumbers(QStringLiteral("CloseNotification"), 0); };
+    notices.Replace(notice);
+    ASSERT_TRUE(TurnUntil([&] { return notifies().size() == 1; }));
+    notices.Replace(notice);
+    ASSERT_TRUE(TurnUntil([&] { return notifies().size() == 2; }));
+    notices.Close();
+    ASSERT_TRUE(TurnUntil([&] { return closes().size() == 1; }));
+    EXPECT_EQ(notifies(), (std::vector<uint>{0, 1})) << "the second replaced the first";
+    // This server gives each notice a new id: the one to close is the last.
+    EXPECT_EQ(closes(), std::vector<uint>{2});
+
+    // Told anew after it was closed, it is a new notice; closed while the
+    // server still holds its answer, it goes once the answer is in.
+    server->Hold();
+    notices.Replace(notice);
+    ASSERT_TRUE(TurnUntil([&] { return notifies().size() == 3; }));
+    notices.Close();
+    server->Release();
+    ASSERT_TRUE(TurnUntil([&] { return closes().size() == 2; }));
+    EXPECT_EQ(notifies().back(), 0u);
+    EXPECT_EQ(closes().back(), 3u);
 }
 
 }  // namespace
