@@ -20,7 +20,10 @@ TEST_F(ControlRequestTest, AChannelThatCannotListenIsToldAndTheRunGoesOn)
     service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
     MakeController(SourceFile("tests/applet/fixtures/three.xml"));
     std::vector<std::string> problems;
-    controller->OnReloadProblem([&](const std::string& message) { problems.push_back(message); });
+    controller->OnReloadProblem([&](UINT problem, const std::string& message) {
+        EXPECT_EQ(problem, CRididIdiVaroDlg::kNoControl);
+        problems.push_back(message);
+    });
     const std::string path(200, 'x');  // longer than a socket's path may be
     pistevo::shell::ControlSocket control(path);
     controller->AnswerControl(control);
