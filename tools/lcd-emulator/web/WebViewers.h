@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "EmulatorServer.h"
+#include "SessionLimits.h"
 #include "ViewerScreen.h"
 #include "WebViewer.h"
 
@@ -20,8 +21,9 @@ class QWebSocket;
 class WebViewers : public QObject {
   Q_OBJECT
 public:
-  // Viewers at once; one more is refused (503).
-  static constexpr int kMaxViewers = 16;
+  // Viewers at once, the bound of every other kind of session; one more is
+  // refused (503).
+  static constexpr int kMaxViewers = static_cast<int>(kMaxSessionsPerKind);
 
   explicit WebViewers(EmulatorServer& server, QObject* parent = nullptr);
 
