@@ -179,6 +179,8 @@ bool DesktopSession::StartTray()
     return WaitFor([this] { return TrayRunning(); }, std::chrono::seconds(30));
 }
 
+void DesktopSession::StopTray() { host.Terminate(); }
+
 bool DesktopSession::TrayRunning() const
 {
     if (tray == Tray::StatusNotifier) {

@@ -35,6 +35,8 @@ public:
     // Starts the tray host and waits until it takes icons; false when it did
     // not within a generous deadline.
     bool StartTray();
+    // Ends the tray host, as a bar that is restarted ends first.
+    void StopTray();
     // The environment the applet runs in.
     std::map<std::string, std::string> Environment() const;
     const std::string& Directory() const { return directory; }

@@ -304,6 +304,29 @@ TEST_P(TrayDesktopTest, ATrayThatStartsTwoSecondsLateStillGetsTheIcon)
     EXPECT_EQ(AppletErr(), std::string(kNoTrayYet) + "\n");
 }
 
+// A StatusNotifierItem host that restarts knows none of the items of the one
+// before: the icon registers again and comes back.
+TEST_P(TrayDesktopTest, ATrayThatRestartsGetsTheIconAgain)
+{
+    if (GetParam().tray != Tray::StatusNotifier) {
+        GTEST_SKIP() << "an XEmbed icon docks again by itself";
+    }
+    ASSERT_TRUE(session->StartTray()) << "the tray did not start";
+    StartApplet(sample);
+    ASSERT_TRUE(WaitFor([&] { return Icon().has_value(); })) << "no icon in the tray";
+    session->StopTray();
+    ASSERT_TRUE(WaitFor([&] { return !Icon().has_value(); })) << "the icon stayed with the tray gone";
+    ASSERT_TRUE(session->StartTray()) << "the tray did not start again";
+    std::optional<Box> icon;
+    ASSERT_TRUE(WaitFor([&] { return (icon = Icon()).has_value(); })) << "no icon in the restarted tray";
+    const std::string exported = ExportedMenu();
+    EXPECT_NE(exported.find("'Exit'"), std::string::npos) << exported;
+    const auto menu = OpenMenu(*icon);
+    ASSERT_TRUE(menu) << "no menu in the restarted tray";
+    Choose(*menu, false);
+    EXPECT_EQ(applet->Wait(), 0);
+}
+
 TEST_P(TrayDesktopTest, AFileThatDoesNotLoadGivesACriticalNotificationAndStatusOne)
 {
     ASSERT_TRUE(session->StartTray()) << "the tray did not start";
