@@ -1,5 +1,8 @@
 #include "applet/CheckMode.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
 #include <map>
 #include <ostream>
 #include <utility>
@@ -24,6 +27,39 @@ constexpr size_t kIcaoField = 2;
 std::string Shown(const std::string& narrow)
 {
     return pistevo::Utf16ToUtf8(WideText::FromAnsi(narrow));
+}
+
+// The fields in the order of the record, as the loader reads them.
+struct Field {
+    const char* name;
+    std::string AirbaseInfo::*text;
+};
+constexpr std::array<Field, 15> kFields = {{
+    {"number", &AirbaseInfo::number},     {"name", &AirbaseInfo::name},       {"icao", &AirbaseInfo::icao},
+    {"lati", &AirbaseInfo::lati},         {"longi", &AirbaseInfo::longi},     {"tower", &AirbaseInfo::tower},
+    {"tacan", &AirbaseInfo::tacan},       {"ils", &AirbaseInfo::ils},         {"ils2", &AirbaseInfo::ils2},
+    {"adfouter", &AirbaseInfo::adfouter}, {"adfinner", &AirbaseInfo::adfinner}, {"runway", &AirbaseInfo::runway},
+    {"runway2", &AirbaseInfo::runway2},   {"elevation", &AirbaseInfo::elevation}, {"notes", &AirbaseInfo::notes},
+}};
+
+// A warning names this many of a text's characters, and counts the rest.
+constexpr size_t kListedCharacters = 5;
+
+// "U+0E2A, U+0E38 and 3 more": code points, never the characters themselves,
+// which could be controls that break the line.
+std::string CharacterList(const DWORD* listed, int count)
+{
+    std::string result;
+    const int shown = std::min(count, static_cast<int>(kListedCharacters));
+    for (int i = 0; i < shown; ++i) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(listed[i]));
+        result += (i == 0 ? "" : ", ") + std::string(code);
+    }
+    if (count > shown) {
+        result += " and " + std::to_string(count - shown) + " more";
+    }
+    return result;
 }
 
 nlohmann::ordered_json Utf8Array(const std::vector<std::u16string>& texts)
@@ -76,6 +112,7 @@ void CheckMode::CheckLoaded(const std::vector<AirbaseInfo>& airbases, const Airf
 {
     CheckBareAmpersands(report, warnings);
     CheckDuplicateIcaoCodes(airbases, report, warnings);
+    CheckCharacterCoverage(airbases, report, warnings);
 }
 
 void CheckMode::CheckBareAmpersands(const AirfieldsLoadReport& report, CheckWarnings& warnings)
@@ -105,6 +142,36 @@ void CheckMode::CheckDuplicateIcaoCodes(const std::vector<AirbaseInfo>& airbases
                           AirfieldsLoadReport::AirfieldName(earlier + 1, airbases[earlier].icao) + " (line " +
                           std::to_string(report.airbases[earlier].fields[kIcaoField]) + ")");
     }
+}
+
+void CheckMode::CheckCharacterCoverage(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,
+                                       CheckWarnings& warnings)
+{
+    // Whatever the face, the faces that fill in for it are every installed
+    // face that adds characters, so one font answers for both pages.
+    LOGFONTW logfont{};
+    logfont.lfHeight = -16;
+    std::u16string(u"Arial").copy(logfont.lfFaceName, LF_FACESIZE - 1);
+    HFONT font = CreateFontIndirectW(&logfont);
+    if (font == nullptr) {
+        return;
+    }
+    for (size_t index = 0; index < airbases.size(); ++index) {
+        for (size_t field = 0; field < kFields.size(); ++field) {
+            const std::u16string shown = WideText::FromAnsi(airbases[index].*kFields[field].text);
+            std::array<DWORD, kListedCharacters> missing{};
+            const int count = GetMissingGlyphCharactersW(font, shown.data(), static_cast<int>(shown.size()),
+                                                         missing.data(), static_cast<int>(missing.size()));
+            if (count <= 0) {
+                continue;
+            }
+            warnings.Warn("characters no installed font has", report.airbases[index].fields[field],
+                          AirfieldsLoadReport::AirfieldName(index + 1, airbases[index].icao) + ": " +
+                              "the " + std::string(kFields[field].name) + " field has characters that no installed font has: " +
+                              CharacterList(missing.data(), count));
+        }
+    }
+    DeleteObject(font);
 }
 
 std::string CheckMode::JsonLine(size_t index, const AirbaseInfo& airbase)

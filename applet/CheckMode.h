@@ -43,5 +43,10 @@ private:
     static void CheckDuplicateIcaoCodes(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,
                                         CheckWarnings& warnings);
 
+    // Characters that no installed font has: both pages draw them as an
+    // empty box.
+    static void CheckCharacterCoverage(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,
+                                       CheckWarnings& warnings);
+
     AirfieldsLocation airfields;
 };

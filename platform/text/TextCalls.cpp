@@ -1,8 +1,10 @@
-// The Win32 text calls: CreateFontIndirectW and DrawTextExW, and the kept
-// texts' CreateTextLayoutW and DrawTextLayoutW.
+// The Win32 text calls: CreateFontIndirectW and DrawTextExW, the kept
+// texts' CreateTextLayoutW and DrawTextLayoutW, and which characters a font
+// can only draw as its missing glyph.
 
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/StockObjects.h"
+#include "platform/text/CodePoints.h"
 #include "platform/text/Font.h"
 #include "platform/text/FontLibrary.h"
 #include "platform/text/KeptText.h"
@@ -13,6 +15,7 @@
 #include <cassert>
 #include <string_view>
 
+using pistevo::text::CodePoints;
 using pistevo::text::Font;
 using pistevo::text::FontLibrary;
 using pistevo::text::KeptText;
@@ -126,4 +129,30 @@ int DrawTextLayoutW(HDC hdc, HTEXTLAYOUT layout, LPRECT rect, UINT format, LPDRA
                     [kept](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
                         return kept->LayoutIn(held, font, options);
                     });
+}
+
+int GetMissingGlyphCharactersW(HFONT font, LPCWSTR text, int cchText, DWORD* characters, int capacity)
+{
+    Font* found = Font::FromHandle(font);
+    if (found == nullptr || cchText < -1 || (text == nullptr && cchText != 0) || capacity < 0 ||
+        (characters == nullptr && capacity != 0))
+        return -1;
+    const std::u16string_view view =
+        cchText == -1 ? std::u16string_view(text) : std::u16string_view(text, size_t(cchText));
+    const FontLibrary::Lock lock = FontLibrary::instance().lock();
+    hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
+    int count = 0;
+    for (const pistevo::text::CodePoint& character : CodePoints::of(view)) {
+        const char32_t value = character.value;
+        // Shaping hides format characters whatever the face.
+        if (value == u'\r' || value == u'\n' ||
+            hb_unicode_general_category(unicode, value) == HB_UNICODE_GENERAL_CATEGORY_FORMAT)
+            continue;
+        if (found->Sized().faceFor(value).hasGlyph(value))
+            continue;
+        if (count < capacity)
+            characters[count] = DWORD(value);
+        ++count;
+    }
+    return count;
 }

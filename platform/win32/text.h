@@ -81,3 +81,12 @@ HTEXTLAYOUT CreateTextLayoutW(LPCWSTR text, int cchText);
 // word breaking and the width it breaks at) stay those of its last call, the
 // kept layout is used as it is and the units are not looked at again.
 int DrawTextLayoutW(HDC hdc, HTEXTLAYOUT layout, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params);
+
+// The characters among cchText units of text (-1: up to the terminator) that
+// the font can only draw as its missing glyph, because neither its face nor
+// any installed face that fills in for it has them (the platform's own
+// addition). Returns how many there are and writes the first `capacity` of
+// them, as code points, to `characters`; -1 for bad arguments. Line breaks
+// and format characters (joiners, direction marks), which draw nothing, are
+// never among them.
+int GetMissingGlyphCharactersW(HFONT font, LPCWSTR text, int cchText, DWORD* characters, int capacity);

@@ -80,6 +80,25 @@ TEST(CheckMode, WarnsOfAnAmpersandThatStartsNoReferenceAndKeepsIt)
     EXPECT_NE(run.out.find(R"("icao":"A&")"), std::string::npos) << run.out;
 }
 
+// U+10FFFD (a private use character) is in no installed font; Georgian and
+// Thai are, through the faces that fill in for the pages' own.
+TEST(CheckMode, WarnsOfCharactersThatNoInstalledFontHas)
+{
+    const CheckRun run = CheckText(
+        "<Airfields>\n<Airbase><number>1</number>\n"
+        "<name>\xE1\x83\xA5\xE0\xB8\xAA\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBC</name><icao>UGKO</icao>\n<lati/><longi/><tower/><tacan/>"
+        "<ils/><ils2/><adfouter/><adfinner/><runway/><runway2/><elevation/>\n"
+        "<notes>line one\nline two\xE2\x80\x8D \xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD"
+        "\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD</notes></Airbase>\n</Airfields>\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err,
+              "F:3: warning: airfield 1 (UGKO): the name field has characters that no installed font has: U+10FFFD, "
+              "U+10FFFC\n"
+              "F:5: warning: airfield 1 (UGKO): the notes field has characters that no installed font has: U+10FFFD, "
+              "U+10FFFD, U+10FFFD, U+10FFFD, U+10FFFD and 1 more\n")
+        << "line breaks and joiners draw nothing and are no warning";
+}
+
 TEST(CheckMode, SummarisesWarningsBeyondTenOfAKind)
 {
     const CheckRun run = CheckText(AirfieldsWithCodes(std::vector<std::string>(14, "UGSB")));
