@@ -5,8 +5,14 @@
 #include "platform/text/SizedFont.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace pistevo::text {
+namespace {
+
+std::atomic<uint64_t> missingDrawn{0};
+
+}  // namespace
 
 LayoutOptions LayoutOptions::effective() const
 {
@@ -51,10 +57,15 @@ const std::vector<const GlyphBitmap*>& TextLayout::bitmaps(bool palettised)
     if (cached.size() != laidGlyphs.size()) {
         cached.clear();
         cached.reserve(laidGlyphs.size());
-        for (const LaidGlyph& glyph : laidGlyphs)
+        for (const LaidGlyph& glyph : laidGlyphs) {
             cached.push_back(&glyph.font->glyph(glyph.id, glyph.font->modeOn(palettised)));
+            if (glyph.id == 0)
+                missingDrawn.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     return cached;
 }
+
+uint64_t TextLayout::missingGlyphsDrawn() { return missingDrawn.load(std::memory_order_relaxed); }
 
 }  // namespace pistevo::text

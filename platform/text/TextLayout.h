@@ -56,6 +56,11 @@ public:
     // faces' caches the first time a kind of surface is drawn, kept after that.
     const std::vector<const GlyphBitmap*>& bitmaps(bool palettised);
 
+    // How many missing glyphs (glyph 0: a character that no face has) the
+    // process's layouts have handed out for drawing, counted once per layout
+    // and kind of surface.
+    static uint64_t missingGlyphsDrawn();
+
 private:
     void addParagraph(std::u16string_view paragraph, const LayoutOptions& options);
 

@@ -5,9 +5,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <sstream>
+#include <vector>
 
 #include "applet/RenderMode.h"
+#include "platform/text/TextLayout.h"
+#include "platform/win32.h"
 #include "tests/support/Golden.h"
 #include "tests/support/RgbImage.h"
 
@@ -55,6 +60,67 @@ TEST_F(RenderModeTest, WritesBothPagesOfEveryAirfieldAsTheKeyboardsShowThem)
     ASSERT_TRUE(color.has_value()) << why;
     EXPECT_EQ(color->width, 320);
     EXPECT_EQ(color->height, 240);
+}
+
+// Pixels of a box of a picture, row by row.
+std::vector<uint32_t> BoxOf(const pistevo::test::RgbImage& image, const RECT& box)
+{
+    std::vector<uint32_t> pixels;
+    for (LONG y = box.top; y < box.bottom; ++y) {
+        for (LONG x = box.left; x < box.right; ++x) {
+            pixels.push_back(image.At(x, y));
+        }
+    }
+    return pixels;
+}
+
+// One airfield per script of the world's airfield names, their names and
+// notes in it, drawn on both pages: no glyph drawn is a missing one, and
+// every name and note shows, as a picture of the same airfields without
+// them tells.
+TEST_F(RenderModeTest, EveryScriptDrawsWithoutAMissingGlyphAndNoTextIsEmpty)
+{
+    const std::string fixture = Source("tests/applet/fixtures/every-script.xml");
+    const uint64_t missingBefore = pistevo::text::TextLayout::missingGlyphsDrawn();
+    ASSERT_EQ(RenderMode(AirfieldsLocation::Named(fixture), (directory / "all").string()).Run(out, err), 0)
+        << err.str();
+    EXPECT_EQ(pistevo::text::TextLayout::missingGlyphsDrawn() - missingBefore, 0u);
+
+    std::ifstream in(fixture);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text = std::regex_replace(text, std::regex("<name>[^<]*</name>"), "<name></name>");
+    text = std::regex_replace(text, std::regex("<notes>[^<]*</notes>"), "<notes></notes>");
+    const fs::path blank = directory / "blank.xml";
+    std::ofstream(blank) << text;
+    ASSERT_EQ(RenderMode(AirfieldsLocation::Named(blank.string()), (directory / "blank").string()).Run(out, err), 0)
+        << err.str();
+
+    struct Box {
+        const char* page;
+        RECT area;
+    };
+    const Box boxes[] = {{"mono", {0, 0, 128, 13}}, {"color", {2, 2, 272, 26}}, {"color", {0, 190, 320, 209}}};
+    for (int airfield = 1; airfield <= 14; ++airfield) {
+        for (const Box& box : boxes) {
+            const std::string name = RenderMode::PictureName(size_t(airfield), 14, box.page);
+            std::string why;
+            const auto shown = pistevo::test::ReadPng((directory / "all" / name).string(), why);
+            const auto without = pistevo::test::ReadPng((directory / "blank" / name).string(), why);
+            ASSERT_TRUE(shown.has_value() && without.has_value()) << why;
+            EXPECT_NE(BoxOf(*shown, box.area), BoxOf(*without, box.area))
+                << name << ": the text at " << box.area.left << "," << box.area.top << " shows nothing";
+        }
+    }
+
+    // Right to left (Hebrew with a number after it, Arabic), Thai marks and
+    // Japanese, pixel for pixel.
+    for (const char* name : {"006-mono.png", "006-color.png", "007-mono.png", "007-color.png", "008-color.png",
+                             "013-mono.png", "013-color.png"}) {
+        std::string why;
+        const auto picture = pistevo::test::ReadPng((directory / "all" / name).string(), why);
+        ASSERT_TRUE(picture.has_value()) << why;
+        EXPECT_TRUE(pistevo::test::MatchesGolden(*picture, std::string("tests/applet/golden/every-script/") + name));
+    }
 }
 
 TEST_F(RenderModeTest, AnEmptyListGivesOnePairOfTheNoAirfieldsPage)
