@@ -12,7 +12,7 @@ fuzz_seconds=${PISTEVO_FUZZ_SECONDS:-60}
 jobs=${PISTEVO_JOBS:-$(nproc)}
 # Each build below names its own options; build.sh would also take them from
 # the environment, where they would leak into every tree.
-unset PISTEVO_WERROR PISTEVO_SANITIZE PISTEVO_FUZZ PISTEVO_BENCH PISTEVO_TESTS
+unset PISTEVO_WERROR PISTEVO_SANITIZE PISTEVO_FUZZ PISTEVO_BENCH PISTEVO_ASSERTS PISTEVO_TESTS
 
 scripts/setup.sh --tests
 

@@ -56,6 +56,15 @@ public:
 
     bool Connected() const { return connected; }
     void Send(const std::string& bytes) const { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+    // For more than the channel reads: it may answer and close while the rest
+    // is still on its way, so the send may end early.
+    void SendUntilRefused(const std::string& bytes) const
+    {
+        size_t sent = 0;
+        ssize_t n = 0;
+        while (sent < bytes.size() && (n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL)) > 0)
+            sent += static_cast<size_t>(n);
+    }
     // Everything until the channel closes the connection.
     std::string ReadToEnd() const
     {
@@ -146,7 +155,7 @@ TEST_F(ControlSocketTest, ALineTooLongIsRefusedWithoutTroublingTheOwner)
     EXPECT_EQ(longest.ReadToEnd(), "ok\n");
 
     RawPeer tooLong(path);
-    tooLong.Send(std::string(100'000, 'a'));
+    tooLong.SendUntilRefused(std::string(100'000, 'a'));
     EXPECT_EQ(tooLong.ReadToEnd(), "error request too long\n");
     window.DispatchAll();
     EXPECT_EQ(window.Count(), 1) << "the owner heard of the first request only";

@@ -79,6 +79,21 @@ class BrowserTest(unittest.TestCase):
         time.sleep(0.5)
         return self.steady_airfield(device)
 
+    def tap_until_moved(self, device, name):
+        """Taps until the screen has left the airfield it showed. The
+        emulator holds a tap 40 ms, longer than the applet's 30 ms tick; an
+        applet whose tick comes later than that (a sanitizer build on a loaded
+        machine) never sees the press, as a keyboard's applet would not."""
+        before = self.steady_airfield(device)
+        for _ in range(5):
+            self.emulator.ctl("tap", device, name)
+            try:
+                return f.wait_for(lambda: (a := self.airfield(device)) is not None and a != before and a + 1,
+                                  f"the {device} page to leave airfield {before}", deadline=3.0) - 1
+            except AssertionError:
+                continue
+        raise AssertionError(f"five taps of {device} {name} never moved the page from airfield {before}")
+
     def button(self, device, name):
         return self.driver.find_element("css selector", f'button[data-device="{device}"][data-button="{name}"]')
 
@@ -86,8 +101,8 @@ class BrowserTest(unittest.TestCase):
         for device in ("mono", "color"):
             self.assert_canvas_shows_snapshot(device)
         # The colour page of the second airfield scrolls its runway text.
-        self.emulator.ctl("tap", "color", "right")
-        self.emulator.ctl("tap", "mono", "4")
+        self.tap_until_moved("color", "right")
+        self.tap_until_moved("mono", "4")
         for device in ("mono", "color"):
             self.assert_canvas_shows_snapshot(device)
         scrolled_from = self.emulator.snapshot("color")
