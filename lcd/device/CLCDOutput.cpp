@@ -4,8 +4,10 @@
 #include "lcd/device/LcdManager.h"
 #include "lcd/device/LinkLog.h"
 #include "lcd/device/RedrawArea.h"
+#include "lcd/device/ScreenRect.h"
 #include "lcd/objects/CLCDPage.h"
 
+#include <array>
 #include <iterator>
 
 namespace {
@@ -87,8 +89,9 @@ BOOL CLCDOutput::Present()
     // Passes that paint as many pixels as the surface has cost more than
     // one pass over it.
     RedrawArea area;
-    if (SurfaceHoldsShownFrame() && currentPage->AddChangedArea(*surface, area) && !area.IsEmpty() &&
-        area.Pixels() < int64_t{surface->GetWidth()} * surface->GetHeight())
+    const bool partial = SurfaceHoldsShownFrame() && currentPage->AddChangedArea(*surface, area) &&
+                         !area.IsEmpty() && area.Pixels() < int64_t{surface->GetWidth()} * surface->GetHeight();
+    if (partial)
         DrawArea(area);
     else
         DrawWholePage();
@@ -97,7 +100,7 @@ BOOL CLCDOutput::Present()
     // else: the next Present draws the whole page again.
     shownPage = nullptr;
     DeviceBitmap* bitmap = surface->GetDeviceBitmap();
-    if (CanSend(bitmap) && HandleSendResult(ServiceSendBitmap(device, bitmap, priority)) == 0) {
+    if (CanSend(bitmap) && HandleSendResult(SendFrame(bitmap, partial ? &area : nullptr)) == 0) {
         shownPage = currentPage;
         shownPriority = priority;
         shownDrawCount = surface->GetDrawCount();
@@ -136,6 +139,20 @@ void CLCDOutput::DrawArea(const RedrawArea& area)
     }
     surface->DrawWholeSurface();
     surface->EndDraw();
+}
+
+DWORD CLCDOutput::SendFrame(DeviceBitmap* bitmap, const RedrawArea* redrawn)
+{
+    if (!redrawn)
+        return ServiceSendBitmap(device, bitmap, priority);
+    std::array<ServiceRect, RedrawArea::MaxRects> rects;
+    uint32_t count = 0;
+    const RECT whole{0, 0, surface->GetWidth(), surface->GetHeight()};
+    for (const RECT& part : *redrawn) {
+        const RECT r = screen_rect::Intersect(part, whole);
+        rects[count++] = ServiceRect{r.left, r.top, r.right, r.bottom};
+    }
+    return ServiceSendBitmapArea(device, bitmap, priority, rects.data(), count);
 }
 
 void CLCDOutput::DrawPass()

@@ -86,6 +86,10 @@ private:
     bool SurfaceHoldsShownFrame();
     void DrawWholePage();
     void DrawArea(const RedrawArea& area);
+    // Sends the surface's frame; with the area that was redrawn on a surface
+    // that held the frame the device shows, the service learns where the
+    // frame changed instead of comparing it with the last one.
+    DWORD SendFrame(DeviceBitmap* bitmap, const RedrawArea* redrawn);
     // The clear (where the page's background does not cover it) and the page,
     // over the surface's draw area.
     void DrawPass();

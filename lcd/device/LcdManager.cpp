@@ -17,6 +17,8 @@ constexpr uint32_t notActive = ERROR_SERVICE_NOT_ACTIVE;
 struct ServiceState {
     void* module = nullptr;
     const ServiceFunctionTable* table = nullptr;
+    // Slot 27 of a version 6 table; null for a service of version 5.
+    decltype(ServiceFunctionTableV6::ServiceSendBitmapArea) sendArea = nullptr;
     bool started = false;
     std::string loadError;
     // The file the module came from; empty without one.
@@ -63,9 +65,10 @@ const char* MissingFunction(const ServiceFunctionTable& table)
     return nullptr;
 }
 
-// Takes the table out of a loaded module; on failure returns null with the
-// reason in `error`.
-const ServiceFunctionTable* TableOf(void* module, std::string& error)
+// Takes the table out of a loaded module, of version 6 where the service
+// speaks it (then `v6` points to it); on failure returns null with the reason
+// in `error`.
+const ServiceFunctionTable* TableOf(void* module, const ServiceFunctionTableV6*& v6, std::string& error)
 {
     dlerror();
     void* entry = dlsym(module, LCD_SERVICE_ENTRY_POINT);
@@ -74,7 +77,10 @@ const ServiceFunctionTable* TableOf(void* module, std::string& error)
         return nullptr;
     }
     auto getInterface = reinterpret_cast<GetInterfaceFunction>(entry);
-    const ServiceFunctionTable* table = getInterface(LCD_SERVICE_INTERFACE_VERSION);
+    const ServiceFunctionTable* table = getInterface(LCD_SERVICE_INTERFACE_VERSION_6);
+    v6 = reinterpret_cast<const ServiceFunctionTableV6*>(table);
+    if (!table)
+        table = getInterface(LCD_SERVICE_INTERFACE_VERSION);
     if (!table) {
         error = "GetInterface(" + std::to_string(LCD_SERVICE_INTERFACE_VERSION) + ") returned no table";
         return nullptr;
@@ -112,7 +118,8 @@ bool LoadServiceLibrary()
             continue;
         }
         std::string error;
-        const ServiceFunctionTable* table = TableOf(module, error);
+        const ServiceFunctionTableV6* v6 = nullptr;
+        const ServiceFunctionTable* table = TableOf(module, v6, error);
         if (!table) {
             dlclose(module);
             state.loadError = "LCD service library " + path + " is not usable: " + error;
@@ -120,6 +127,7 @@ bool LoadServiceLibrary()
         }
         state.module = module;
         state.table = table;
+        state.sendArea = v6 ? v6->ServiceSendBitmapArea : nullptr;
         state.libraryPath = path;
         state.loadError.clear();
         return true;
@@ -135,6 +143,7 @@ void UnloadServiceLibrary()
         dlclose(state.module);
     state.module = nullptr;
     state.table = nullptr;
+    state.sendArea = nullptr;
     state.libraryPath.clear();
 }
 
@@ -144,6 +153,12 @@ void UseServiceTable(const ServiceFunctionTable* table)
     assert(!table || !MissingFunction(*table));
     UnloadServiceLibrary();
     State().table = table;
+}
+
+void UseServiceTable(const ServiceFunctionTableV6* table)
+{
+    UseServiceTable(table ? &table->base : nullptr);
+    State().sendArea = table ? table->ServiceSendBitmapArea : nullptr;
 }
 
 const std::string& GetServiceLoadError()
@@ -206,6 +221,17 @@ uint32_t ServiceSendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t 
 {
     const ServiceFunctionTable* table = StartedTable();
     return table ? table->ServiceSendBitmap(device, bitmap, priority) : notActive;
+}
+
+uint32_t ServiceSendBitmapArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
+                               const ServiceRect* area, uint32_t areaCount)
+{
+    const ServiceFunctionTable* table = StartedTable();
+    if (!table)
+        return notActive;
+    const auto sendArea = State().sendArea;
+    return sendArea ? sendArea(device, bitmap, priority, area, areaCount)
+                    : table->ServiceSendBitmap(device, bitmap, priority);
 }
 
 uint32_t ServiceSetDeviceFlag(int32_t device, int32_t flag)

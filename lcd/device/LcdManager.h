@@ -28,6 +28,8 @@ void UnloadServiceLibrary();
 // Replaces a loaded library, which is unloaded. Must not be called while the
 // service is started.
 void UseServiceTable(const ServiceFunctionTable* table);
+// The same for a table of version 6.
+void UseServiceTable(const ServiceFunctionTableV6* table);
 
 // Why the last LoadServiceLibrary failed: the paths tried and the loader's
 // text. Empty after a successful load.
@@ -54,3 +56,9 @@ uint32_t ServiceOpenDevice(OpenContext* context);
 uint32_t ServiceCloseDevice(int32_t device);
 uint32_t ServiceSendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t priority);
 uint32_t ServiceSetDeviceFlag(int32_t device, int32_t flag);
+
+// ServiceSendBitmap with the area in which the frame differs from the device's
+// last frame (see ServiceFunctionTableV6). A service of version 5 gets the
+// frame alone, through ServiceSendBitmap.
+uint32_t ServiceSendBitmapArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
+                               const ServiceRect* area, uint32_t areaCount);

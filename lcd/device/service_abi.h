@@ -42,6 +42,12 @@ extern "C" {
  * returns a null table. */
 #define LCD_SERVICE_INTERFACE_VERSION 5u
 
+/* Version 6 is version 5 with one slot more (ServiceFunctionTableV6): a frame
+ * that says where it differs from the one before. The system asks for version
+ * 6 first and for version 5 where it gets no table, so a service that speaks
+ * version 5 only never sees the addition. */
+#define LCD_SERVICE_INTERFACE_VERSION_6 6u
+
 /* The name of the one function a service library exports. */
 #define LCD_SERVICE_ENTRY_POINT "GetInterface"
 
@@ -137,6 +143,15 @@ typedef struct DeviceBitmapColor {
     DeviceBitmap header;                    /* format BitmapFormatColor */
     uint8_t pixels[LCD_COLOR_PIXEL_BYTES];  /* 1280 bytes per row, 240 rows */
 } DeviceBitmapColor;
+
+/* A rectangle of device pixels: left and top inclusive, right and bottom
+ * exclusive. */
+typedef struct ServiceRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+} ServiceRect;
 
 /* ---- callbacks --------------------------------------------------------- */
 
@@ -251,10 +266,31 @@ typedef struct ServiceFunctionTable {
 
 #define LCD_SERVICE_TABLE_SLOTS 27
 
-/* The export. Called once after the library is loaded, on the caller's thread,
- * with LCD_SERVICE_INTERFACE_VERSION. Returns a table that the library owns and
- * that stays valid until the library is unloaded, or null if the version is not
- * spoken. */
+/* The table of version 6: the 27 slots of version 5, then one more. A pointer
+ * to `base` is the whole table, so GetInterface returns it as the same type. */
+typedef struct ServiceFunctionTableV6 {
+    ServiceFunctionTable base;
+    /* Slot 27, UI thread. Shows a frame as ServiceSendBitmap does, with the
+     * same statuses, and says where it differs from the device's last frame,
+     * the one of the last send to this device (of either kind) that returned
+     * 0 since it was opened: every pixel outside the `areaCount` rectangles
+     * of `area` is that frame's. A service may read the bitmap inside the area
+     * alone; one that holds no last frame of the device reads all of it.
+     * Rectangles may overlap and are clipped to the screen; with no rectangle
+     * (`area` may then be null) only the priority may have changed. The caller
+     * passes an area only where it knows it; the bitmap and the rectangles
+     * belong to the caller and are read during the call only. */
+    uint32_t (*ServiceSendBitmapArea)(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
+                                      const ServiceRect* area, uint32_t areaCount);
+} ServiceFunctionTableV6;
+
+#define LCD_SERVICE_TABLE_V6_SLOTS 28
+
+/* The export. Called after the library is loaded, on the caller's thread, with
+ * LCD_SERVICE_INTERFACE_VERSION_6 and, where that gives null, with
+ * LCD_SERVICE_INTERFACE_VERSION. Returns a table that the library owns and that
+ * stays valid until the library is unloaded (for version 6 the `base` of a
+ * ServiceFunctionTableV6), or null if the version is not spoken. */
 typedef const ServiceFunctionTable* (*GetInterfaceFunction)(uint32_t version);
 
 /* ---- layout checks ----------------------------------------------------- */
@@ -286,6 +322,11 @@ LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTable, ServiceCloseDevice) == 11 *
 LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTable, ServiceSendBitmap) == 13 * sizeof(void*), "slot 13");
 LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTable, ServiceSetDeviceFlag) == 24 * sizeof(void*), "slot 24");
 LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTable, ServiceOpenDevice) == 26 * sizeof(void*), "slot 26");
+
+LCD_ABI_STATIC_ASSERT(sizeof(ServiceRect) == 16, "four words");
+LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTableV6, base) == 0, "the version 5 table first");
+LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTableV6, ServiceSendBitmapArea) == 27 * sizeof(void*), "slot 27");
+LCD_ABI_STATIC_ASSERT(sizeof(ServiceFunctionTableV6) == LCD_SERVICE_TABLE_V6_SLOTS * sizeof(void*), "28 slots");
 
 #undef LCD_ABI_STATIC_ASSERT
 

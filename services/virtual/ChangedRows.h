@@ -14,6 +14,7 @@ public:
   void clear() { rows_.reset(); }
   void mark(int row) { rows_.set(static_cast<std::size_t>(row)); }
   void markAll(int rows);
+  bool test(int row) const { return rows_.test(static_cast<std::size_t>(row)); }
   bool empty() const { return rows_.none(); }
   ChangedRows& operator|=(const ChangedRows& other) {
     rows_ |= other.rows_;

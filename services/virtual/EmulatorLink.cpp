@@ -65,7 +65,7 @@ bool EmulatorLink::knows(int32_t handle) const {
 std::uint32_t EmulatorLink::open(Device device, int32_t handle, SoftButtonCallback callback, void* context,
                                  std::chrono::milliseconds timeout) {
   // The first frame after an open goes out whole.
-  lastFrame_[index(device)].clear();
+  lastFrame_[index(device)].forget();
   auto pending = std::make_shared<PendingOpen>();
   pending->device = OpenDevice{handle, callback, context};
   std::unique_lock lock(mutex_);
@@ -116,28 +116,8 @@ std::uint32_t EmulatorLink::close(int32_t handle) {
   return kOk;
 }
 
-void EmulatorLink::takeFrame(std::vector<std::uint8_t>& last, std::span<const std::uint8_t> record, Device device,
-                             ChangedRows& changed) {
-  changed.clear();
-  if (last.size() != record.size()) {
-    last.assign(record.begin(), record.end());
-    changed.markAll(proto::rowCount(device));
-    return;
-  }
-  // One pass over the frame: each row that differs is marked and copied
-  // over the last frame's while it is still in the cache. The format word
-  // before the rows is the same in every frame of the device.
-  const std::size_t rowBytes = proto::rowBytes(device);
-  std::size_t at = 4;
-  for (int row = 0; row < proto::rowCount(device); ++row, at += rowBytes) {
-    if (std::memcmp(last.data() + at, record.data() + at, rowBytes) != 0) {
-      std::memcpy(last.data() + at, record.data() + at, rowBytes);
-      changed.mark(row);
-    }
-  }
-}
-
-std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std::uint32_t priority) {
+std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std::uint32_t priority,
+                                 std::optional<std::span<const ServiceRect>> area) {
   std::unique_lock lock(mutex_);
   auto device = deviceOf(handle);
   if (dead_ || !device) return ERROR_DEVICE_NOT_CONNECTED;
@@ -147,9 +127,11 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   std::span<const std::uint8_t> record(bytes, proto::bitmapBytes(*device));
   // A caller may send the frame its device already shows (another applet
   // may send every tick); an unchanged frame costs the emulator nothing if it
-  // is not sent at all, and a changed one only its changed rows.
+  // is not sent at all, and a changed one only its changed rows. A caller
+  // that says where the frame changed spares the comparison.
   ChangedRows changed;
-  takeFrame(lastFrame_[index(*device)], record, *device, changed);
+  if (area) lastFrame_[index(*device)].takeArea(record, *area, changed);
+  else lastFrame_[index(*device)].take(record, changed);
   if (changed.empty() && lastPriority_[index(*device)] == priority) return kOk;
   lastPriority_[index(*device)] = priority;
   lock.lock();

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "services/protocol/ClientInbound.h"
 #include "services/protocol/UniqueFd.h"
 #include "services/virtual/ChangedRows.h"
+#include "services/virtual/LastFrame.h"
 #include "services/virtual/OutboundQueue.h"
 
 namespace lcd_virtual {
@@ -54,7 +56,9 @@ public:
   std::uint32_t open(lcd_protocol::Device device, int32_t handle, SoftButtonCallback callback, void* context,
                      std::chrono::milliseconds timeout);
   std::uint32_t close(int32_t handle);
-  std::uint32_t send(int32_t handle, const DeviceBitmap* bitmap, std::uint32_t priority);
+  // With `area`, the frame differs from the one before only inside it.
+  std::uint32_t send(int32_t handle, const DeviceBitmap* bitmap, std::uint32_t priority,
+                     std::optional<std::span<const ServiceRect>> area = std::nullopt);
   bool knows(int32_t handle) const;
 
 private:
@@ -110,12 +114,7 @@ private:
   std::mutex callbackMutex_;
 
   // Touched by the applet's thread only: the last frame sent per device.
-  // Makes `last` the frame `record` holds and marks in `changed` the rows in
-  // which they differed (every row when `last` held no frame).
-  static void takeFrame(std::vector<std::uint8_t>& last, std::span<const std::uint8_t> record,
-                        lcd_protocol::Device device, ChangedRows& changed);
-
-  std::array<std::vector<std::uint8_t>, 2> lastFrame_;
+  std::array<LastFrame, 2> lastFrame_{LastFrame(lcd_protocol::Device::Mono), LastFrame(lcd_protocol::Device::Color)};
   std::array<std::uint32_t, 2> lastPriority_{};
 
   // Held by whoever writes to the socket; taken before mutex_.

@@ -16,26 +16,32 @@ uint32_t serviceCloseDevice(int32_t d) { return VirtualService::instance().close
 uint32_t serviceSendBitmap(int32_t d, const DeviceBitmap* b, uint32_t p) {
   return VirtualService::instance().sendBitmap(d, b, p);
 }
+uint32_t serviceSendBitmapArea(int32_t d, const DeviceBitmap* b, uint32_t p, const ServiceRect* a, uint32_t n) {
+  return VirtualService::instance().sendBitmapArea(d, b, p, a, n);
+}
 uint32_t serviceSetDeviceFlag(int32_t d, int32_t f) { return VirtualService::instance().setDeviceFlag(d, f); }
 uint32_t serviceOpenDevice(OpenContext* c) { return VirtualService::instance().openDevice(c); }
 
-ServiceFunctionTable makeTable() {
-  ServiceFunctionTable t{};
-  t.ServiceStart = serviceStart;
-  t.ServiceStop = serviceStop;
-  t.ServiceConnect = serviceConnect;
-  t.ServiceDisconnect = serviceDisconnect;
-  t.ServiceCloseDevice = serviceCloseDevice;
-  t.ServiceSendBitmap = serviceSendBitmap;
-  t.ServiceSetDeviceFlag = serviceSetDeviceFlag;
-  t.ServiceOpenDevice = serviceOpenDevice;
+ServiceFunctionTableV6 makeTable() {
+  ServiceFunctionTableV6 t{};
+  t.base.ServiceStart = serviceStart;
+  t.base.ServiceStop = serviceStop;
+  t.base.ServiceConnect = serviceConnect;
+  t.base.ServiceDisconnect = serviceDisconnect;
+  t.base.ServiceCloseDevice = serviceCloseDevice;
+  t.base.ServiceSendBitmap = serviceSendBitmap;
+  t.base.ServiceSetDeviceFlag = serviceSetDeviceFlag;
+  t.base.ServiceOpenDevice = serviceOpenDevice;
+  t.ServiceSendBitmapArea = serviceSendBitmapArea;
   return t;
 }
 
-const ServiceFunctionTable table = makeTable();
+const ServiceFunctionTableV6 table = makeTable();
 
 }  // namespace
 
+// Both versions get the same table: version 5 reads its first 27 slots only.
 extern "C" __attribute__((visibility("default"))) const ServiceFunctionTable* GetInterface(uint32_t version) {
-  return version == LCD_SERVICE_INTERFACE_VERSION ? &table : nullptr;
+  const bool spoken = version == LCD_SERVICE_INTERFACE_VERSION || version == LCD_SERVICE_INTERFACE_VERSION_6;
+  return spoken ? &table.base : nullptr;
 }

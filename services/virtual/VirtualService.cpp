@@ -102,6 +102,15 @@ std::uint32_t VirtualService::sendBitmap(int32_t device, const DeviceBitmap* bit
   return link ? link->send(device, bitmap, priority) : std::uint32_t{ERROR_DEVICE_NOT_CONNECTED};
 }
 
+std::uint32_t VirtualService::sendBitmapArea(int32_t device, const DeviceBitmap* bitmap, std::uint32_t priority,
+                                             const ServiceRect* area, std::uint32_t areaCount) {
+  if (!started_) return ERROR_SERVICE_NOT_ACTIVE;
+  if (!area && areaCount != 0) return kInvalidParameter;
+  EmulatorLink* link = liveLink();
+  if (!link) return ERROR_DEVICE_NOT_CONNECTED;
+  return link->send(device, bitmap, priority, std::span<const ServiceRect>(area, areaCount));
+}
+
 std::uint32_t VirtualService::setDeviceFlag(int32_t device, int32_t) {
   if (!started_) return ERROR_SERVICE_NOT_ACTIVE;
   // The emulator has no use for the flag; the call only checks the handle,

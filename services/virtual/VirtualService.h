@@ -30,6 +30,8 @@ public:
   std::uint32_t openDevice(OpenContext* context);
   std::uint32_t closeDevice(int32_t device);
   std::uint32_t sendBitmap(int32_t device, const DeviceBitmap* bitmap, std::uint32_t priority);
+  std::uint32_t sendBitmapArea(int32_t device, const DeviceBitmap* bitmap, std::uint32_t priority,
+                               const ServiceRect* area, std::uint32_t areaCount);
   std::uint32_t setDeviceFlag(int32_t device, int32_t flag);
 
 private:

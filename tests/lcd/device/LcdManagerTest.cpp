@@ -94,6 +94,32 @@ TEST_F(LcdManagerTest, FailedServiceStartStillCountsAsStartedUntilStopped)
     EXPECT_THAT(fake->Calls(), ElementsAre("Start failed 1064", "Connect 10", "Stop"));
 }
 
+// A service of version 6 gets the area with the frame; one that speaks
+// version 5 only is never asked for slot 27 and gets the frame alone.
+TEST_F(LcdManagerTest, TheAreaOfAFrameReachesOnlyAServiceOfVersionSix)
+{
+    for (const bool version6 : {true, false}) {
+        SCOPED_TRACE(version6 ? "version 6" : "version 5");
+        fake->Reset();
+        fake->SpeakVersion6(version6);
+        ASSERT_EQ(ServiceStart(), 0u);
+        ConnectContext connect{};
+        ASSERT_EQ(ServiceConnect(&connect), 0u);
+        OpenContext open{connect.connection, DeviceTypeMono, nullptr, nullptr, -1};
+        ASSERT_EQ(ServiceOpenDevice(&open), 0u);
+        DeviceBitmapMono frame{};
+        frame.header.format = BitmapFormatMono;
+        ASSERT_EQ(ServiceSendBitmap(open.device, &frame.header, 7), 0u);
+        const ServiceRect area[] = {{0, 2, 160, 4}, {10, 30, 20, 43}};
+        frame.pixels[3 * LCD_MONO_WIDTH + 5] = 255;
+        EXPECT_EQ(ServiceSendBitmapArea(open.device, &frame.header, 7, area, 2), 0u);
+        const std::string expected = version6 ? "Send 100 format 1 priority 7 area 2" : "Send 100 format 1 priority 7";
+        EXPECT_EQ(fake->Calls().back(), expected);
+        EXPECT_EQ(fake->ShownFrames().back().pixels[3 * LCD_MONO_WIDTH + 5], 255);
+        ASSERT_EQ(ServiceStop(), 0u);
+    }
+}
+
 struct LoadFailure {
     const char* name;
     const char* path;

@@ -31,7 +31,9 @@ FakeKeyboards::FakeKeyboards()
     }
     control = getControl();
     control->Reset();
-    UseServiceTable(getInterface(LCD_SERVICE_INTERFACE_VERSION));
+    // The frames of a partial redraw come with their area, which the fake
+    // believes: a frame whose area misses a change shows what it missed.
+    UseServiceTable(reinterpret_cast<const ServiceFunctionTableV6*>(getInterface(LCD_SERVICE_INTERFACE_VERSION_6)));
 }
 
 FakeKeyboards::~FakeKeyboards()

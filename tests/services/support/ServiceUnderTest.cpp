@@ -64,8 +64,10 @@ ServiceUnderTest::ServiceUnderTest() {
   if (!library_) throw std::runtime_error(::dlerror());
   auto get = reinterpret_cast<GetInterfaceFunction>(::dlsym(library_, LCD_SERVICE_ENTRY_POINT));
   if (!get) throw std::runtime_error("no GetInterface");
-  table_ = get(LCD_SERVICE_INTERFACE_VERSION);
-  if (!table_ || table_->ServiceStart() != 0) throw std::runtime_error("the service does not start");
+  table6_ = reinterpret_cast<const ServiceFunctionTableV6*>(get(LCD_SERVICE_INTERFACE_VERSION_6));
+  if (!table6_ || !table6_->ServiceSendBitmapArea) throw std::runtime_error("the service lacks version 6");
+  table_ = &table6_->base;
+  if (table_->ServiceStart() != 0) throw std::runtime_error("the service does not start");
 }
 
 ServiceUnderTest::~ServiceUnderTest() {
@@ -104,6 +106,11 @@ uint32_t ServiceUnderTest::open(int32_t connection, int32_t type, int32_t& devic
 
 uint32_t ServiceUnderTest::send(int32_t device, const DeviceBitmap* bitmap, uint32_t priority) {
   return table_->ServiceSendBitmap(device, bitmap, priority);
+}
+
+uint32_t ServiceUnderTest::sendArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
+                                    const std::vector<ServiceRect>& area) {
+  return table6_->ServiceSendBitmapArea(device, bitmap, priority, area.data(), static_cast<uint32_t>(area.size()));
 }
 
 DeviceBitmapMono monoFrame(int seed) {

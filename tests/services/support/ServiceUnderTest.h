@@ -59,9 +59,13 @@ public:
   bool connectEventually(int32_t& connection);
   uint32_t open(int32_t connection, int32_t type, int32_t& device);
   uint32_t send(int32_t device, const DeviceBitmap* bitmap, uint32_t priority = PriorityDefault);
+  // The same with the area in which the frame changed (slot 27).
+  uint32_t sendArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
+                    const std::vector<ServiceRect>& area);
 
 private:
   void* library_;
+  const ServiceFunctionTableV6* table6_;
   const ServiceFunctionTable* table_;
   Recorder recorder_;
 };

@@ -148,9 +148,18 @@ std::vector<int> rowRange(int first, int count) {
   return rows;
 }
 
+// One rectangle of the screen's width per changed row.
+std::vector<ServiceRect> areaOf(const std::vector<int>& rows, int width) {
+  std::vector<ServiceRect> area;
+  for (int row : rows) area.push_back({0, row, width, row + 1});
+  return area;
+}
+
 // A scripted run of frames that change some rows of the one before, sent
 // whole or as rows as the library sees fit: after each step the emulator
-// shows exactly the frame sent, and counts it.
+// shows exactly the frame sent, and counts it. The run is made twice: with
+// plain sends, and with every other send saying where its frame changed, so
+// that a plain send also follows one whose rows the library only believed.
 TEST_F(VirtualService, EveryFrameOfAScriptedSequenceShowsExactly) {
   emulator.start();
   int32_t connection, mono, color;
@@ -169,24 +178,41 @@ TEST_F(VirtualService, EveryFrameOfAScriptedSequenceShowsExactly) {
   auto c = std::make_unique<DeviceBitmapColor>(colorFrame(0));
   DeviceBitmapMono m = monoFrame(0);
   uint64_t monoFrames = 0, colorFrames = 0;
-  for (const Step& step : {Step{"the first frame", {}, {}, PriorityDefault},
-                           Step{"three bands", {5, 6, 7, 20}, bands, PriorityDefault},
-                           Step{"every row", rowRange(0, 43), rowRange(0, 240), PriorityDefault},
-                           Step{"one row", {21}, {120}, PriorityDefault},
-                           Step{"the first and the last row", {0, 42}, {0, 239}, PriorityDefault},
-                           Step{"a new priority alone", {}, {}, 200},
-                           Step{"all but the first row", rowRange(1, 42), rowRange(1, 239), 200}}) {
-    changeRows(m, step.monoRows);
-    changeRows(*c, step.colorRows);
-    ASSERT_EQ(service->send(mono, &m.header, step.priority), 0u) << step.what;
-    ASSERT_EQ(service->send(color, &c->header, step.priority), 0u) << step.what;
-    ++monoFrames;
-    ++colorFrames;
-    ASSERT_TRUE(waitUntil([&] { return frames("mono") == monoFrames && frames("color") == colorFrames; }))
-        << step.what;
-    EXPECT_TRUE(shows(m)) << step.what;
-    EXPECT_TRUE(shows(*c)) << step.what;
-    EXPECT_EQ(emulator.status()["clients"][0]["priority"], step.priority) << step.what;
+  const std::vector<Step> steps = {Step{"the first frame", {}, {}, PriorityDefault},
+                                   Step{"three bands", {5, 6, 7, 20}, bands, PriorityDefault},
+                                   Step{"every row", rowRange(0, 43), rowRange(0, 240), PriorityDefault},
+                                   Step{"one row", {21}, {120}, PriorityDefault},
+                                   Step{"the same row back", {21}, {120}, PriorityDefault},
+                                   Step{"the first and the last row", {0, 42}, {0, 239}, PriorityDefault},
+                                   Step{"a new priority alone", {}, {}, 200},
+                                   Step{"all but the first row", rowRange(1, 42), rowRange(1, 239), 200},
+                                   Step{"back to the first priority", {}, {}, PriorityDefault}};
+  for (const bool withAreas : {false, true}) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+      const Step& step = steps[i];
+      const bool area = withAreas && i % 2 == 1;
+      const std::string what = std::string(step.what) + (area ? ", with its area" : "");
+      changeRows(m, step.monoRows);
+      changeRows(*c, step.colorRows);
+      if (area) {
+        ASSERT_EQ(service->sendArea(mono, &m.header, step.priority, areaOf(step.monoRows, LCD_MONO_WIDTH)), 0u);
+        ASSERT_EQ(service->sendArea(color, &c->header, step.priority, areaOf(step.colorRows, LCD_COLOR_WIDTH)),
+                  0u);
+      } else {
+        ASSERT_EQ(service->send(mono, &m.header, step.priority), 0u) << what;
+        ASSERT_EQ(service->send(color, &c->header, step.priority), 0u) << what;
+      }
+      // The first frame of the second run changes nothing and is not sent.
+      if (!(withAreas && i == 0)) {
+        ++monoFrames;
+        ++colorFrames;
+      }
+      ASSERT_TRUE(waitUntil([&] { return frames("mono") == monoFrames && frames("color") == colorFrames; }))
+          << what;
+      EXPECT_TRUE(shows(m)) << what;
+      EXPECT_TRUE(shows(*c)) << what;
+      EXPECT_EQ(emulator.status()["clients"][0]["priority"], step.priority) << what;
+    }
   }
 
   // Stopped, the emulator leaves a whole frame half written (given a moment

@@ -6,6 +6,7 @@
 #include "lcd/device/service_abi.h"
 #include "tests/lcd/device/fake_service/FakeServiceControl.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -152,6 +153,35 @@ public:
         return 0;
     }
 
+    // Believes the area, as a service may: only the pixels inside it are
+    // taken from the bitmap, the others stay those the device shows.
+    uint32_t SendArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority, const ServiceRect* area,
+                      uint32_t areaCount)
+    {
+        std::lock_guard lock(mutex);
+        if (!bitmap || (!area && areaCount != 0))
+            return Refuse("Send " + std::to_string(device) + " area", invalidParameter);
+        std::string call = "Send " + std::to_string(device) + " format " + std::to_string(bitmap->format) +
+                           " priority " + std::to_string(priority) + " area " + std::to_string(areaCount);
+        const auto showing = lastShown.find(device);
+        if (showing == lastShown.end()) {
+            Record(device, *bitmap, priority);
+        } else {
+            FakeFrame previous = shown[showing->second];
+            Record(device, *bitmap, priority);
+            std::swap(previous.pixels, frame.pixels);
+            for (uint32_t i = 0; i < areaCount; ++i)
+                CopyRect(previous.pixels, area[i]);
+        }
+        if (!devices.contains(device))
+            return Refuse(call, ERROR_DEVICE_NOT_CONNECTED);
+        if (sendStatus != 0)
+            return Refuse(call, sendStatus);
+        Show();
+        Log(call);
+        return 0;
+    }
+
     uint32_t SetFlag(int32_t device, int32_t flag)
     {
         std::lock_guard lock(mutex);
@@ -164,9 +194,17 @@ public:
 
     // ---- the tests' side ----
 
+    void SpeakVersion6(bool speak) override { Set(version6, speak); }
+    bool SpeaksVersion6()
+    {
+        std::lock_guard lock(mutex);
+        return version6;
+    }
+
     void Reset() override
     {
         std::lock_guard lock(mutex);
+        version6 = true;
         startStatus = connectStatus = sendStatus = 0;
         openStatus.clear();
         presentDevices.clear();
@@ -296,10 +334,11 @@ private:
         return status;
     }
 
-    void Set(uint32_t& field, uint32_t status)
+    template <typename T>
+    void Set(T& field, T value)
     {
         std::lock_guard lock(mutex);
-        field = status;
+        field = value;
     }
 
     // Holds `mutex`.
@@ -313,6 +352,25 @@ private:
         frame.format = bitmap.format;
         frame.priority = priority;
         frame.pixels.assign(pixels, pixels + bytes);
+    }
+
+    // Copies the rectangle, clipped to the screen, from `from` (the whole
+    // bitmap just sent) into the frame recorded.
+    // Holds `mutex`.
+    void CopyRect(const std::vector<uint8_t>& from, const ServiceRect& r)
+    {
+        const bool mono = frame.format == BitmapFormatMono;
+        const int width = mono ? LCD_MONO_WIDTH : LCD_COLOR_WIDTH;
+        const int height = mono ? LCD_MONO_HEIGHT : LCD_COLOR_HEIGHT;
+        const size_t pixelBytes = mono ? 1 : 4;
+        const int left = std::clamp(r.left, 0, width), right = std::clamp(r.right, 0, width);
+        const int top = std::clamp(r.top, 0, height), bottom = std::clamp(r.bottom, 0, height);
+        if (from.size() != frame.pixels.size() || right <= left)
+            return;
+        for (int y = top; y < bottom; ++y) {
+            const size_t at = (size_t(y) * width + left) * pixelBytes;
+            std::memcpy(frame.pixels.data() + at, from.data() + at, size_t(right - left) * pixelBytes);
+        }
     }
 
     // The frame just recorded, on its device's screen.
@@ -437,6 +495,7 @@ private:
     uint32_t startStatus = 0;
     uint32_t connectStatus = 0;
     uint32_t sendStatus = 0;
+    bool version6 = true;
     std::map<int32_t, uint32_t> openStatus;
     std::vector<int32_t> presentDevices;
 
@@ -469,30 +528,38 @@ uint32_t Send(int32_t device, const DeviceBitmap* bitmap, uint32_t priority)
 {
     return service.Send(device, bitmap, priority);
 }
+uint32_t SendArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority, const ServiceRect* area,
+                  uint32_t areaCount)
+{
+    return service.SendArea(device, bitmap, priority, area, areaCount);
+}
 uint32_t SetFlag(int32_t device, int32_t flag) { return service.SetFlag(device, flag); }
 uint32_t Open(OpenContext* context) { return service.Open(context); }
 
-ServiceFunctionTable MakeTable()
+ServiceFunctionTableV6 MakeTable()
 {
-    ServiceFunctionTable table{};
-    table.ServiceStart = Start;
-    table.ServiceStop = Stop;
-    table.ServiceConnect = Connect;
-    table.ServiceDisconnect = Disconnect;
-    table.ServiceCloseDevice = Close;
-    table.ServiceSendBitmap = Send;
-    table.ServiceSetDeviceFlag = SetFlag;
-    table.ServiceOpenDevice = Open;
+    ServiceFunctionTableV6 table{};
+    table.base.ServiceStart = Start;
+    table.base.ServiceStop = Stop;
+    table.base.ServiceConnect = Connect;
+    table.base.ServiceDisconnect = Disconnect;
+    table.base.ServiceCloseDevice = Close;
+    table.base.ServiceSendBitmap = Send;
+    table.base.ServiceSetDeviceFlag = SetFlag;
+    table.base.ServiceOpenDevice = Open;
+    table.ServiceSendBitmapArea = SendArea;
     return table;
 }
 
-const ServiceFunctionTable table = MakeTable();
+const ServiceFunctionTableV6 table = MakeTable();
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) const ServiceFunctionTable* GetInterface(uint32_t version)
 {
-    return version == LCD_SERVICE_INTERFACE_VERSION ? &table : nullptr;
+    if (version == LCD_SERVICE_INTERFACE_VERSION_6)
+        return service.SpeaksVersion6() ? &table.base : nullptr;
+    return version == LCD_SERVICE_INTERFACE_VERSION ? &table.base : nullptr;
 }
 
 extern "C" __attribute__((visibility("default"))) FakeServiceControl* FakeServiceGetControl()

@@ -25,6 +25,10 @@ public:
     // counted from their first values. The service must be stopped.
     virtual void Reset() = 0;
 
+    // Whether GetInterface hands out its table for version 6, with the
+    // frames that say where they changed (from the next load on; a fresh
+    // service does), or for version 5 only.
+    virtual void SpeakVersion6(bool speak) = 0;
     virtual void SetStartStatus(uint32_t status) = 0;
     virtual void SetConnectStatus(uint32_t status) = 0;
     virtual void SetOpenStatus(int32_t deviceType, uint32_t status) = 0;
@@ -34,7 +38,8 @@ public:
     virtual void SetPresentDevices(std::vector<int32_t> deviceTypes) = 0;
 
     // Every table call in order, as short lines: "Start", "Connect 10",
-    // "Open 1 on 10 -> 100", "Flag 100 0", "Send 100 format 1 priority 128",
+    // "Open 1 on 10 -> 100", "Flag 100 0", "Send 100 format 1 priority 128"
+    // (with " area N" where the frame came with N rectangles),
     // "Close 100", "Disconnect 10", "Stop"; a refused call ends in "failed N".
     virtual std::vector<std::string> Calls() = 0;
     virtual void ClearCalls() = 0;
