@@ -1,14 +1,17 @@
 #include "bench/AppletTick.h"
 
 #include "applet/resources/AppletResources.h"
-#include "bench/NothingService.h"
 #include "bench/SurfaceCopyDistance.h"
 #include "lcd/device/CLCDGfxBase.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -85,7 +88,9 @@ AppletTick::AppletTick(Airfield airfield)
     const bool still = airfield == Airfield::Still;
     airfields[0] = still ? StillAirfield() : ScrollingAirfield();
     airfields[1] = still ? OtherStillAirfield() : OtherScrollingAirfield();
-    UseServiceTable(&nothingService);
+    setenv("LCD_SERVICE_LIBRARY", LCD_VIRTUAL_LIBRARY, 1);
+    if (!LoadServiceLibrary())
+        std::fprintf(stderr, "%s\n", GetServiceLoadError().c_str());
     lcd.Initialize();
     lcd.GetConnection()->OpenByType(DeviceTypeMono);
     lcd.GetConnection()->OpenByType(DeviceTypeColor);
@@ -122,12 +127,20 @@ void AppletTick::WarmUp()
 
 bool AppletTick::PagesDraw()
 {
-    if (background.Handle() == nullptr)
+    CLCDConnection* connection = lcd.GetConnection();
+    if (background.Handle() == nullptr || !peer.listening() || connection->GetMonoOutput()->device == -1 ||
+        connection->GetColorOutput()->device == -1)
         return false;
     Tick();
-    CLCDGfxBase& surface = *lcd.GetConnection()->GetMonoOutput()->surface;
+    CLCDGfxBase& surface = *connection->GetMonoOutput()->surface;
     const auto* frame = reinterpret_cast<const uint8_t*>(surface.GetDeviceBitmap()) + sizeof(DeviceBitmap);
-    return std::any_of(frame, frame + LCD_MONO_PIXEL_BYTES, [](uint8_t index) { return index > 128; });
+    if (!std::any_of(frame, frame + LCD_MONO_PIXEL_BYTES, [](uint8_t index) { return index > 128; }))
+        return false;
+    // Both first frames reach the peer: the service sends what it is given.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (peer.frames() < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return peer.frames() >= 2;
 }
 
 long AppletTick::MonoCopyDistance() { return DistanceOf(lcd.GetConnection()->GetMonoOutput()); }

@@ -1,13 +1,15 @@
 #pragma once
 // The applet's own pages on the facade, for measuring its tick: the real
-// MonoPage and ColorPage (the resource background, both arrow icons) on a
-// service that accepts everything and does nothing, driven by a virtual clock
-// 30 ms per tick, as the controller's timer drives them. Either a still
-// airfield (every text fits its box) or a scrolling one (runways, ILS pair and
-// notes wider than their boxes, scrolling once the start delay is over).
+// MonoPage and ColorPage (the resource background, both arrow icons) on the
+// real service library, liblcd-virtual.so, whose peer reads the frames and
+// does nothing with them (QuietEmulator), driven by a virtual clock 30 ms per
+// tick, as the controller's timer drives them. Either a still airfield (every
+// text fits its box) or a scrolling one (runways, ILS pair and notes wider
+// than their boxes, scrolling once the start delay is over).
 
 #include "applet/ColorPage.h"
 #include "applet/MonoPage.h"
+#include "bench/QuietEmulator.h"
 #include "data/AirbaseInfo.h"
 #include "lcd/facade/CEzLcd.h"
 #include "platform/kernel/VirtualClock.h"
@@ -29,8 +31,9 @@ public:
     // Runs ticks until every scrolling text is past its start delay.
     void WarmUp();
 
-    // False when the pages cannot be measured: no background picture, or a
-    // monochrome frame without a white pixel.
+    // False when the pages cannot be measured: no background picture, a
+    // device the service did not open, a monochrome frame without a white
+    // pixel, or no frame reaching the service's peer.
     bool PagesDraw();
 
     // The two frames' pixel bytes (monochrome and colour).
@@ -43,6 +46,8 @@ public:
 private:
     void Show(const AirbaseInfo& airbase);
 
+    // Before the facade, which connects to it, and gone after it.
+    QuietEmulator peer;
     pistevo::VirtualClock clock;
     AppletBackground background;
     CEzLcd lcd;
