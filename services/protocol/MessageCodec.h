@@ -44,6 +44,12 @@ void encodeFrameRows(Bytes& out, Device device, std::uint32_t priority, std::spa
 // smaller.
 constexpr std::size_t frameBodyBytes(Device device) { return kFrameFixedBytes + bitmapBytes(device); }
 std::size_t frameRowsBodyBytes(Device device, std::span<const RowRun> runs);
+// Whether those runs go out as a rows message: a run of every row costs more
+// than a whole frame, so the first frame after an open, all of whose rows are
+// new, goes out whole.
+inline bool rowsCostLess(Device device, std::span<const RowRun> runs) {
+  return frameRowsBodyBytes(device, runs) < frameBodyBytes(device);
+}
 
 void appendHeader(Bytes& out, MessageType type, std::size_t bodyLength);
 

@@ -8,13 +8,19 @@ void ChangedRows::markAll(int rows) {
 
 void ChangedRows::runsInto(std::vector<lcd_protocol::RowRun>& out) const {
   out.clear();
-  const auto end = static_cast<int>(rows_.size());
-  for (int row = 0; row < end; ++row) {
-    if (!rows_[static_cast<std::size_t>(row)]) continue;
-    const int first = row;
-    while (row + 1 < end && rows_[static_cast<std::size_t>(row + 1)]) ++row;
+  // Unmarked rows are skipped a word at a time: a frame marks a few bands of
+  // a screen of 240 rows.
+  const std::size_t end = rows_.size();
+  for (std::size_t row = rows_._Find_first(); row < end; row = rows_._Find_next(row)) {
+    const std::size_t first = row;
+    while (row + 1 < end && rows_[row + 1]) ++row;
     out.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(row - first + 1)});
   }
+}
+
+void ChangedRows::runsToSend(std::vector<lcd_protocol::RowRun>& out) const {
+  runsInto(out);
+  if (out.empty()) out.push_back({0, 1});
 }
 
 }  // namespace lcd_virtual

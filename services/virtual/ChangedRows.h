@@ -23,6 +23,9 @@ public:
 
   // Replaces `out` with the marked rows as runs; `out` keeps its storage.
   void runsInto(std::vector<lcd_protocol::RowRun>& out) const;
+  // The same for a frame to send: one that changed no row still goes out
+  // for its new priority, with one row the emulator holds.
+  void runsToSend(std::vector<lcd_protocol::RowRun>& out) const;
 
 private:
   std::bitset<lcd_protocol::kColorHeight> rows_;

@@ -134,11 +134,41 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   else lastFrame_[index(*device)].take(record, changed);
   if (changed.empty() && lastPriority_[index(*device)] == priority) return kOk;
   lastPriority_[index(*device)] = priority;
+  if (writeNow(*device, priority, record, changed)) return kOk;
   lock.lock();
   outbound_.setFrame(*device, priority, record, changed);
   lock.unlock();
   writeOrWake();
   return kOk;
+}
+
+bool EmulatorLink::writeNow(Device device, std::uint32_t priority, std::span<const std::uint8_t> record,
+                            const ChangedRows& changed) {
+  std::unique_lock writer(writeMutex_, std::try_to_lock);
+  if (!writer.owns_lock() || written_ < writing_.size()) return false;
+  {
+    // Only this thread queues, so the queue stays empty while it writes.
+    std::lock_guard lock(mutex_);
+    if (dead_ || !outbound_.empty()) return false;
+  }
+  changed.runsToSend(runs_);
+  if (proto::rowsCostLess(device, runs_)) pieces_.rows(device, priority, record.subspan(4), runs_);
+  else pieces_.whole(device, priority, record);
+  const auto pieces = pieces_.pieces();
+  msghdr message{};
+  message.msg_iov = const_cast<iovec*>(pieces.data());
+  message.msg_iovlen = pieces.size();
+  const ssize_t n = ::sendmsg(socket_.get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+  // Nothing went out: the queue takes the frame, and the reader thread finds
+  // out whether the socket failed.
+  if (n < 0) return false;
+  if (static_cast<std::size_t>(n) == pieces_.size()) return true;
+  // The caller's frame is the caller's again once this returns.
+  pieces_.copyFrom(static_cast<std::size_t>(n), writing_);
+  written_ = 0;
+  writer.unlock();
+  wake();
+  return true;
 }
 
 void EmulatorLink::writeOrWake() {

@@ -4,8 +4,9 @@
 // arrivals, removals and soft-button words through the registered callbacks,
 // and writes what the applet's thread queued (opens, closes, frames), so that
 // no table function ever waits on the socket. A frame the applet's thread
-// writes itself when nobody else is writing, with a send that does not wait;
-// what the socket does not take then is left to the reader thread.
+// writes itself when nothing waits to go out before it, straight from the
+// caller's frame with a send that does not wait; what the socket does not
+// take then is copied and left to the reader thread.
 //
 // Callbacks run on the reader thread with callbackMutex_ held, and a device or
 // the link is taken off the books under that mutex: once close() or the
@@ -25,6 +26,7 @@
 
 #include "lcd/device/service_abi.h"
 #include "services/protocol/ClientInbound.h"
+#include "services/protocol/FramePieces.h"
 #include "services/protocol/UniqueFd.h"
 #include "services/virtual/ChangedRows.h"
 #include "services/virtual/LastFrame.h"
@@ -90,6 +92,10 @@ private:
   bool writeAvailable();
   // On the applet's thread, after queueing a frame.
   void writeOrWake();
+  // On the applet's thread: writes the frame from the caller's memory when
+  // nothing is being written or waits to be; false when it must be queued.
+  bool writeNow(lcd_protocol::Device device, std::uint32_t priority, std::span<const std::uint8_t> record,
+                const ChangedRows& changed);
   void deliver(const std::vector<Delivery>& deliveries);
   void wake();
   std::optional<lcd_protocol::Device> deviceOf(int32_t handle) const;
@@ -119,9 +125,12 @@ private:
 
   // Held by whoever writes to the socket; taken before mutex_.
   std::mutex writeMutex_;
-  // Guarded by writeMutex_: the message being written.
+  // Guarded by writeMutex_: the message being written, and the pieces and
+  // runs of a frame written straight from the caller's memory.
   lcd_protocol::Bytes writing_;
   std::size_t written_ = 0;
+  lcd_protocol::FramePieces pieces_;
+  std::vector<lcd_protocol::RowRun> runs_;
 
   std::thread thread_;
 };

@@ -20,12 +20,8 @@ void OutboundQueue::setFrame(lcd_protocol::Device device, std::uint32_t priority
   } else {
     unsent_[i] = changed;
   }
-  // A new priority alone still goes out, with one row the emulator holds.
-  if (unsent_[i].empty()) unsent_[i].mark(0);
-  unsent_[i].runsInto(runs_);
-  // A run of every row costs more than a whole frame, so the first frame
-  // after an open, all of whose rows are new, goes out whole.
-  if (lcd_protocol::frameRowsBodyBytes(device, runs_) < lcd_protocol::frameBodyBytes(device))
+  unsent_[i].runsToSend(runs_);
+  if (lcd_protocol::rowsCostLess(device, runs_))
     lcd_protocol::encodeFrameRows(frames_[i], device, priority, bitmap.subspan(4), runs_);
   else
     lcd_protocol::encodeFrame(frames_[i], device, priority, bitmap);
