@@ -1,0 +1,46 @@
+// The emulator's receiving path (see EmulatorReceiver.h): a scrolling band of
+// the colour screen and a whole new colour page, each beside a memcpy of the
+// bytes it carries in the same run.
+
+#include "bench/CopyYardstick.h"
+#include "bench/EmulatorReceiver.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void Measure(benchmark::State& state, EmulatorReceiver::Message message)
+{
+    static EmulatorReceiver receiver;
+    if (!receiver.ready()) {
+        state.SkipWithError(receiver.error().c_str());
+        return;
+    }
+    for (auto _ : state)
+        receiver.Receive(message);
+}
+
+void BM_MemcpyBand(benchmark::State& state)
+{
+    CopyYardstick copy(EmulatorReceiver::BandRows * 320 * 4);
+    copy.Measure(state);
+}
+
+void BM_ScrollingBand(benchmark::State& state) { Measure(state, EmulatorReceiver::Message::ScrollingBand); }
+
+void BM_MemcpyPage(benchmark::State& state)
+{
+    CopyYardstick copy(320 * 240 * 4);
+    copy.Measure(state);
+}
+
+void BM_WholePage(benchmark::State& state) { Measure(state, EmulatorReceiver::Message::WholePage); }
+
+}  // namespace
+
+BENCHMARK(BM_MemcpyBand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScrollingBand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholePage)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,118 @@
+#include "bench/EmulatorReceiver.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+
+#include "lcd/device/service_abi.h"
+#include "services/protocol/Handshake.h"
+
+namespace proto = lcd_protocol;
+
+namespace {
+
+constexpr proto::Device colour = proto::Device::Color;
+
+} // namespace
+
+EmulatorReceiver::EmulatorReceiver()
+{
+    char directory[] = "/tmp/emulator-receiver-XXXXXX";
+    if (!::mkdtemp(directory)) {
+        error_ = "cannot make a directory for the socket";
+        return;
+    }
+    directory_ = directory;
+    auto socket = ListeningSocket::open(directory_ + "/socket", error_);
+    if (!socket)
+        return;
+    server_ = std::make_unique<EmulatorServer>(std::move(socket));
+    const proto::RowRun band{BandFirst, BandRows};
+    for (int i = 0; i < 2; ++i) {
+        proto::Bytes page(proto::bitmapBytes(colour), static_cast<std::uint8_t>(i == 0 ? 0x11 : 0xEE));
+        page[0] = static_cast<std::uint8_t>(proto::bitmapFormat(colour));
+        page[1] = page[2] = page[3] = 0;
+        proto::encodeFrameRows(messages_[int(Message::ScrollingBand)][i], colour, PriorityDefault,
+                               std::span(page).subspan(4), {&band, 1});
+        proto::encodeFrame(messages_[int(Message::WholePage)][i], colour, PriorityDefault, page);
+    }
+    Connect();
+}
+
+EmulatorReceiver::~EmulatorReceiver()
+{
+    socket_.reset();
+    server_.reset();
+    if (!directory_.empty()) {
+        ::unlink((directory_ + "/socket").c_str());
+        ::unlink((directory_ + "/socket.lock").c_str());
+        ::rmdir(directory_.c_str());
+    }
+}
+
+// The handshake waits for the welcome, which the server on this thread
+// sends only while its events run.
+void EmulatorReceiver::Connect()
+{
+    proto::Hello hello;
+    hello.name = "emulator_receiver";
+    auto result = std::async(std::launch::async, [path = directory_ + "/socket", hello] {
+        return proto::handshake(path, hello, std::chrono::milliseconds(20000));
+    });
+    while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    auto connected = result.get();
+    if (connected.outcome != proto::HandshakeOutcome::Connected) {
+        error_ = "no connection to the server: " + connected.error;
+        return;
+    }
+    socket_ = std::move(connected.socket);
+    proto::Bytes open;
+    proto::encode(open, proto::Open{colour});
+    WriteAll(open);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!server_->owner(colour) && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!server_->owner(colour)) {
+        error_ = "the server did not open the device";
+        return;
+    }
+    // Rows need a whole frame before them.
+    Receive(Message::WholePage);
+}
+
+void EmulatorReceiver::WriteAll(const proto::Bytes& bytes)
+{
+    // A whole colour page is larger than the socket holds: the server reads
+    // while the rest waits.
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(socket_.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        else
+            QCoreApplication::processEvents();
+    }
+}
+
+void EmulatorReceiver::ServeUntil(std::uint64_t frames)
+{
+    while (Frames() < frames)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void EmulatorReceiver::Receive(Message message)
+{
+    const proto::Bytes& bytes = messages_[int(message)][turn_];
+    turn_ = 1 - turn_;
+    const std::uint64_t before = Frames();
+    WriteAll(bytes);
+    ServeUntil(before + 1);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The emulator's receiving path in this process, for measuring it: the real
+// EmulatorServer on a socket of its own, and one applet connection whose
+// messages are written by hand. Each Receive writes one frame message and
+// runs the server's event loop until the device has counted it: a band of
+// rows that scrolls (as the colour notes do) or a whole new page.
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "EmulatorServer.h"
+#include "services/protocol/MessageCodec.h"
+#include "services/protocol/UniqueFd.h"
+
+class EmulatorReceiver {
+public:
+    enum class Message { ScrollingBand, WholePage };
+
+    // The rows of the band: those of the colour page's notes box.
+    static constexpr int BandFirst = 172;
+    static constexpr int BandRows = 19;
+
+    EmulatorReceiver();
+    ~EmulatorReceiver();
+
+    // False, with the reason in error(), when the server or the connection
+    // could not be had.
+    bool ready() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+
+    // One message of the kind, its pixels different from the last one's:
+    // writing it and the server's whole handling of it.
+    void Receive(Message message);
+    std::uint64_t Frames() { return server_->device(lcd_protocol::Device::Color).frames(); }
+
+private:
+    void Connect();
+    void WriteAll(const lcd_protocol::Bytes& bytes);
+    // Runs the server's events until `frames` frames have been counted.
+    void ServeUntil(std::uint64_t frames);
+
+    int argc_ = 1;
+    char name_[20] = "emulator_receiver";
+    char* argv_[1] = {name_};
+    QCoreApplication app_{argc_, argv_};
+    std::string directory_;
+    std::unique_ptr<EmulatorServer> server_;
+    lcd_protocol::UniqueFd socket_;
+    // Per kind, the messages of two pages that differ in every byte, encoded
+    // beforehand; Receive alternates them.
+    lcd_protocol::Bytes messages_[2][2];
+    int turn_ = 0;
+    std::string error_;
+};
