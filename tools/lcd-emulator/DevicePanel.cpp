@@ -62,8 +62,8 @@ DevicePanel::DevicePanel(EmulatorServer& server, Device device, int physicalScal
   connect(&server_, &EmulatorServer::attachedChanged, this, [this](Device d, bool on) {
     if (d == device_) attached_->setChecked(on);
   });
-  connect(&server_, &EmulatorServer::screenChanged, this, [this](Device d) {
-    if (d == device_) screen_->refresh();
+  connect(&server_, &EmulatorServer::screenChanged, this, [this](Device d, lcd_protocol::RowRun rows) {
+    if (d == device_) screen_->refresh(rows);
   });
   connect(&server_, &EmulatorServer::buttonsChanged, this, [this](Device d, std::uint32_t word) {
     if (d == device_) showButtons(word);

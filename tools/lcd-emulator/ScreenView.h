@@ -13,8 +13,10 @@ class ScreenView : public QWidget {
 public:
   ScreenView(const VirtualDevice& device, int physicalScale, QWidget* parent = nullptr);
 
-  // The device's pixels changed: the picture is rebuilt at the next paint.
+  // The device's pixels changed, all of them or the rows of a band: those
+  // rows of the picture are rebuilt and painted at the next paint.
   void refresh();
+  void refresh(lcd_protocol::RowRun rows);
   QSize sizeHint() const override;
   int physicalScale() const { return scale_; }
   void setPhysicalScale(int scale);
@@ -23,11 +25,14 @@ protected:
   void paintEvent(QPaintEvent* event) override;
 
 private:
-  QImage screenImage() const;
+  // Rebuilds the scaled picture's rows of device rows first to end - 1.
+  void scaleRows(int first, int end);
   void rebuild();
 
   const VirtualDevice& device_;
   int scale_;
   QImage scaled_;
-  bool dirty_ = true;
+  // The device rows not yet in scaled_: first to end - 1 (none when equal).
+  int dirtyFirst_ = 0;
+  int dirtyEnd_ = 0;
 };
