@@ -24,8 +24,10 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
 scripts/build.sh build/asan -DPISTEVO_WERROR=ON -DPISTEVO_SANITIZE=address,undefined -DPISTEVO_BENCH=OFF
+# The suppressed leaks (fontconfig's own, once a font's fallbacks are ranked)
+# are not listed at exit: tests read the stderr of the programs they run.
 ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_leaks=1 \
-LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp \
+LSAN_OPTIONS=suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
