@@ -120,6 +120,9 @@ struct Rearrangement {
     std::function<void(const fs::path& folder)> rearrange;
     std::function<fs::path(const fs::path& folder)> save;
     std::function<fs::path(const fs::path& folder)> stale;
+    // A rearrangement in two steps may be seen as one change or as two,
+    // as the watcher reads the first step alone or both together.
+    int stepsSeenApart = 0;
 };
 
 class WatchFollowsTheFile : public InotifyFileWatcherTest {
@@ -157,7 +160,7 @@ TEST_F(WatchFollowsTheFile, EveryRearrangementIsFollowedAndWhatThePathNoLongerMe
              fs::remove(f / "cfg" / "Airfields.xml");
              fs::create_symlink(f / "two" / "real.xml", f / "cfg" / "Airfields.xml");
          },
-         two, one},
+         two, one, 1},
         {"folder removed and made again",
          [](const fs::path& f) {
              fs::remove_all(f / "cfg");
@@ -197,7 +200,8 @@ TEST_F(WatchFollowsTheFile, EveryRearrangementIsFollowedAndWhatThePathNoLongerMe
             // file's write has been read and may not have posted.
             watcher.Stop();
             window.DispatchAll();
-            EXPECT_EQ(window.Count(0), wanted);
+            EXPECT_GE(window.Count(0), wanted);
+            EXPECT_LE(window.Count(0), wanted + c.stepsSeenApart) << "the stale file's write was seen";
         }
         EXPECT_EQ(window.Count(pistevo::shell::FileWatcher::kProblemChanged), 0);
     }
