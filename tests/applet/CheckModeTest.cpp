@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,7 +49,8 @@ struct CheckRun {
 
 CheckRun CheckText(const std::string& text)
 {
-    const std::string file = testing::TempDir() + "check-mode.xml";
+    // One file per process: ctest runs the cases of this file side by side.
+    const std::string file = testing::TempDir() + "check-mode-" + std::to_string(getpid()) + ".xml";
     std::ofstream(file) << text;
     std::ostringstream out;
     std::ostringstream err;
@@ -56,6 +60,7 @@ CheckRun CheckText(const std::string& text)
     for (size_t at; (at = printed.find(file)) != std::string::npos;) {
         printed.replace(at, file.size(), "F");
     }
+    std::remove(file.c_str());
     return {status, printed, out.str()};
 }
 

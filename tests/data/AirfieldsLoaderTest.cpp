@@ -396,7 +396,7 @@ std::pair<std::string, std::string> LoadFailure(const std::string& file)
 
 TEST(AirfieldsLoader, ReadsNoMoreOfAFileThanItAccepts)
 {
-    const std::string big = testing::TempDir() + "pistevo-too-big.xml";
+    const std::string big = testing::TempDir() + "pistevo-too-big-" + std::to_string(getpid()) + ".xml";
     std::FILE* file = std::fopen(big.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     ASSERT_EQ(ftruncate(fileno(file), static_cast<off_t>(AirfieldsLoader::kMaxFileBytes) + 1), 0);
