@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/AirbaseFields.h"
 #include "applet/ColorPage.h"
 #include "applet/CommandLine.h"
 #include "applet/IcaoCode.h"
@@ -28,19 +29,6 @@ std::string Shown(const std::string& narrow)
 {
     return pistevo::Utf16ToUtf8(WideText::FromAnsi(narrow));
 }
-
-// The fields in the order of the record, as the loader reads them.
-struct Field {
-    const char* name;
-    std::string AirbaseInfo::*text;
-};
-constexpr std::array<Field, 15> kFields = {{
-    {"number", &AirbaseInfo::number},     {"name", &AirbaseInfo::name},       {"icao", &AirbaseInfo::icao},
-    {"lati", &AirbaseInfo::lati},         {"longi", &AirbaseInfo::longi},     {"tower", &AirbaseInfo::tower},
-    {"tacan", &AirbaseInfo::tacan},       {"ils", &AirbaseInfo::ils},         {"ils2", &AirbaseInfo::ils2},
-    {"adfouter", &AirbaseInfo::adfouter}, {"adfinner", &AirbaseInfo::adfinner}, {"runway", &AirbaseInfo::runway},
-    {"runway2", &AirbaseInfo::runway2},   {"elevation", &AirbaseInfo::elevation}, {"notes", &AirbaseInfo::notes},
-}};
 
 // A warning names this many of a text's characters, and counts the rest.
 constexpr size_t kListedCharacters = 5;
@@ -157,8 +145,8 @@ void CheckMode::CheckCharacterCoverage(const std::vector<AirbaseInfo>& airbases,
         return;
     }
     for (size_t index = 0; index < airbases.size(); ++index) {
-        for (size_t field = 0; field < kFields.size(); ++field) {
-            const std::u16string shown = WideText::FromAnsi(airbases[index].*kFields[field].text);
+        for (size_t field = 0; field < kAirbaseFields.size(); ++field) {
+            const std::u16string shown = WideText::FromAnsi(airbases[index].*kAirbaseFields[field].text);
             std::array<DWORD, kListedCharacters> missing{};
             const int count = GetMissingGlyphCharactersW(font, shown.data(), static_cast<int>(shown.size()),
                                                          missing.data(), static_cast<int>(missing.size()));
@@ -167,7 +155,7 @@ void CheckMode::CheckCharacterCoverage(const std::vector<AirbaseInfo>& airbases,
             }
             warnings.Warn("characters no installed font has", report.airbases[index].fields[field],
                           AirfieldsLoadReport::AirfieldName(index + 1, airbases[index].icao) + ": " +
-                              "the " + std::string(kFields[field].name) + " field has characters that no installed font has: " +
+                              "the " + std::string(kAirbaseFields[field].name) + " field has characters that no installed font has: " +
                               CharacterList(missing.data(), count));
         }
     }

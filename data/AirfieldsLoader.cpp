@@ -14,35 +14,13 @@
 
 #include <tinyxml.h>
 
+#include "data/AirbaseFields.h"
 #include "data/AirfieldsLoadError.h"
 #include "data/XmlNestingScan.h"
 
 namespace {
 
-struct Field {
-    const char* name;
-    std::string AirbaseInfo::*text;
-};
-
-// The field elements of an "Airbase", in the order they must appear.
-constexpr std::array<Field, 15> kFields = {{
-    {"number", &AirbaseInfo::number},
-    {"name", &AirbaseInfo::name},
-    {"icao", &AirbaseInfo::icao},
-    {"lati", &AirbaseInfo::lati},
-    {"longi", &AirbaseInfo::longi},
-    {"tower", &AirbaseInfo::tower},
-    {"tacan", &AirbaseInfo::tacan},
-    {"ils", &AirbaseInfo::ils},
-    {"ils2", &AirbaseInfo::ils2},
-    {"adfouter", &AirbaseInfo::adfouter},
-    {"adfinner", &AirbaseInfo::adfinner},
-    {"runway", &AirbaseInfo::runway},
-    {"runway2", &AirbaseInfo::runway2},
-    {"elevation", &AirbaseInfo::elevation},
-    {"notes", &AirbaseInfo::notes},
-}};
-static_assert(kFields.size() == std::tuple_size_v<decltype(AirfieldsLoadReport::AirbaseLines::fields)>);
+static_assert(kAirbaseFields.size() == std::tuple_size_v<decltype(AirfieldsLoadReport::AirbaseLines::fields)>);
 
 [[noreturn]] void Fail(const std::string& message)
 {
@@ -233,8 +211,8 @@ AirbaseInfo AirfieldsLoader::ParseAirbase(const TiXmlElement& element, size_t po
     // at the end of the airbase, after the field before it.
     size_t lastLine = lines.airbase;
     const TiXmlElement* cursor = element.FirstChildElement();
-    for (size_t i = 0; i < kFields.size(); ++i) {
-        const Field& field = kFields[i];
+    for (size_t i = 0; i < kAirbaseFields.size(); ++i) {
+        const AirbaseField& field = kAirbaseFields[i];
         if (cursor == nullptr || cursor->ValueStr() != field.name) {
             FailAt(std::string("no ") + field.name + " attribute", cursor ? RowOf(*cursor) : lastLine, airfield);
         }

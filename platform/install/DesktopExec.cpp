@@ -11,8 +11,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The characters for which the Desktop Entry Specification asks an argument
-// to be quoted, and those a quoted argument escapes with a backslash.
+// The characters for which a desktop entry's Exec key needs an argument
+// quoted, and those a quoted argument escapes with a backslash.
 constexpr std::string_view kReserved = " \t\n\"'\\><~|&;$*?#()`";
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";
 

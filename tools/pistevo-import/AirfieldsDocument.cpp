@@ -5,36 +5,13 @@
 
 #include <tinyxml.h>
 
+#include "data/AirbaseFields.h"
 #include "data/AirfieldsLoader.h"
 #include "data/XmlNestingScan.h"
 #include "tools/pistevo-import/AsciiCase.h"
 #include "tools/pistevo-import/ImportError.h"
 
 namespace {
-
-struct Field {
-    const char* name;
-    std::string AirbaseInfo::*text;
-};
-
-// The field elements of an Airbase, in the order the loader requires.
-constexpr std::array<Field, 15> kFields = {{
-    {"number", &AirbaseInfo::number},
-    {"name", &AirbaseInfo::name},
-    {"icao", &AirbaseInfo::icao},
-    {"lati", &AirbaseInfo::lati},
-    {"longi", &AirbaseInfo::longi},
-    {"tower", &AirbaseInfo::tower},
-    {"tacan", &AirbaseInfo::tacan},
-    {"ils", &AirbaseInfo::ils},
-    {"ils2", &AirbaseInfo::ils2},
-    {"adfouter", &AirbaseInfo::adfouter},
-    {"adfinner", &AirbaseInfo::adfinner},
-    {"runway", &AirbaseInfo::runway},
-    {"runway2", &AirbaseInfo::runway2},
-    {"elevation", &AirbaseInfo::elevation},
-    {"notes", &AirbaseInfo::notes},
-}};
 
 constexpr const char* kIdentAttribute = "ident";
 constexpr const char* kProvenance =
@@ -61,7 +38,7 @@ TiXmlElement* NewAirbase(const ImportedAirfield& airfield)
 {
     auto* airbase = new TiXmlElement("Airbase");
     airbase->SetAttribute(kIdentAttribute, airfield.ident);
-    for (const Field& field : kFields) {
+    for (const AirbaseField& field : kAirbaseFields) {
         auto* element = new TiXmlElement(field.name);
         SetText(*element, airfield.airbase.*field.text);
         airbase->LinkEndChild(element);
@@ -110,7 +87,7 @@ private:
 void FillIn(TiXmlElement& airbase, const ImportedAirfield& imported)
 {
     TiXmlElement* element = airbase.FirstChildElement();
-    for (const Field& field : kFields) {
+    for (const AirbaseField& field : kAirbaseFields) {
         if (element->NoChildren()) {
             SetText(*element, imported.airbase.*field.text);
         }
