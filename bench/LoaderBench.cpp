@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "data/AirfieldsLoader.h"
-#include "data/XmlNestingScan.h"
+#include "data/XmlBoundsScan.h"
 #include "platform/kernel/ProcessHeap.h"
 
 extern char** environ;
@@ -33,7 +33,7 @@ extern char** environ;
 namespace {
 
 constexpr int kAirfields = 10'000;
-constexpr XmlNestingScan::Limits kLimits = {AirfieldsLoader::kMaxNesting, AirfieldsLoader::kMaxAttributes,
+constexpr XmlBoundsScan::Limits kLimits = {AirfieldsLoader::kMaxNesting, AirfieldsLoader::kMaxAttributes,
                                            AirfieldsLoader::kMaxNodes};
 constexpr std::string_view kLoadInChild = "--load-in-child";
 
@@ -189,8 +189,8 @@ void ScanTenThousandAirfields(benchmark::State& state)
 {
     const std::string bytes = TenThousandAirfields();
     for (auto _ : state) {
-        const std::string text = XmlNestingScan::Normalise(bytes);
-        benchmark::DoNotOptimize(XmlNestingScan::Accepts(text, kLimits));
+        const std::string text = XmlBoundsScan::Normalise(bytes);
+        benchmark::DoNotOptimize(XmlBoundsScan::Accepts(text, kLimits));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }

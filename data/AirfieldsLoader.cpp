@@ -16,7 +16,7 @@
 
 #include "data/AirbaseFields.h"
 #include "data/AirfieldsLoadError.h"
-#include "data/XmlNestingScan.h"
+#include "data/XmlBoundsScan.h"
 
 namespace {
 
@@ -158,15 +158,15 @@ void AirfieldsLoader::LoadAirfieldsFrom(std::string_view bytes, std::vector<Airb
     if (bytes.size() > kMaxFileBytes) {
         Fail("bad parse");
     }
-    const std::string text = XmlNestingScan::Normalise(bytes);
-    XmlNestingScan::Findings findings;
-    if (!XmlNestingScan::Accepts(text, {kMaxNesting, kMaxAttributes, kMaxNodes}, &findings)) {
+    const std::string text = XmlBoundsScan::Normalise(bytes);
+    XmlBoundsScan::Findings findings;
+    if (!XmlBoundsScan::Accepts(text, {kMaxNesting, kMaxAttributes, kMaxNodes}, &findings)) {
         FailAt("bad parse", findings.refusedAt == std::string::npos ? 0 : LineOf(text, findings.refusedAt));
     }
     TiXmlDocument document;
     // A copy only where there is an '&' to keep: the file may be 4 MiB.
     const std::string kept =
-        findings.bareAmpersands.empty() ? std::string() : XmlNestingScan::KeepBareAmpersands(text, findings.bareAmpersands);
+        findings.bareAmpersands.empty() ? std::string() : XmlBoundsScan::KeepBareAmpersands(text, findings.bareAmpersands);
     document.Parse((findings.bareAmpersands.empty() ? text : kept).c_str());
     if (document.Error()) {
         // 0 where TinyXML knows no place: no line is better than a wrong one.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "data/AirfieldsLoader.h"
-#include "data/XmlNestingScan.h"
+#include "data/XmlBoundsScan.h"
 #include "tests/data/ParsedShape.h"
 
 namespace {
@@ -35,14 +35,14 @@ bool IsLoaderMessage(std::string_view message)
 // Small limits, so that short inputs reach them.
 void CheckScanBounds(std::string_view bytes)
 {
-    constexpr XmlNestingScan::Limits kLimits = {3, 4, 40};
-    const std::string text = XmlNestingScan::Normalise(bytes);
-    XmlNestingScan::Findings findings;
-    if (!XmlNestingScan::Accepts(text, kLimits, &findings)) {
+    constexpr XmlBoundsScan::Limits kLimits = {3, 4, 40};
+    const std::string text = XmlBoundsScan::Normalise(bytes);
+    XmlBoundsScan::Findings findings;
+    if (!XmlBoundsScan::Accepts(text, kLimits, &findings)) {
         return;
     }
     // The text the loader parses, with the '&'s TinyXML would drop kept.
-    const ParsedShape shape(XmlNestingScan::KeepBareAmpersands(text, findings.bareAmpersands));
+    const ParsedShape shape(XmlBoundsScan::KeepBareAmpersands(text, findings.bareAmpersands));
     if (shape.depth > kLimits.depth || shape.attributes > kLimits.attributes || shape.nodes > kLimits.nodes) {
         std::abort();  // the scan let through a document whose tree exceeds them
     }
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         AirfieldsLoader::LoadAirfieldsFrom(bytes, list);
     } catch (const AirfieldsLoadError& error) {
         // A line the file has, or none.
-        const std::string text = XmlNestingScan::Normalise(bytes);
+        const std::string text = XmlBoundsScan::Normalise(bytes);
         const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
         if (!IsLoaderMessage(error.what()) || error.Line() > lines) {
             std::abort();

@@ -7,7 +7,7 @@
 
 #include "data/AirbaseFields.h"
 #include "data/AirfieldsLoader.h"
-#include "data/XmlNestingScan.h"
+#include "data/XmlBoundsScan.h"
 #include "tools/pistevo-import/AsciiCase.h"
 #include "tools/pistevo-import/ImportError.h"
 
@@ -142,12 +142,12 @@ std::string Printed(TiXmlDocument& document, size_t count)
 // the '&' the user wrote, which TinyXML alone would drop.
 std::string AsTheLoaderParsesIt(std::string_view userFile)
 {
-    const std::string text = XmlNestingScan::Normalise(userFile);
-    XmlNestingScan::Findings findings;
-    XmlNestingScan::Accepts(text,
+    const std::string text = XmlBoundsScan::Normalise(userFile);
+    XmlBoundsScan::Findings findings;
+    XmlBoundsScan::Accepts(text,
                             {AirfieldsLoader::kMaxNesting, AirfieldsLoader::kMaxAttributes, AirfieldsLoader::kMaxNodes},
                             &findings);
-    return findings.bareAmpersands.empty() ? text : XmlNestingScan::KeepBareAmpersands(text, findings.bareAmpersands);
+    return findings.bareAmpersands.empty() ? text : XmlBoundsScan::KeepBareAmpersands(text, findings.bareAmpersands);
 }
 
 }  // namespace

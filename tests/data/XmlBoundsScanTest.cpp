@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "data/XmlNestingScan.h"
+#include "data/XmlBoundsScan.h"
 #include "tests/data/ParsedShape.h"
 
 namespace {
@@ -18,7 +18,7 @@ std::string Repeat(const std::string& piece, int times)
 
 const std::string kUtf8 = "<?xml version='1.0'?>";  // no encoding: TinyXML reads the rest as UTF-8
 
-constexpr XmlNestingScan::Limits kSmall = {3, 4, 400};
+constexpr XmlBoundsScan::Limits kSmall = {3, 4, 400};
 
 struct ScanCase {
     const char* what;
@@ -36,7 +36,7 @@ class Scan : public testing::TestWithParam<ScanCase> {};
 TEST_P(Scan, FollowsTheParser)
 {
     const ScanCase& c = GetParam();
-    EXPECT_EQ(XmlNestingScan::Accepts(c.document, kSmall), c.accepted);
+    EXPECT_EQ(XmlBoundsScan::Accepts(c.document, kSmall), c.accepted);
     // Whatever the scan lets through, the parser's tree keeps within the limits.
     if (c.accepted) {
         const ParsedShape shape(c.document);
@@ -118,19 +118,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"a declaration's attributes are not an element's",
                              "<?xml version='1' encoding='UTF-8' standalone='yes' a b c d e f?><r/>", true}));
 
-TEST(XmlNestingScan, CountsEveryNodeTheParserMakes)
+TEST(XmlBoundsScan, CountsEveryNodeTheParserMakes)
 {
     // Element, text, comment, CDATA, declaration, unknown, element, attribute.
     const std::string document = "<r>t<!--c--><![CDATA[d]]><?xml version='1'?><!x><a b='1'/></r>";
     EXPECT_EQ(ParsedShape(document).nodes, 8u);
-    EXPECT_TRUE(XmlNestingScan::Accepts(document, {3, 4, 8}));
-    EXPECT_FALSE(XmlNestingScan::Accepts(document, {3, 4, 7}));
-    EXPECT_TRUE(XmlNestingScan::Accepts("<r>  <a/>  </r>", {3, 4, 2})) << "white space between elements is no node";
+    EXPECT_TRUE(XmlBoundsScan::Accepts(document, {3, 4, 8}));
+    EXPECT_FALSE(XmlBoundsScan::Accepts(document, {3, 4, 7}));
+    EXPECT_TRUE(XmlBoundsScan::Accepts("<r>  <a/>  </r>", {3, 4, 2})) << "white space between elements is no node";
 }
 
-TEST(XmlNestingScan, NormaliseEndsAtNulAndTurnsCarriageReturnsIntoLineFeeds)
+TEST(XmlBoundsScan, NormaliseEndsAtNulAndTurnsCarriageReturnsIntoLineFeeds)
 {
-    EXPECT_EQ(XmlNestingScan::Normalise(std::string("a\r\nb\rc\n\r\rd\0e", 12)), "a\nb\nc\n\n\nd");
+    EXPECT_EQ(XmlBoundsScan::Normalise(std::string("a\r\nb\rc\n\r\rd\0e", 12)), "a\nb\nc\n\n\nd");
 }
 
 }  // namespace

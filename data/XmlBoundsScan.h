@@ -39,7 +39,7 @@
 #include <string_view>
 #include <vector>
 
-class XmlNestingScan {
+class XmlBoundsScan {
 public:
     struct Limits {
         size_t depth;       // element nesting, the root element being 1
@@ -71,7 +71,7 @@ public:
 private:
     enum class Node { Declaration, Comment, Cdata, Unknown, Element };
 
-    XmlNestingScan(std::string_view text, const Limits& limits) : text(text), limits(limits) {}
+    XmlBoundsScan(std::string_view text, const Limits& limits) : text(text), limits(limits) {}
 
     // Each step starts at a position and returns where TinyXML's reading goes
     // on, or kStop where TinyXML ends the parse (an error, or the end) or

@@ -1,4 +1,4 @@
-#include "data/XmlNestingScan.h"
+#include "data/XmlBoundsScan.h"
 
 #include <algorithm>
 #include <array>
@@ -51,9 +51,9 @@ constexpr std::array<std::string_view, 5> kNamedEntities = {"&amp;", "&lt;", "&g
 
 }  // namespace
 
-bool XmlNestingScan::Accepts(std::string_view document, const Limits& limits, Findings* findings)
+bool XmlBoundsScan::Accepts(std::string_view document, const Limits& limits, Findings* findings)
 {
-    XmlNestingScan scan(document, limits);
+    XmlBoundsScan scan(document, limits);
     const bool accepted = scan.Run();
     if (findings != nullptr) {
         *findings = std::move(scan.found);
@@ -61,7 +61,7 @@ bool XmlNestingScan::Accepts(std::string_view document, const Limits& limits, Fi
     return accepted;
 }
 
-std::string XmlNestingScan::Normalise(std::string_view bytes)
+std::string XmlBoundsScan::Normalise(std::string_view bytes)
 {
     bytes = bytes.substr(0, bytes.find('\0'));
     std::string text;
@@ -79,7 +79,7 @@ std::string XmlNestingScan::Normalise(std::string_view bytes)
     return text;
 }
 
-std::string XmlNestingScan::KeepBareAmpersands(std::string_view document, const std::vector<size_t>& bareAmpersands)
+std::string XmlBoundsScan::KeepBareAmpersands(std::string_view document, const std::vector<size_t>& bareAmpersands)
 {
     std::string kept;
     kept.reserve(document.size() + bareAmpersands.size() * 4);
@@ -93,7 +93,7 @@ std::string XmlNestingScan::KeepBareAmpersands(std::string_view document, const 
     return kept;
 }
 
-bool XmlNestingScan::Run()
+bool XmlBoundsScan::Run()
 {
     if (At(0, kUtf8Marks[0])) {
         utf8 = decided = true;
@@ -118,7 +118,7 @@ bool XmlNestingScan::Run()
     return !refused;
 }
 
-XmlNestingScan::Node XmlNestingScan::Identify(size_t at) const
+XmlBoundsScan::Node XmlBoundsScan::Identify(size_t at) const
 {
     if (AtIgnoringCase(at, "<?xml")) {
         return Node::Declaration;
@@ -135,7 +135,7 @@ XmlNestingScan::Node XmlNestingScan::Identify(size_t at) const
     return Node::Unknown;  // "<!DOCTYPE ...>", "</...>" at the top level, anything else
 }
 
-size_t XmlNestingScan::Element(size_t at)
+size_t XmlBoundsScan::Element(size_t at)
 {
     // TinyXML reads an element's content with one level of recursion per
     // element; the names of the open ones stand in for it here.
@@ -146,7 +146,7 @@ size_t XmlNestingScan::Element(size_t at)
     return at;
 }
 
-size_t XmlNestingScan::Content(size_t at)
+size_t XmlBoundsScan::Content(size_t at)
 {
     at = SkipSpace(at);
     if (at >= text.size()) {
@@ -162,7 +162,7 @@ size_t XmlNestingScan::Content(size_t at)
     return kind == Node::Element ? StartTag(at) : Leaf(kind, at);
 }
 
-size_t XmlNestingScan::StartTag(size_t at)
+size_t XmlBoundsScan::StartTag(size_t at)
 {
     if (open.size() + 1 > limits.depth || !CountNode()) {
         return Refuse(at);
@@ -195,7 +195,7 @@ size_t XmlNestingScan::StartTag(size_t at)
     }
 }
 
-size_t XmlNestingScan::EndTag(size_t at)
+size_t XmlBoundsScan::EndTag(size_t at)
 {
     // TinyXML takes "</" and the open element's name as a prefix, then white
     // space and '>'.
@@ -210,7 +210,7 @@ size_t XmlNestingScan::EndTag(size_t at)
     return at + 1;
 }
 
-size_t XmlNestingScan::Leaf(Node kind, size_t at)
+size_t XmlBoundsScan::Leaf(Node kind, size_t at)
 {
     if (!CountNode()) {
         return Refuse(at);
@@ -227,7 +227,7 @@ size_t XmlNestingScan::Leaf(Node kind, size_t at)
     }
 }
 
-size_t XmlNestingScan::Attribute(size_t at, std::string_view* value)
+size_t XmlBoundsScan::Attribute(size_t at, std::string_view* value)
 {
     at = SkipName(SkipSpace(at));
     if (at == kStop) {
@@ -249,7 +249,7 @@ size_t XmlNestingScan::Attribute(size_t at, std::string_view* value)
     return end;
 }
 
-size_t XmlNestingScan::QuotedValue(size_t at, char quote)
+size_t XmlBoundsScan::QuotedValue(size_t at, char quote)
 {
     while (at < text.size() && text[at] != quote) {
         at = Character(at, quote);
@@ -257,7 +257,7 @@ size_t XmlNestingScan::QuotedValue(size_t at, char quote)
     return at < text.size() ? at + 1 : kStop;
 }
 
-size_t XmlNestingScan::BareValue(size_t at) const
+size_t XmlBoundsScan::BareValue(size_t at) const
 {
     // TinyXML tolerates a value without quotes up to white space, '/' or
     // '>', but not a quote inside it.
@@ -269,7 +269,7 @@ size_t XmlNestingScan::BareValue(size_t at) const
     return at;
 }
 
-size_t XmlNestingScan::Text(size_t at)
+size_t XmlBoundsScan::Text(size_t at)
 {
     if (!CountNode()) {
         return Refuse(at);
@@ -283,7 +283,7 @@ size_t XmlNestingScan::Text(size_t at)
     return at < text.size() ? at : kStop;
 }
 
-size_t XmlNestingScan::Character(size_t at, char end)
+size_t XmlBoundsScan::Character(size_t at, char end)
 {
     const size_t length = utf8 ? static_cast<size_t>(TiXmlBase::utf8ByteTable[Byte(text[at])]) : 1;
     if (length == 1) {
@@ -295,7 +295,7 @@ size_t XmlNestingScan::Character(size_t at, char end)
     return at + length;
 }
 
-size_t XmlNestingScan::Entity(size_t at, char end)
+size_t XmlBoundsScan::Entity(size_t at, char end)
 {
     if (At(at, "&#") && at + 2 < text.size()) {
         return CharacterReference(at, end);
@@ -309,7 +309,7 @@ size_t XmlNestingScan::Entity(size_t at, char end)
     return at + 1;
 }
 
-size_t XmlNestingScan::CharacterReference(size_t at, char end)
+size_t XmlBoundsScan::CharacterReference(size_t at, char end)
 {
     // TinyXML looks for the next ';' anywhere after "&#" and reads digits
     // backwards from it up to the nearest 'x' (hexadecimal) or '#'; it fails
@@ -341,7 +341,7 @@ size_t XmlNestingScan::CharacterReference(size_t at, char end)
     return semicolon + 1;
 }
 
-uint32_t XmlNestingScan::CodeOf(std::string_view digits, bool hex)
+uint32_t XmlBoundsScan::CodeOf(std::string_view digits, bool hex)
 {
     constexpr uint32_t kPastLast = 0x110000;
     uint32_t code = 0;
@@ -352,12 +352,12 @@ uint32_t XmlNestingScan::CodeOf(std::string_view digits, bool hex)
     return code;
 }
 
-bool XmlNestingScan::MeansItsByte(uint32_t code)
+bool XmlBoundsScan::MeansItsByte(uint32_t code)
 {
     return code < 0x80 || (code > 0x9F && code <= 0xFF);
 }
 
-bool XmlNestingScan::IsXmlCharacter(uint32_t code)
+bool XmlBoundsScan::IsXmlCharacter(uint32_t code)
 {
     if (code < 0x20) {
         return code == 0x9 || code == 0xA || code == 0xD;
@@ -365,7 +365,7 @@ bool XmlNestingScan::IsXmlCharacter(uint32_t code)
     return (code < 0xD800 || code > 0xDFFF) && code != 0xFFFE && code != 0xFFFF && code <= 0x10FFFF;
 }
 
-size_t XmlNestingScan::Declaration(size_t at)
+size_t XmlBoundsScan::Declaration(size_t at)
 {
     // TinyXML reads the three attributes it knows (with their quoting) and
     // steps over anything else word by word, up to the first '>'.
@@ -388,7 +388,7 @@ size_t XmlNestingScan::Declaration(size_t at)
     return kStop;
 }
 
-void XmlNestingScan::DecideEncoding()
+void XmlBoundsScan::DecideEncoding()
 {
     if (declaredEncoding.find('&') != std::string_view::npos) {
         Refuse(declarationAt);  // an encoding name spelt with references: nobody writes that
@@ -399,12 +399,12 @@ void XmlNestingScan::DecideEncoding()
     decided = true;
 }
 
-bool XmlNestingScan::CountNode()
+bool XmlBoundsScan::CountNode()
 {
     return ++nodes <= limits.nodes;
 }
 
-size_t XmlNestingScan::Refuse(size_t at)
+size_t XmlBoundsScan::Refuse(size_t at)
 {
     if (!refused) {
         found.refusedAt = at;
@@ -413,7 +413,7 @@ size_t XmlNestingScan::Refuse(size_t at)
     return kStop;
 }
 
-size_t XmlNestingScan::SkipSpace(size_t at) const
+size_t XmlBoundsScan::SkipSpace(size_t at) const
 {
     while (at < text.size()) {
         if (IsSpace(text[at])) {
@@ -428,7 +428,7 @@ size_t XmlNestingScan::SkipSpace(size_t at) const
     return at;
 }
 
-size_t XmlNestingScan::SkipName(size_t at) const
+size_t XmlBoundsScan::SkipName(size_t at) const
 {
     if (at >= text.size() || !IsNameStart(text[at])) {
         return kStop;
@@ -439,23 +439,23 @@ size_t XmlNestingScan::SkipName(size_t at) const
     return at;
 }
 
-size_t XmlNestingScan::SkipPast(size_t at, std::string_view end) const
+size_t XmlBoundsScan::SkipPast(size_t at, std::string_view end) const
 {
     const size_t found = text.find(end, std::min(at, text.size()));
     return found == std::string_view::npos ? kStop : found + end.size();
 }
 
-bool XmlNestingScan::At(size_t at, std::string_view word) const
+bool XmlBoundsScan::At(size_t at, std::string_view word) const
 {
     return text.substr(std::min(at, text.size()), word.size()) == word;
 }
 
-bool XmlNestingScan::AtIgnoringCase(size_t at, std::string_view word) const
+bool XmlBoundsScan::AtIgnoringCase(size_t at, std::string_view word) const
 {
     return AtIgnoringCase(text.substr(std::min(at, text.size())), word);
 }
 
-bool XmlNestingScan::AtIgnoringCase(std::string_view here, std::string_view word)
+bool XmlBoundsScan::AtIgnoringCase(std::string_view here, std::string_view word)
 {
     return here.size() >= word.size() &&
            std::equal(word.begin(), word.end(), here.begin(), [](char a, char b) { return Lower(a) == Lower(b); });
