@@ -15,15 +15,6 @@
 
 namespace {
 
-constexpr char16_t kBalloonTitle[] = u"Orvane Pistevo for LCD Keyboards";
-constexpr char16_t kCredits[] =
-    u"Written by the Pistevo developers.\n"
-    u"All rights reserved. Provided as is, without warranty of any kind.\n"
-    u"Thanks to the pilots who tried it out and reported back.\n"
-    u"Airfield data: the Airfields.xml file that you supply.";
-static_assert(std::size(kCredits) <= 256, "the balloon holds 255 characters");
-constexpr UINT kBalloonTimeout = 20000;
-
 constexpr int kMonoBack = 2;
 constexpr int kMonoForward = 3;
 constexpr int kColorBack = 4;
@@ -38,6 +29,7 @@ CRididIdiVaroDlg::CRididIdiVaroDlg(HINSTANCE resources, AirfieldsLocation airfie
       m_hIcon(LoadIconW(resources, MAKEINTRESOURCEW(kTrayIconId))),
       m_resources(resources),
       m_airfields(std::move(airfields)),
+      m_tray(resources, kTrayMessage),
       m_reload(m_airfields, kAirfieldsReady)
 {
 }
@@ -48,8 +40,7 @@ BOOL CRididIdiVaroDlg::OnInitDialog()
     SendMessageW(GetSafeHwnd(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(GetSafeHwnd(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
     ShowWindow(GetSafeHwnd(), SW_HIDE);
-    HandTrayMenuToTray();
-    NotifyTrayIcon(NIM_ADD);
+    m_tray.Add(GetSafeHwnd());
     // PostMessage may be called from any thread.
     m_lcd.SetWakeUp([window = GetSafeHwnd()] { PostMessageW(window, kLcdActivity, 0, 0); });
     if (m_lcd.Initialize() != S_OK) {
@@ -100,8 +91,8 @@ void CRididIdiVaroDlg::SetWatchProblem(const std::string& reason)
     ReportReloadProblem(kWatchLost, reason.empty() ? std::string()
                                                    : "pistevo: cannot watch " + reason +
                                                          "; the airfields file is reloaded on SIGHUP only");
-    m_trayTip.SetUnwatched(!reason.empty());
-    UpdateTrayTip();
+    m_tray.SetUnwatched(!reason.empty());
+    m_tray.UpdateTip(m_currentIndex, m_airbases, LcdFound());
 }
 
 bool CRididIdiVaroDlg::LoadAirfields()
@@ -150,10 +141,10 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
         break;
     case kTrayMessage:
-        return OnTrayNotify(wParam, lParam);
+        return m_tray.OnNotify(lParam);
     case WM_COMMAND:
         if (LOWORD(wParam) == kAboutCommand) {
-            OnAbout();
+            m_tray.ShowAbout();
             return 0;
         }
         if (LOWORD(wParam) == kExitCommand) {
@@ -185,7 +176,7 @@ void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
     HandleMonoButtons();
     HandleColorButtons();
     m_lcd.Update();
-    UpdateTrayTip();
+    m_tray.UpdateTip(m_currentIndex, m_airbases, LcdFound());
     // Until the service reports something or the pages change, the next
     // ticks would do nothing at all.
     if (m_lcd.IsSettled()) {
@@ -202,7 +193,7 @@ void CRididIdiVaroDlg::OnDestroy()
     if (m_control != nullptr) {
         m_control->Stop();
     }
-    NotifyTrayIcon(NIM_DELETE);
+    m_tray.Remove();
 }
 
 void CRididIdiVaroDlg::OnAirfieldsChanged(WPARAM what)
@@ -341,32 +332,6 @@ void CRididIdiVaroDlg::OnWindowPosChanging(WINDOWPOS* position)
     }
 }
 
-BOOL CRididIdiVaroDlg::NotifyTrayIcon(DWORD message)
-{
-    // Filled whole every time, so that the delete after a balloon (which
-    // sent NIF_INFO alone) carries the icon's full data again.
-    m_trayIconData.cbSize = NOTIFYICONDATAW_V3_SIZE;
-    m_trayIconData.hWnd = GetSafeHwnd();
-    m_trayIconData.uID = kTrayIconId;
-    m_trayIconData.uCallbackMessage = kTrayMessage;
-    m_trayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    m_trayIconData.hIcon = LoadIconW(m_resources, MAKEINTRESOURCEW(kTrayIconId));
-    WideText::CopyBounded(m_trayIconData.szTip, std::size(m_trayIconData.szTip), m_trayTip.Text());
-    return Shell_NotifyIconW(message, &m_trayIconData);
-}
-
-void CRididIdiVaroDlg::UpdateTrayTip()
-{
-    // The tip says where the list is and whether an LCD answers; it is sent
-    // when that changes, not every tick.
-    if (!m_trayTip.Update(m_currentIndex, m_airbases, LcdFound())) {
-        return;
-    }
-    m_trayIconData.uFlags = NIF_TIP;
-    WideText::CopyBounded(m_trayIconData.szTip, std::size(m_trayIconData.szTip), m_trayTip.Text());
-    Shell_NotifyIconW(NIM_MODIFY, &m_trayIconData);
-}
-
 bool CRididIdiVaroDlg::LcdFound()
 {
     CLCDConnection* connection = m_lcd.GetConnection();
@@ -376,50 +341,6 @@ bool CRididIdiVaroDlg::LcdFound()
     const CLCDOutput* mono = connection->GetMonoOutput();
     const CLCDOutput* color = connection->GetColorOutput();
     return (mono != nullptr && mono->device >= 0) || (color != nullptr && color->device >= 0);
-}
-
-void CRididIdiVaroDlg::HandTrayMenuToTray()
-{
-    // Trays that draw an icon's menu themselves read it when the icon is
-    // added; the others send the right button's release to OnTrayNotify.
-    m_trayMenu.LoadMenu(m_resources, kTrayMenuId);
-    HMENU popup = m_trayMenu.GetSubMenu(0);
-    if (popup != nullptr) {
-        Shell_NotifyIconMenu(GetSafeHwnd(), kTrayIconId, popup);
-    }
-}
-
-LRESULT CRididIdiVaroDlg::OnTrayNotify(WPARAM iconId, LPARAM mouseMessage)
-{
-    (void)iconId;
-    if (mouseMessage != WM_RBUTTONUP) {
-        return 0;
-    }
-    ShowTrayMenu();
-    return 1;
-}
-
-void CRididIdiVaroDlg::ShowTrayMenu()
-{
-    POINT cursor{0, 0};
-    GetCursorPos(&cursor);
-    SetForegroundWindow(GetSafeHwnd());
-    // Loaded anew each time; the holder destroys the one of the last time.
-    m_trayMenu.LoadMenu(m_resources, kTrayMenuId);
-    HMENU popup = m_trayMenu.GetSubMenu(0);
-    if (popup != nullptr) {
-        TrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, GetSafeHwnd(), nullptr);
-    }
-}
-
-void CRididIdiVaroDlg::OnAbout()
-{
-    m_trayIconData.uFlags = NIF_INFO;
-    WideText::CopyBounded(m_trayIconData.szInfoTitle, std::size(m_trayIconData.szInfoTitle), kBalloonTitle);
-    WideText::CopyBounded(m_trayIconData.szInfo, std::size(m_trayIconData.szInfo), kCredits);
-    m_trayIconData.uTimeout = kBalloonTimeout;
-    m_trayIconData.dwInfoFlags = NIIF_INFO;
-    Shell_NotifyIconW(NIM_MODIFY, &m_trayIconData);
 }
 
 void CRididIdiVaroDlg::OnExit() { PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0); }

@@ -1,8 +1,8 @@
 #pragma once
 // The applet's controller: a dialog window that is never shown. It starts the
 // LCD facade, loads the airfields, builds both pages and runs the 30 ms tick
-// that handles the soft buttons and sends the frames; it keeps the tray icon
-// with its menu and balloon.
+// that handles the soft buttons and sends the frames; its tray icon
+// (AppletTrayIcon) says how it is doing and offers "About..." and "Exit".
 
 #include <cstdint>
 #include <functional>
@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "applet/AirfieldsLocation.h"
+#include "applet/AppletTrayIcon.h"
 #include "applet/AirfieldsReload.h"
 #include "applet/ColorPage.h"
 #include "applet/MonoPage.h"
 #include "applet/TickTimer.h"
-#include "applet/TrayTip.h"
 #include "applet/cBitmap.h"
 #include "data/AirbaseInfo.h"
 #include "lcd/facade/CEzLcd.h"
 #include "platform/shell/CDialog.h"
-#include "platform/shell/CMenu.h"
 #include "platform/shell/ControlSocket.h"
 #include "platform/shell/FileWatcher.h"
 
@@ -30,11 +29,10 @@ public:
     // The one-off timer of the first tick after the ticks stopped.
     static constexpr UINT_PTR kWakeTimerId = 43948;
     static constexpr UINT kTickMilliseconds = 30;
-    static constexpr UINT kTrayIconId = 128;
+    static constexpr UINT kTrayIconId = AppletTrayIcon::kIconId;
     static constexpr UINT kTrayMessage = WM_USER + 1;
-    static constexpr UINT kTrayMenuId = 148;
-    static constexpr UINT kAboutCommand = 57664;
-    static constexpr UINT kExitCommand = 57665;
+    static constexpr UINT kAboutCommand = AppletTrayIcon::kAboutCommand;
+    static constexpr UINT kExitCommand = AppletTrayIcon::kExitCommand;
     // The airfields file has new contents (its watcher, or SIGHUP); and the
     // reload that this started has its result ready. The watcher's own
     // wParam values say what changed; SIGHUP's also takes the file's links
@@ -96,17 +94,10 @@ protected:
     HICON OnQueryDragIcon();
     // Keeps the window hidden for its whole life: a pending show is dropped.
     void OnWindowPosChanging(WINDOWPOS* position);
-    LRESULT OnTrayNotify(WPARAM iconId, LPARAM mouseMessage);
-    void OnAbout();
     void OnExit();
     void OnAirfieldsChanged(WPARAM what);
     void OnAirfieldsReady();
     void OnControlRequest();
-
-    BOOL NotifyTrayIcon(DWORD message);
-    void HandTrayMenuToTray();
-    void UpdateTrayTip();
-    void ShowTrayMenu();
 
     void BuildMonoPage();
     void BuildColorPage();
@@ -145,9 +136,7 @@ private:
     MonoPage m_monoPage;
     ColorPage m_colorPage;
     cBitmap m_background;
-    CMenu m_trayMenu;
-    NOTIFYICONDATAW m_trayIconData{};
-    TrayTip m_trayTip;
+    AppletTrayIcon m_tray;
     TickTimer m_tick{kTimerId, kWakeTimerId, kTickMilliseconds};
     std::string m_startFailure;
     bool m_running = false;  // start-up went through: pages built, timer set
