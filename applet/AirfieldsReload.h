@@ -16,7 +16,7 @@
 
 #include "applet/AirfieldsLocation.h"
 #include "data/AirbaseInfo.h"
-#include "platform/win32/types.h"
+#include "platform/win32.h"
 
 class AirfieldsReload {
 public:

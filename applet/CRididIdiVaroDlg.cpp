@@ -9,8 +9,7 @@
 #include "base/Utf8.h"
 #include "applet/VerboseLog.h"
 #include "applet/WideText.h"
-#include "lcd/device/CLCDOutput.h"
-#include "lcd/device/LcdManager.h"
+#include "lcd/facade/EzLcdService.h"
 #include "platform/kernel/ProcessHeap.h"
 
 namespace {
@@ -44,7 +43,7 @@ BOOL CRididIdiVaroDlg::OnInitDialog()
     // PostMessage may be called from any thread.
     m_lcd.SetWakeUp([window = GetSafeHwnd()] { PostMessageW(window, kLcdActivity, 0, 0); });
     if (m_lcd.Initialize() != S_OK) {
-        const std::string& why = GetServiceLoadError();
+        const std::string& why = EzLcdService::LoadError();
         FailStart("pistevo: cannot start the LCD service: " + (why.empty() ? std::string("its start failed") : why));
         return FALSE;
     }
@@ -334,13 +333,7 @@ void CRididIdiVaroDlg::OnWindowPosChanging(WINDOWPOS* position)
 
 bool CRididIdiVaroDlg::LcdFound()
 {
-    CLCDConnection* connection = m_lcd.GetConnection();
-    if (connection == nullptr) {
-        return false;
-    }
-    const CLCDOutput* mono = connection->GetMonoOutput();
-    const CLCDOutput* color = connection->GetColorOutput();
-    return (mono != nullptr && mono->device >= 0) || (color != nullptr && color->device >= 0);
+    return m_lcd.HasOpenDevice();
 }
 
 void CRididIdiVaroDlg::OnExit() { PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0); }

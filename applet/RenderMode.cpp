@@ -14,7 +14,7 @@
 #include "applet/PngWriter.h"
 #include "applet/cBitmap.h"
 #include "applet/resources/AppletResources.h"
-#include "lcd/device/LcdManager.h"
+#include "lcd/facade/EzLcdService.h"
 #include "platform/kernel/VirtualClock.h"
 
 namespace {
@@ -96,12 +96,12 @@ int RenderMode::Run(std::ostream& out, std::ostream& err) const
     }
 
     pistevo::VirtualClock clock;
-    UseServiceTable(OfflineService::Table());
+    EzLcdService::UseTable(OfflineService::Table());
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
     const bool rendered = RenderAll(airbases, directory, out, err);
     Gdiplus::GdiplusShutdown(token);
-    UnloadServiceLibrary();
+    EzLcdService::ForgetService();
     return rendered ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 #include <ctime>
 #include <ostream>
 
-#include "lcd/device/LinkLog.h"
+#include "lcd/facade/EzLcdService.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ std::ostream* destination = nullptr;
 void VerboseLog::Start(std::ostream& err)
 {
     destination = &err;
-    LinkLog::SetSink(Write);
+    EzLcdService::TellLinkChanges(Write);
 }
 
 void VerboseLog::Write(const std::string& line)

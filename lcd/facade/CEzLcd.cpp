@@ -87,6 +87,16 @@ void CEzLcd::WakeUp() const
     }
 }
 
+bool CEzLcd::HasOpenDevice() const
+{
+    if (connection == nullptr) {
+        return false;
+    }
+    const CLCDOutput* mono = connection->GetMonoOutput();
+    const CLCDOutput* color = connection->GetColorOutput();
+    return (mono != nullptr && mono->device >= 0) || (color != nullptr && color->device >= 0);
+}
+
 BOOL CEzLcd::IsSettled()
 {
     if (!connected || !connection->IsSettled() || previousButtons != 0 || currentButtons != 0) {

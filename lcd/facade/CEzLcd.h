@@ -79,6 +79,8 @@ public:
     static uint32_t EzLcdSoftButtonCallback(int32_t device, uint32_t buttons, void* context);
 
     CLCDConnection* GetConnection() { return connection; }
+    // Whether a keyboard of either type is open now; false before Initialize.
+    bool HasOpenDevice() const;
     // The output that SelectDevice chose; null before.
     CLCDOutput* GetCurrentDevice() { return currentDevice; }
 

@@ -75,6 +75,26 @@ TEST_F(CEzLcdTest, InitializesWithoutKeyboardAndShowsThePageOnceOneArrives)
     EXPECT_EQ(service.DeviceOf(DeviceTypeColor), -1);
 }
 
+// The tray tip says "no LCD found" from this.
+TEST_F(CEzLcdTest, HasAnOpenDeviceWhileAKeyboardOfEitherTypeIsOpen)
+{
+    EXPECT_FALSE(lcd.HasOpenDevice()) << "before Initialize";
+    ASSERT_EQ(lcd.Initialize(), S_OK);
+    lcd.Update();
+    EXPECT_FALSE(lcd.HasOpenDevice()) << "no keyboard";
+
+    service.Plug(DeviceTypeColor);
+    lcd.Update();
+    EXPECT_TRUE(lcd.HasOpenDevice()) << "the colour keyboard";
+    service.Plug(DeviceTypeMono);
+    service.Unplug(DeviceTypeColor);
+    lcd.Update();
+    EXPECT_TRUE(lcd.HasOpenDevice()) << "the monochrome keyboard";
+    service.Unplug(DeviceTypeMono);
+    lcd.Update();
+    EXPECT_FALSE(lcd.HasOpenDevice()) << "both unplugged";
+}
+
 TEST_F(CEzLcdTest, ServiceThatCannotStartFailsAndLeavesNoPages)
 {
     service.FailStart();
