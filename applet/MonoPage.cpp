@@ -64,6 +64,15 @@ void MonoPage::Build(CEzLcd& lcd, HINSTANCE resources)
             (this->*member)->SetBackgroundMode(kOpaque);
         }
     }
+    // Standing still, the runway line ends at the last whole runway that
+    // fits (before the five spaces of RunwaysOf), or, where the first alone
+    // is wider than the box, at its last whole word that fits: the box's edge
+    // would otherwise leave the start of the next runway ("09R/") or a cut
+    // length standing as though it were whole. The band shows everything
+    // once it moves.
+    if (m_monoRunways != nullptr) {
+        lcd.SetStillBreaks(m_monoRunways, {u"     ", u" "});
+    }
     m_monoNextIcon = AddIcon(lcd, resources, kNextIconId, {140, 40});
     m_monoPrevIcon = AddIcon(lcd, resources, kPrevIconId, {98, 40});
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cassert>
+#include <utility>
 
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/facade/WakingConnection.h"
@@ -209,6 +210,16 @@ HRESULT CEzLcd::SetText(CLCDBase* object, LPCWSTR text)
     default:
         return E_FAIL;
     }
+}
+
+HRESULT CEzLcd::SetStillBreaks(CLCDBase* object, std::vector<std::u16string> breaks)
+{
+    assert(object != nullptr);
+    if (object->GetObjectType() != EZ_STREAMING_TEXT) {
+        return E_FAIL;
+    }
+    static_cast<CLCDStreamingText*>(object)->SetStillBreaks(std::move(breaks));
+    return S_OK;
 }
 
 BOOL CEzLcd::ButtonTriggered(int index)

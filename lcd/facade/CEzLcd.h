@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "lcd/device/CLCDConnection.h"
@@ -52,6 +53,10 @@ public:
     CLCDBase* AddIcon(HICON icon);
     // E_FAIL, with the object unchanged, for an object that is not a text kind.
     HRESULT SetText(CLCDBase* object, LPCWSTR text);
+    // Where a scrolling text may end while it stands still (see
+    // CLCDStreamingText::SetStillBreaks); E_FAIL, with the object unchanged,
+    // for another kind.
+    HRESULT SetStillBreaks(CLCDBase* object, std::vector<std::u16string> breaks);
 
     // Button index 0 to 10: TRUE on the one tick after the button went down.
     BOOL ButtonTriggered(int index);

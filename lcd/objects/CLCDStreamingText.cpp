@@ -6,10 +6,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr int kDefaultPoints = 8;
+
+std::u16string WithoutTrailingSpaces(std::u16string_view piece)
+{
+    const size_t last = piece.find_last_not_of(u' ');
+    return std::u16string(last == std::u16string_view::npos ? std::u16string_view() : piece.substr(0, last + 1));
+}
 
 }  // namespace
 
@@ -146,13 +154,19 @@ void CLCDStreamingText::OnUpdate(DWORD tick)
         return;
     Advance();
     if (coloursDirty) {
-        for (CLCDBase* piece : children) {
-            piece->SetBackgroundMode(backgroundMode);
-            piece->SetBackgroundColor(backgroundColor);
-            piece->SetForegroundColor(foregroundColor);
-        }
+        for (CLCDBase* piece : children)
+            Recolour(*piece);
+        if (stillPiece != nullptr)
+            Recolour(*stillPiece);
         coloursDirty = FALSE;
     }
+}
+
+void CLCDStreamingText::Recolour(CLCDBase& piece)
+{
+    piece.SetBackgroundMode(backgroundMode);
+    piece.SetBackgroundColor(backgroundColor);
+    piece.SetForegroundColor(foregroundColor);
 }
 
 BOOL CLCDStreamingText::HasChanged()
@@ -176,6 +190,14 @@ void CLCDStreamingText::SetText(const WCHAR* newText)
     ResetUpdate();
 }
 
+void CLCDStreamingText::SetStillBreaks(std::vector<std::u16string> breaks)
+{
+    if (breaks == stillBreaks)
+        return;
+    stillBreaks = std::move(breaks);
+    ResetUpdate();
+}
+
 void CLCDStreamingText::SetGapText(const WCHAR* newGap)
 {
     if (newGap == nullptr || gapText == newGap)
@@ -184,9 +206,9 @@ void CLCDStreamingText::SetGapText(const WCHAR* newGap)
     layoutDirty = TRUE;
 }
 
-int CLCDStreamingText::AddTextChild(const WCHAR* content)
+std::unique_ptr<CLCDText> CLCDStreamingText::MakePiece(const WCHAR* content)
 {
-    auto* piece = new CLCDText;
+    auto piece = std::make_unique<CLCDText>();
     piece->Initialize();
     piece->SetText(content);
     piece->SetOrigin(origin);
@@ -196,6 +218,12 @@ int CLCDStreamingText::AddTextChild(const WCHAR* content)
     piece->SetBackgroundColor(backgroundColor);
     piece->SetFontColor(foregroundColor);
     piece->SetFont(logfont_edit::Of(font));
+    return piece;
+}
+
+int CLCDStreamingText::AddTextChild(const WCHAR* content)
+{
+    CLCDText* piece = MakePiece(content).release();
     layoutDirty = TRUE;
     AddObject(piece);
     if (head == nullptr)
@@ -208,17 +236,35 @@ void CLCDStreamingText::RemoveAllChildren()
     for (CLCDBase* piece : children)
         delete piece;
     children.clear();
+    stillPiece.reset();
     MarkChanged();
 }
 
 void CLCDStreamingText::OnDraw(CLCDGfxBase& gfx)
 {
     if (layoutDirty) {
-        RecalcLayout(gfx);
+        RecalcLayout();
         layoutDirty = FALSE;
-        return;
     }
-    CLCDCollection::OnDraw(gfx);
+    if (stillPiece != nullptr)
+        DrawStillPiece(gfx);
+    else
+        CLCDCollection::OnDraw(gfx);
+}
+
+void CLCDStreamingText::DrawStillPiece(CLCDGfxBase& gfx)
+{
+    if (!IsVisible())
+        return;
+    // It stands where the band's first piece stands and paints the same
+    // cell, so that only what lies past the still break is missing.
+    CLCDText* first = Piece(0);
+    stillPiece->SetOrigin(first->GetOrigin());
+    stillPiece->SetSize(first->GetSize());
+    stillPiece->SetLogicalOrigin(first->GetLogicalOrigin());
+    stillPiece->SetLogicalSize(first->GetLogicalSize());
+    stillPiece->OnPrepareDraw(gfx);
+    DrawChild(gfx, *stillPiece, POINT{0, 0});
 }
 
 void CLCDStreamingText::Advance()
@@ -249,7 +295,7 @@ void CLCDStreamingText::Advance()
     }
 }
 
-void CLCDStreamingText::RecalcLayout(CLCDGfxBase& gfx)
+void CLCDStreamingText::RecalcLayout()
 {
     if (children.empty())
         return;
@@ -270,7 +316,42 @@ void CLCDStreamingText::RecalcLayout(CLCDGfxBase& gfx)
     for (size_t i = 0; i < children.size(); ++i)
         Piece(i)->UpdateExtents();
     ArrangeChildren();
-    CLCDCollection::OnDraw(gfx);
+    if (children.size() > 1)
+        MakeStillPiece();
+}
+
+void CLCDStreamingText::MakeStillPiece()
+{
+    std::unique_ptr<CLCDText> measure = MakePiece(u"");
+    for (const std::u16string& separator : stillBreaks) {
+        const std::u16string still = StillTextAt(separator, *measure);
+        if (!still.empty()) {
+            measure->SetText(still.c_str());
+            stillPiece = std::move(measure);
+            return;
+        }
+    }
+}
+
+std::u16string CLCDStreamingText::StillTextAt(const std::u16string& separator, CLCDText& measure)
+{
+    // The longer the text before an occurrence, the wider it is: the last
+    // that fits comes just before the first that does not.
+    std::u16string still;
+    if (separator.empty())
+        return still;
+    for (size_t at = text.find(separator); at != std::u16string::npos;
+         at = text.find(separator, at + separator.size())) {
+        const std::u16string before = WithoutTrailingSpaces(std::u16string_view(text).substr(0, at));
+        if (before.empty() || before == still)
+            continue;
+        measure.SetText(before.c_str());
+        measure.UpdateExtents();
+        if (measure.GetLineExtent().cx > GetWidth())
+            break;
+        still = before;
+    }
+    return still;
 }
 
 void CLCDStreamingText::ArrangeChildren()
@@ -300,6 +381,9 @@ int CLCDStreamingText::WithinOneRepeat(int64_t pixels)
 
 void CLCDStreamingText::ScrollBy(int dx)
 {
+    // Once the band moves it shows the whole text.
+    if (dx != 0)
+        stillPiece.reset();
     for (CLCDBase* piece : children) {
         const POINT at = piece->GetLogicalOrigin();
         piece->SetLogicalOrigin(at.x + dx, at.y);

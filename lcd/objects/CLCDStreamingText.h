@@ -10,7 +10,9 @@
 #include "lcd/objects/CLCDText.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CLCDStreamingText : public CLCDCollection {
 public:
@@ -50,6 +52,14 @@ public:
     // The separator between repeats; a new one rebuilds the band at the next
     // draw without restarting.
     void SetGapText(const WCHAR* newGap);
+    // Where the text may end while it stands still. Until its first move a
+    // text wider than the box shows only what comes before the last
+    // occurrence of the first of these separators that leaves it within the
+    // box (white space at its end aside), so that what the box would cut off
+    // at its edge is not shown as though it were whole; the band that moves
+    // shows everything. None set, or none that fits: the text is cut at the
+    // box. A change restarts the text.
+    void SetStillBreaks(std::vector<std::u16string> breaks);
     // As CLCDText's, on the font the pieces are given when they are made.
     void SetFontFaceName(const WCHAR* faceName);
     void SetFontPointSize(int points);
@@ -63,14 +73,19 @@ public:
 
 protected:
     int AddTextChild(const WCHAR* piece);
+    std::unique_ptr<CLCDText> MakePiece(const WCHAR* content);
     void RemoveAllChildren();
-    void RecalcLayout(CLCDGfxBase& gfx);
+    void RecalcLayout();
     void ArrangeChildren();
+    void MakeStillPiece();
+    std::u16string StillTextAt(const std::u16string& separator, CLCDText& measure);
+    void DrawStillPiece(CLCDGfxBase& gfx);
     void ScrollBy(int dx);
     int WithinOneRepeat(int64_t pixels);
 
     CLCDText* Piece(size_t index) { return static_cast<CLCDText*>(children[index]); }
     void ReplaceFont(const LOGFONTW& logfont);
+    void Recolour(CLCDBase& piece);
     void Advance();
 
     static constexpr int Waiting = 0;
@@ -81,6 +96,11 @@ protected:
     int state = Waiting;
     BOOL layoutDirty = FALSE;
     CLCDText* head = nullptr;
+    // Drawn in place of the band from a restart to the band's first move,
+    // where a still break ends the text within the box; null otherwise.
+    std::unique_ptr<CLCDText> stillPiece;
+    std::vector<std::u16string> stillBreaks;
+    BOOL moved = FALSE;
     BOOL coloursDirty = TRUE;
     std::u16string text;
     std::u16string gapText = u"   ";

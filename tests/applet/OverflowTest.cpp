@@ -1,6 +1,7 @@
 // The name, the tower frequencies and the monochrome runway line scroll where
 // they are wider than what the screen shows of their box, and stand still
-// where they fit.
+// where they fit. Standing before it scrolls, the runway line shows no cut
+// piece of a runway.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "applet/MonoPage.h"
+#include "applet/resources/AppletResources.h"
 #include "tests/applet/AppletSession.h"
+#include "tests/lcd/facade/FacadeFixture.h"
 
 namespace {
 
@@ -78,5 +82,70 @@ INSTANTIATE_TEST_SUITE_P(Pages, OverflowTest, testing::ValuesIn(kBoxes), [](cons
     std::replace(name.begin(), name.end(), ' ', '_');
     return name;
 });
+
+struct RunwayLine {
+    const char* name;
+    const char* runway;
+    const char* runway2;
+    const char* standing;  // what the line shows standing: these runways alone, which fit
+};
+
+void PrintTo(const RunwayLine& line, std::ostream* out) { *out << line.name; }
+
+class MonoRunwayLineTest : public FacadeFixture, public testing::WithParamInterface<RunwayLine> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(lcd.Initialize(), S_OK);
+        service.Plug(DeviceTypeMono);
+        page.Build(lcd, AppletResources());
+    }
+
+    // The runway line's box on the screen as the keyboard receives it after
+    // `ticks` ticks of 30 ms of an airfield with only these runways.
+    std::vector<uint32_t> RunwayBox(const char* runway, const char* runway2, int ticks = 2)
+    {
+        AirbaseInfo airbase;
+        airbase.runway = runway;
+        airbase.runway2 = runway2;
+        page.Refresh(lcd, &airbase);
+        for (int tick = 0; tick < ticks; ++tick) {
+            clock.Advance(30);
+            lcd.Update();
+        }
+        const auto frame = service.LastFrameImage(160, 43, 8);
+        std::vector<uint32_t> pixels;
+        for (int y = 34; y < 43; ++y) {
+            for (int x = 5; x < 75; ++x) {
+                pixels.push_back(frame.At(x, y));
+            }
+        }
+        return pixels;
+    }
+
+    MonoPage page;
+};
+
+TEST_P(MonoRunwayLineTest, StandingItShowsTheWholeRunwaysThatFit)
+{
+    const RunwayLine& line = GetParam();
+    const std::vector<uint32_t> alone = RunwayBox(line.standing, "");
+    ASSERT_NE(std::count(alone.begin(), alone.end(), alone.front()), std::ptrdiff_t(alone.size())) << "no ink";
+    const std::vector<uint32_t> still = RunwayBox(line.runway, line.runway2);
+    EXPECT_EQ(still, alone);
+    // The same text goes on: 3 s later the line has scrolled.
+    EXPECT_NE(RunwayBox(line.runway, line.runway2, 100), still) << "the line scrolls";
+}
+
+// Each pair is wider than the line's 70 pixels, and the box's edge would cut
+// the start of the second runway; "05L/23R 3000m asphalt, lit" alone is wider
+// too, and the edge would cut a word of it.
+INSTANTIATE_TEST_SUITE_P(
+    Runways, MonoRunwayLineTest,
+    testing::Values(RunwayLine{"TwoDesignators", "09L/27R", "09R/27L", "09L/27R"},
+                    RunwayLine{"TwoWithLengths", "13/31 2400m", "04/22 1800m", "13/31 2400m"},
+                    RunwayLine{"AWideFirst", "05L/23R 3000m asphalt, lit", "05R/23L 2200m", "05L/23R 3000m"},
+                    RunwayLine{"AWideFirstAlone", "06/24 2900m grooved asphalt", "", "06/24 2900m"}),
+    [](const testing::TestParamInfo<RunwayLine>& info) { return info.param.name; });
 
 }  // namespace

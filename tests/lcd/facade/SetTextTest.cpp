@@ -107,4 +107,16 @@ TEST_F(SetTextTest, ObjectsThatAreNoTextKindAreRefusedAndUnchanged)
     EXPECT_EQ(std::u16string(untyped.GetText()), u"before");
 }
 
+TEST_F(SetTextTest, OnlyAScrollingTextTakesStillBreaks)
+{
+    lcd.SelectDevice(DeviceTypeMono);
+    CLCDBase* scrolling = lcd.AddText(EZ_STREAMING_TEXT, EZ_SIZE_SMALL, DT_LEFT, 70, 0);
+    CLCDBase* still = lcd.AddText(EZ_STATIC_TEXT, EZ_SIZE_SMALL, DT_LEFT, 70, 0);
+    ASSERT_NE(scrolling, nullptr);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(lcd.SetStillBreaks(scrolling, {u"     "}), S_OK);
+    EXPECT_EQ(lcd.SetStillBreaks(still, {u"     "}), E_FAIL);
+    EXPECT_EQ(lcd.SetStillBreaks(lcd.AddIcon(nullptr), {u"     "}), E_FAIL);
+}
+
 }  // namespace

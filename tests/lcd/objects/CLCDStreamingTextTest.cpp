@@ -21,10 +21,13 @@ public:
     using CLCDStreamingText::layoutDirty;
     using CLCDStreamingText::scrollRemainder;
     using CLCDStreamingText::state;
+    using CLCDStreamingText::stillPiece;
 
     CLCDText& Piece(size_t i) { return *static_cast<CLCDText*>(children.at(i)); }
     std::u16string PieceText(size_t i) { return Piece(i).GetText(); }
     int PieceX(size_t i) { return Piece(i).GetLogicalOrigin().x; }
+    // What stands in place of the band until it moves; empty without one.
+    std::u16string StillText() { return stillPiece != nullptr ? stillPiece->GetText() : u""; }
 };
 
 // A scrolling text built as the factories build one, on a virtual clock,
@@ -85,6 +88,16 @@ protected:
         for (size_t i = 1; i < text.children.size(); ++i)
             ASSERT_EQ(text.PieceX(i), text.PieceX(i - 1) + text.Piece(i - 1).GetLineExtent().cx) << "piece " << i;
         ASSERT_EQ(text.head, text.children.front());
+    }
+
+    // The pixels of the box's rows, left of x 160.
+    std::vector<uint32_t> BoxPixels()
+    {
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < 14; ++y)
+            for (int x = 0; x < 160; ++x)
+                pixels.push_back(frame.At(x, y));
+        return pixels;
     }
 
     VirtualClock clock;
@@ -440,6 +453,104 @@ TEST_F(StreamingTextTest, StepsInItsUpdateAndHasChangedOnlyWhenItMoved)
     }
     // 15 px/s in steps of at least 10 pixels: a step every 23 updates.
     EXPECT_EQ(moves, 2);
+}
+
+struct StillCase {
+    const char* name;
+    int width;
+    std::vector<std::u16string> breaks;
+    const char16_t* content;
+    const char16_t* still;  // empty: the band's first piece stands, cut at the box
+};
+
+void PrintTo(const StillCase& still, std::ostream* out) { *out << still.name; }
+
+class StandingStill : public StreamingTextTest, public testing::WithParamInterface<StillCase> {};
+
+// In 8-point Arial "09L/27R" is 41 pixels wide, "09L/27R     09R/27L" 97,
+// the three runways 139, "05L/23R 3000m" 77, "05L/23R 3000m asphalt" 115 and
+// "     09L/27R" 56.
+TEST_P(StandingStill, AWideTextEndsAtTheLastStillBreakThatFits)
+{
+    const StillCase& still = GetParam();
+    Build(still.width);
+    text.SetStillBreaks(still.breaks);
+    text.SetText(still.content);
+    Frame();
+    ASSERT_EQ(text.children.size(), 4u) << "the text is wider than the box";
+    EXPECT_EQ(text.StillText(), still.still);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, StandingStill,
+    testing::Values(
+        StillCase{"FirstOfTwo", 70, {u"     "}, u"09L/27R     09R/27L", u"09L/27R"},
+        StillCase{"TwoOfThree", 110, {u"     "}, u"09L/27R     09R/27L     18/36", u"09L/27R     09R/27L"},
+        StillCase{"ExactlyTheWidth", 41, {u"     "}, u"09L/27R     09R/27L", u"09L/27R"},
+        StillCase{"OnePixelShort", 40, {u"     "}, u"09L/27R     09R/27L", u""},
+        StillCase{"WordsOfAWideFirst", 100, {u"     ", u" "}, u"05L/23R 3000m asphalt     05R/23L", u"05L/23R 3000m"},
+        StillCase{"ItemsBeforeWords", 110, {u"     ", u" "}, u"09L/27R     09R/27L 3000m", u"09L/27R"},
+        StillCase{"SpacesAtTheStartAreNothing", 60, {u" "}, u"     09L/27R 3000m", u"     09L/27R"},
+        StillCase{"NoBreakInTheText", 70, {u"     "}, u"09L/27R 3000m 09R/27L 2900m", u""},
+        StillCase{"NoBreaks", 70, {}, u"09L/27R     09R/27L", u""}),
+    [](const testing::TestParamInfo<StillCase>& info) { return info.param.name; });
+
+TEST_F(StreamingTextTest, ATextThatFitsHasNoStillPiece)
+{
+    Build(110);
+    text.SetStillBreaks({u"     "});
+    text.SetText(u"09L/27R     09R/27L");
+    Frame();
+    EXPECT_EQ(text.children.size(), 1u);
+    EXPECT_EQ(text.stillPiece, nullptr);
+}
+
+// Until the band's first move the box shows the text before the break as it
+// would stand alone, and nothing of what follows; the move brings the rest.
+// A restart stands at the break again.
+TEST_F(StreamingTextTest, TheBoxShowsTheStillTextUntilTheBandMoves)
+{
+    Build(70);
+    text.SetText(u"09L/27R");
+    Frame();
+    const std::vector<uint32_t> alone = BoxPixels();
+    ASSERT_NE(frame.Ink(), (RECT{0, 0, 0, 0}));
+
+    text.SetStillBreaks({u"     "});
+    text.SetText(u"09L/27R     09R/27L");
+    Frame();
+    EXPECT_EQ(BoxPixels(), alone) << "the frame that lays the band out";
+    while (text.PieceX(0) == 0 && text.head == text.children.front()) {
+        Frame();
+        if (text.PieceX(0) == 0) {
+            ASSERT_EQ(BoxPixels(), alone) << "still " << text.state;
+        }
+    }
+    EXPECT_EQ(text.stillPiece, nullptr);
+    EXPECT_GT(frame.Ink().right, 60) << "the next runway comes with the band";
+
+    text.SetText(u"09R/27L     09L/27R");
+    text.SetText(u"09L/27R     09R/27L");
+    Frame();
+    EXPECT_EQ(BoxPixels(), alone) << "after a restart";
+}
+
+TEST_F(StreamingTextTest, TheStillTextTakesNewColoursAndStaysInTheBox)
+{
+    Build(70);
+    text.SetStillBreaks({u"     "});
+    text.SetText(u"09L/27R     09R/27L");
+    Frame();
+    text.SetForegroundColor(RGB(255, 0, 0));
+    text.SetOrigin(20, 0);
+    Frame();
+    ASSERT_NE(text.stillPiece, nullptr);
+    bool red = false;
+    for (int x = 20; x < 90; ++x)
+        for (int y = 0; y < 14; ++y)
+            red = red || frame.At(x, y) == 0xFF0000u;
+    EXPECT_TRUE(red);
+    EXPECT_GE(frame.Ink().left, 20) << "the still text moved with the box";
 }
 
 }  // namespace
