@@ -82,7 +82,8 @@ TEST_F(FactoryPageGoldenTest, MonochromePage)
     Text(EZ_STATIC_TEXT, EZ_SIZE_MEDIUM, DT_RIGHT, 32, 0, {128, 0}, u"EGKF");
     Text(EZ_STATIC_TEXT, EZ_SIZE_SMALL, DT_RIGHT, 55, 0, {5, 14}, u"51\u00B028'39\" N");
     Text(EZ_FITTED_TEXT, EZ_SIZE_MEDIUM, DT_LEFT, 55, 0, {80, 13}, u"TWR 118.705 MHz");
-    Text(EZ_STREAMING_TEXT, EZ_SIZE_MEDIUM, DT_LEFT, 70, 0, {5, 26}, u"09L/27R     09R/27L");
+    CLCDBase* runways = Text(EZ_STREAMING_TEXT, EZ_SIZE_MEDIUM, DT_LEFT, 70, 0, {5, 26}, u"09L/27R     09R/27L");
+    EXPECT_EQ(lcd.SetStillBreaks(runways, {u"     "}), S_OK);
     Text(EZ_STATIC_TEXT, EZ_SIZE_XLARGE, DT_LEFT, 60, 0, {80, 24}, u"X 42");
     CLCDBase* icon = lcd.AddIcon(arrow.icon);
     ASSERT_NE(icon, nullptr);
