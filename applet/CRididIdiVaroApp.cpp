@@ -3,7 +3,7 @@
 #include <ostream>
 
 #include "applet/CRididIdiVaroDlg.h"
-#include "applet/WideText.h"
+#include "applet/pages/WideText.h"
 #include "platform/shell/NamedMutex.h"
 
 CRididIdiVaroApp::CRididIdiVaroApp(HINSTANCE resources, AirfieldsLocation airfields, std::ostream& err)

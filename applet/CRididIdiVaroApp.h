@@ -9,7 +9,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "applet/AirfieldsLocation.h"
+#include "applet/airfields/AirfieldsLocation.h"
 #include "platform/shell/CWinApp.h"
 #include "platform/shell/ControlSocket.h"
 #include "platform/shell/FileWatcher.h"

@@ -2,13 +2,13 @@
 
 #include <utility>
 
-#include "applet/AirfieldFinder.h"
-#include "applet/AirfieldIndex.h"
-#include "applet/ShowMode.h"
-#include "applet/ShowRequest.h"
-#include "base/Utf8.h"
 #include "applet/VerboseLog.h"
-#include "applet/WideText.h"
+#include "applet/airfields/AirfieldFinder.h"
+#include "applet/airfields/AirfieldIndex.h"
+#include "applet/modes/ShowMode.h"
+#include "applet/modes/ShowRequest.h"
+#include "applet/pages/WideText.h"
+#include "base/Utf8.h"
 #include "lcd/facade/EzLcdService.h"
 #include "platform/kernel/ProcessHeap.h"
 

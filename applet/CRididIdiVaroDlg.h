@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "applet/AirfieldsLocation.h"
-#include "applet/AppletTrayIcon.h"
-#include "applet/AirfieldsReload.h"
-#include "applet/ColorPage.h"
-#include "applet/MonoPage.h"
 #include "applet/TickTimer.h"
-#include "applet/cBitmap.h"
+#include "applet/airfields/AirfieldsLocation.h"
+#include "applet/airfields/AirfieldsReload.h"
+#include "applet/desktop/AppletTrayIcon.h"
+#include "applet/pages/ColorPage.h"
+#include "applet/pages/MonoPage.h"
+#include "applet/pages/cBitmap.h"
 #include "data/AirbaseInfo.h"
 #include "lcd/facade/CEzLcd.h"
 #include "platform/shell/CDialog.h"

@@ -3,16 +3,16 @@
 #include <iostream>
 #include <optional>
 
-#include "applet/AutostartMode.h"
 #include "applet/CRididIdiVaroApp.h"
 #include "applet/CRididIdiVaroDlg.h"
-#include "applet/CheckMode.h"
-#include "applet/CommandLine.h"
-#include "applet/DesktopPlatform.h"
-#include "applet/QuitMode.h"
-#include "applet/RenderMode.h"
-#include "applet/ShowMode.h"
 #include "applet/VerboseLog.h"
+#include "applet/desktop/DesktopPlatform.h"
+#include "applet/modes/AutostartMode.h"
+#include "applet/modes/CheckMode.h"
+#include "applet/modes/CommandLine.h"
+#include "applet/modes/QuitMode.h"
+#include "applet/modes/RenderMode.h"
+#include "applet/modes/ShowMode.h"
 #include "applet/resources/AppletResources.h"
 #include "platform/shell/CDialog.h"
 #include "platform/shell/ControlSocket.h"

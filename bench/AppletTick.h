@@ -7,8 +7,8 @@
 // text fits its box) or a scrolling one (runways, ILS pair and notes wider
 // than their boxes, scrolling once the start delay is over).
 
-#include "applet/ColorPage.h"
-#include "applet/MonoPage.h"
+#include "applet/pages/ColorPage.h"
+#include "applet/pages/MonoPage.h"
 #include "bench/QuietEmulator.h"
 #include "data/AirbaseInfo.h"
 #include "lcd/facade/CEzLcd.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "applet/AirfieldFinder.h"
+#include "applet/airfields/AirfieldFinder.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "applet/AirfieldsLocation.h"
+#include "applet/airfields/AirfieldsLocation.h"
 
 namespace {
 

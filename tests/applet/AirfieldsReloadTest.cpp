@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "applet/AirfieldsReload.h"
+#include "applet/airfields/AirfieldsReload.h"
 #include "platform/win32.h"
 #include "tests/platform/shell/CountingWindow.h"
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "applet/AutostartMode.h"
+#include "applet/modes/AutostartMode.h"
 #include "platform/install/DesktopExec.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "applet/CheckMode.h"
+#include "applet/modes/CheckMode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <sstream>
 #include <string>
 
-#include "applet/CheckWarnings.h"
+#include "applet/modes/CheckWarnings.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "applet/MonoPage.h"
-#include "base/Utf8.h"
+#include "applet/pages/MonoPage.h"
 #include "applet/resources/AppletResources.h"
+#include "base/Utf8.h"
 #include "data/AirfieldsLoader.h"
 #include "lcd/objects/CLCDStreamingText.h"
 #include "lcd/objects/CLCDText.h"

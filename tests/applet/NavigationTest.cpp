@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "applet/AirfieldIndex.h"
+#include "applet/airfields/AirfieldIndex.h"
 #include "tests/applet/AppletFixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "applet/ColorPage.h"
-#include "applet/MonoPage.h"
+#include "applet/pages/ColorPage.h"
+#include "applet/pages/MonoPage.h"
 #include "applet/resources/AppletResources.h"
 #include "data/AirfieldsLoader.h"
 #include "lcd/facade/CEzLcdPage.h"

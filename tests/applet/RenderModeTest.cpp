@@ -10,7 +10,7 @@
 #include <sstream>
 #include <vector>
 
-#include "applet/RenderMode.h"
+#include "applet/modes/RenderMode.h"
 #include "platform/text/TextLayout.h"
 #include "platform/win32.h"
 #include "tests/support/Golden.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "applet/ShowRequest.h"
+#include "applet/modes/ShowRequest.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "applet/TrayTip.h"
+#include "applet/desktop/TrayTip.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "applet/cBitmap.h"
+#include "applet/pages/cBitmap.h"
 #include "applet/resources/AppletResources.h"
 
 #include <cstring>

@@ -3,7 +3,7 @@
 // decodes it, for tests and benchmarks that draw whole colour pages. Header
 // only: its users already link the applet library that holds cBitmap.
 
-#include "applet/cBitmap.h"
+#include "applet/pages/cBitmap.h"
 #include "applet/resources/AppletResources.h"
 
 class AppletBackground {

@@ -5,7 +5,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "applet/ShowRequest.h"
+#include "applet/modes/ShowRequest.h"
 
 class ShowMode {
 public:

@@ -1,4 +1,4 @@
-#include "applet/AirfieldsLocation.h"
+#include "applet/airfields/AirfieldsLocation.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "applet/AirfieldsReload.h"
+#include "applet/airfields/AirfieldsReload.h"
 
 #include <utility>
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "applet/AirfieldsLocation.h"
+#include "applet/airfields/AirfieldsLocation.h"
 #include "data/AirbaseInfo.h"
 #include "platform/win32.h"
 

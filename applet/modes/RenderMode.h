@@ -9,7 +9,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "applet/AirfieldsLocation.h"
+#include "applet/airfields/AirfieldsLocation.h"
 
 class RenderMode {
 public:

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "applet/ShowRequest.h"
+#include "applet/modes/ShowRequest.h"
 #include "data/AirbaseInfo.h"
 
 class AirfieldFinder {

@@ -1,8 +1,8 @@
-#include "applet/TrayTip.h"
+#include "applet/desktop/TrayTip.h"
 
 #include <string>
 
-#include "applet/WideText.h"
+#include "applet/pages/WideText.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "applet/CheckMode.h"
+#include "applet/modes/CheckMode.h"
 
 #include <algorithm>
 #include <array>
@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "data/AirbaseFields.h"
-#include "applet/ColorPage.h"
-#include "applet/CommandLine.h"
-#include "applet/IcaoCode.h"
-#include "applet/MonoPage.h"
+#include "applet/airfields/IcaoCode.h"
+#include "applet/modes/CommandLine.h"
+#include "applet/pages/ColorPage.h"
+#include "applet/pages/MonoPage.h"
+#include "applet/pages/WideText.h"
 #include "base/Utf8.h"
-#include "applet/WideText.h"
+#include "data/AirbaseFields.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "applet/ShowRequest.h"
+#include "applet/modes/ShowRequest.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,8 @@
-#include "applet/AppletTrayIcon.h"
+#include "applet/desktop/AppletTrayIcon.h"
 
 #include <iterator>
 
-#include "applet/WideText.h"
+#include "applet/pages/WideText.h"
 
 namespace {
 

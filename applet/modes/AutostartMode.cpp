@@ -1,4 +1,4 @@
-#include "applet/AutostartMode.h"
+#include "applet/modes/AutostartMode.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "applet/AirfieldsLocation.h"
-#include "applet/AutostartEntry.h"
+#include "applet/airfields/AirfieldsLocation.h"
+#include "applet/desktop/AutostartEntry.h"
 #include "platform/install/DesktopExec.h"
 
 namespace fs = std::filesystem;

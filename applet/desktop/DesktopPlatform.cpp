@@ -1,4 +1,4 @@
-#include "applet/DesktopPlatform.h"
+#include "applet/desktop/DesktopPlatform.h"
 
 #include <QGuiApplication>
 

@@ -1,10 +1,10 @@
-#include "applet/AirfieldFinder.h"
+#include "applet/airfields/AirfieldFinder.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "applet/IcaoCode.h"
+#include "applet/airfields/IcaoCode.h"
 
 namespace {
 

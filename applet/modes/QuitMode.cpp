@@ -1,4 +1,4 @@
-#include "applet/QuitMode.h"
+#include "applet/modes/QuitMode.h"
 
 #include <signal.h>
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "applet/AirfieldsLocation.h"
-#include "applet/ShowRequest.h"
+#include "applet/airfields/AirfieldsLocation.h"
+#include "applet/modes/ShowRequest.h"
 
 class CommandLine {
 public:

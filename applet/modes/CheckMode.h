@@ -13,8 +13,8 @@
 
 #include <vector>
 
-#include "applet/AirfieldsLocation.h"
-#include "applet/CheckWarnings.h"
+#include "applet/airfields/AirfieldsLocation.h"
+#include "applet/modes/CheckWarnings.h"
 #include "data/AirbaseInfo.h"
 #include "data/AirfieldsLoadReport.h"
 

@@ -1,4 +1,4 @@
-#include "applet/IcaoCode.h"
+#include "applet/airfields/IcaoCode.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "applet/PageTexts.h"
+#include "applet/pages/PageTexts.h"
 
-#include "applet/WideText.h"
+#include "applet/pages/WideText.h"
 #include "base/Check.h"
 
 std::vector<std::u16string> PageTexts::FromAnsi(const std::vector<std::string>& narrow)

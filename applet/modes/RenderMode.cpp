@@ -1,4 +1,4 @@
-#include "applet/RenderMode.h"
+#include "applet/modes/RenderMode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "applet/ColorPage.h"
-#include "applet/MonoPage.h"
-#include "applet/OfflineService.h"
-#include "applet/PngWriter.h"
-#include "applet/cBitmap.h"
+#include "applet/modes/OfflineService.h"
+#include "applet/modes/PngWriter.h"
+#include "applet/pages/ColorPage.h"
+#include "applet/pages/MonoPage.h"
+#include "applet/pages/cBitmap.h"
 #include "applet/resources/AppletResources.h"
 #include "lcd/facade/EzLcdService.h"
 #include "platform/kernel/VirtualClock.h"

@@ -1,4 +1,4 @@
-#include "applet/AirfieldIndex.h"
+#include "applet/airfields/AirfieldIndex.h"
 
 bool AirfieldIndex::StepForward(uint32_t& index, size_t count)
 {

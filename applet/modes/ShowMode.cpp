@@ -1,4 +1,4 @@
-#include "applet/ShowMode.h"
+#include "applet/modes/ShowMode.h"
 
 #include <ostream>
 #include <string_view>

@@ -1,8 +1,8 @@
-#include "applet/MonoPage.h"
+#include "applet/pages/MonoPage.h"
 
 #include <vector>
 
-#include "applet/PageTexts.h"
+#include "applet/pages/PageTexts.h"
 #include "lcd/facade/EzLcdCodes.h"
 
 namespace {

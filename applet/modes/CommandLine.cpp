@@ -1,4 +1,4 @@
-#include "applet/CommandLine.h"
+#include "applet/modes/CommandLine.h"
 
 #include <sys/stat.h>
 

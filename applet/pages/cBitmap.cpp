@@ -1,4 +1,4 @@
-#include "applet/cBitmap.h"
+#include "applet/pages/cBitmap.h"
 
 #include <cstring>
 #include <new>

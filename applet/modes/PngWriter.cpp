@@ -1,4 +1,4 @@
-#include "applet/PngWriter.h"
+#include "applet/modes/PngWriter.h"
 
 #include <png.h>
 

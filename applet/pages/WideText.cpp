@@ -1,4 +1,4 @@
-#include "applet/WideText.h"
+#include "applet/pages/WideText.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "applet/CheckWarnings.h"
+#include "applet/modes/CheckWarnings.h"
 
 #include <algorithm>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "applet/OfflineService.h"
+#include "applet/modes/OfflineService.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "applet/ColorPage.h"
+#include "applet/pages/ColorPage.h"
 
 #include <algorithm>
 
-#include "applet/PageTexts.h"
+#include "applet/pages/PageTexts.h"
 #include "lcd/facade/CEzLcdPage.h"
 #include "lcd/facade/EzLcdCodes.h"
 #include "platform/kernel/AnsiCodePage.h"

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "applet/TrayTip.h"
+#include "applet/desktop/TrayTip.h"
 #include "data/AirbaseInfo.h"
 #include "platform/shell/CMenu.h"
 #include "platform/win32.h"
