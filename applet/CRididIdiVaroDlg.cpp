@@ -91,7 +91,7 @@ void CRididIdiVaroDlg::SetWatchProblem(const std::string& reason)
                                                    : "pistevo: cannot watch " + reason +
                                                          "; the airfields file is reloaded on SIGHUP only");
     m_tray.SetUnwatched(!reason.empty());
-    m_tray.UpdateTip(m_currentIndex, m_airbases, LcdFound());
+    m_tray.UpdateTip(m_currentIndex, m_airbases, m_lcd.HasOpenDevice());
 }
 
 bool CRididIdiVaroDlg::LoadAirfields()
@@ -175,7 +175,7 @@ void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
     HandleMonoButtons();
     HandleColorButtons();
     m_lcd.Update();
-    m_tray.UpdateTip(m_currentIndex, m_airbases, LcdFound());
+    m_tray.UpdateTip(m_currentIndex, m_airbases, m_lcd.HasOpenDevice());
     // Until the service reports something or the pages change, the next
     // ticks would do nothing at all.
     if (m_lcd.IsSettled()) {
@@ -329,11 +329,6 @@ void CRididIdiVaroDlg::OnWindowPosChanging(WINDOWPOS* position)
     if (position != nullptr) {
         position->flags &= ~SWP_SHOWWINDOW;
     }
-}
-
-bool CRididIdiVaroDlg::LcdFound()
-{
-    return m_lcd.HasOpenDevice();
 }
 
 void CRididIdiVaroDlg::OnExit() { PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0); }

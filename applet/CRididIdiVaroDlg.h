@@ -124,7 +124,6 @@ private:
     void LogAirfields(const char* how) const;
     void FailStart(std::string reason);
     const AirbaseInfo* CurrentAirbase() const;
-    bool LcdFound();
     void StepColor(bool forward);
 
     HICON m_hIcon;
