@@ -18,10 +18,9 @@ scripts/setup.sh --tests
 
 step() { printf '\n=== %s\n' "$*"; }
 # A test that fails is run once more before the run fails, and its first
-# failure stays in the log: the file watcher's test of a folder removed and made
-# again can miss the save that follows at once (a race in the watcher, seen in
-# about one loaded run in five and not yet mended), and tests across real
-# processes meet a loaded machine's delays. A test that fails twice fails the run.
+# failure stays in the log: tests across real processes (the applet, the
+# emulator, a browser, a desktop panel) meet a loaded machine's delays. A test
+# that fails twice fails the run.
 retry=(--repeat until-pass:2)
 
 step "normal build"

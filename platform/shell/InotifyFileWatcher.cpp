@@ -25,9 +25,13 @@ constexpr uint32_t kNewContents = IN_CLOSE_WRITE | IN_MOVED_TO;
 constexpr uint32_t kChainChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 constexpr uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
 // One mask for every watch: a folder may hold a place of the chain and be
-// the nearest folder above a missing one at once, and a second watch of a
-// folder replaces the first one's mask.
-constexpr uint32_t kFolderEvents = kNewContents | kChainChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+// the nearest folder above a missing one at once, and both share the one
+// watch the kernel keeps per folder. Every watch is placed again whenever the
+// chain changes, and the kernel replaces a watch's mask by clearing it first:
+// an event in that moment (a file's close right after its creation) is lost.
+// Adding the same bits to the mask (IN_MASK_ADD) never clears it.
+constexpr uint32_t kFolderEvents =
+    kNewContents | kChainChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
 
 bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 
@@ -161,58 +165,101 @@ bool InotifyFileWatcher::Concerns(int watch, const char* name, uint32_t mask, bo
 
 bool InotifyFileWatcher::Rewatch(std::string& error, bool& reappeared)
 {
-    std::vector<WatchedName> nowNames;
-    std::vector<int> nowNearest;
-    bool watched = true;
+    // A watch sees only what happens after it is placed: a folder made or a
+    // link changed while the places are being watched is in no watch's
+    // events. So the places are looked at again once watched, and watched
+    // anew until they hold still (a few tries: a chain that keeps changing
+    // is watched as it last was, and its next change is seen).
+    constexpr int kTries = 8;
+    Places now;
+    std::vector<int> placed;
+    for (int tries = 0; tries < kTries; ++tries) {
+        now = WatchPlaces(placed);
+        if (now.settled) {
+            break;
+        }
+    }
+    const auto needed = [&now](int watch) {
+        return std::find(now.nearestFolders.begin(), now.nearestFolders.end(), watch) != now.nearestFolders.end() ||
+               std::any_of(now.names.begin(), now.names.end(),
+                           [watch](const WatchedName& place) { return place.folder == watch; });
+    };
+    for (const WatchedName& place : names) {
+        placed.push_back(place.folder);
+    }
+    placed.insert(placed.end(), nearestFolders.begin(), nearestFolders.end());
+    std::sort(placed.begin(), placed.end());
+    placed.erase(std::unique(placed.begin(), placed.end()), placed.end());
+    for (const int watch : placed) {
+        if (!needed(watch)) {
+            inotify_rm_watch(inotify, watch);
+        }
+    }
+    names = std::move(now.names);
+    nearestFolders = std::move(now.nearestFolders);
+    reappeared = reappeared || now.reappeared;
+    if (!now.error.empty()) {
+        error = now.error;
+    }
+    return now.error.empty();
+}
+
+InotifyFileWatcher::Places InotifyFileWatcher::WatchPlaces(std::vector<int>& placed) const
+{
+    Places now;
     const std::vector<fs::path> chain = LinkChain::Of(file);
     for (size_t i = 0; i < chain.size(); ++i) {
         const std::string folder = chain[i].parent_path().string();
-        const int watch = inotify_add_watch(inotify, folder.c_str(), kFolderEvents);
-        if (watch >= 0) {
+        FolderWatch watch = WatchFolder(folder, placed);
+        if (watch.folder < 0) {
+            // The folder may have come, or changed, between the failed watch
+            // of it and the watch of the one above: that one's events hold
+            // nothing of it. Watched again the same way, it held still.
+            const FolderWatch again = WatchFolder(folder, placed);
+            now.settled = now.settled && again.folder < 0 && again.failure == watch.failure &&
+                          again.nearest == watch.nearest;
+            watch = again;
+        }
+        if (watch.folder >= 0) {
             const bool anew = std::none_of(names.begin(), names.end(),
-                                           [watch](const WatchedName& place) { return place.folder == watch; });
+                                           [&watch](const WatchedName& place) { return place.folder == watch.folder; });
             std::error_code unknown;
-            reappeared = reappeared || (anew && fs::exists(chain[i], unknown));
-            nowNames.push_back({watch, folder, chain[i].filename().string()});
+            now.reappeared = now.reappeared || (anew && fs::exists(chain[i], unknown));
+            now.names.push_back({watch.folder, folder, chain[i].filename().string()});
             continue;
         }
         // The places past the first are a help, not a must: without them
         // the path's own folder still sees the file replaced.
-        if (!Missing(errno) && i == 0) {
-            error = folder + ": " + std::strerror(errno);
-            watched = false;
+        if (!Missing(watch.failure) && i == 0) {
+            now.error = folder + ": " + std::strerror(watch.failure);
         }
-        // Missing or not to be watched, the folder may be made or mended:
-        // the one above it sees that.
-        if (const int nearest = WatchNearestFolder(folder); nearest >= 0) {
-            nowNearest.push_back(nearest);
+        if (watch.nearest >= 0) {
+            now.nearestFolders.push_back(watch.nearest);
         }
     }
-    const auto needed = [&](int watch) {
-        return std::find(nowNearest.begin(), nowNearest.end(), watch) != nowNearest.end() ||
-               std::any_of(nowNames.begin(), nowNames.end(),
-                           [watch](const WatchedName& place) { return place.folder == watch; });
-    };
-    for (const WatchedName& place : names) {
-        if (!needed(place.folder)) {
-            inotify_rm_watch(inotify, place.folder);
-        }
-    }
-    for (const int nearest : nearestFolders) {
-        if (!needed(nearest)) {
-            inotify_rm_watch(inotify, nearest);
-        }
-    }
-    names = std::move(nowNames);
-    nearestFolders = std::move(nowNearest);
-    return watched;
+    now.settled = now.settled && LinkChain::Of(file) == chain;
+    return now;
 }
 
-int InotifyFileWatcher::WatchNearestFolder(const std::string& folder) const
+InotifyFileWatcher::FolderWatch InotifyFileWatcher::WatchFolder(const std::string& folder,
+                                                                std::vector<int>& placed) const
 {
+    FolderWatch watch;
+    watch.folder = inotify_add_watch(inotify, folder.c_str(), kFolderEvents);
+    if (watch.folder >= 0) {
+        placed.push_back(watch.folder);
+        return watch;
+    }
+    watch.failure = errno;
+    // Missing or not to be watched, the folder may be made or mended: the
+    // nearest folder above it that is there sees that.
     for (fs::path above = fs::path(folder).parent_path();; above = above.parent_path()) {
-        const int watch = inotify_add_watch(inotify, above.c_str(), kFolderEvents);
-        if (watch >= 0 || !Missing(errno) || above == above.root_path() || above.empty()) {
+        watch.nearest = inotify_add_watch(inotify, above.c_str(), kFolderEvents);
+        if (watch.nearest >= 0) {
+            placed.push_back(watch.nearest);
+            return watch;
+        }
+        if (!Missing(errno) || above == above.root_path() || above.empty()) {
             return watch;
         }
     }

@@ -50,9 +50,26 @@ private:
     // absence. `reappeared` is set when a place's folder is watched anew
     // while the file is there: it may have come while nothing watched it.
     bool Rewatch(std::string& error, bool& reappeared);
-    // The nearest folder above `folder` that is there, watched for its
-    // changes; -1 when even that fails.
-    int WatchNearestFolder(const std::string& folder) const;
+    // What one round of watching the chain's places found.
+    struct Places {
+        std::vector<WatchedName> names;
+        std::vector<int> nearestFolders;
+        std::string error;
+        bool reappeared = false;
+        // False when a place changed while it was being watched.
+        bool settled = true;
+    };
+    // Watches each place of the chain as it is now; every watch it placed
+    // is added to `placed`.
+    Places WatchPlaces(std::vector<int>& placed) const;
+    // A folder's watch, or why it failed and the watch of the nearest
+    // folder above it that is there (-1 when even that fails).
+    struct FolderWatch {
+        int folder = -1;
+        int failure = 0;
+        int nearest = -1;
+    };
+    FolderWatch WatchFolder(const std::string& folder, std::vector<int>& placed) const;
     void SetProblem(const std::string& reason);
     void Post(WPARAM what) const;
 
