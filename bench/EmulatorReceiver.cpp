@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <future>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "services/protocol/Handshake.h"
 
 namespace proto = lcd_protocol;

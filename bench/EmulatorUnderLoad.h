@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 class EmulatorUnderLoad {
 public:

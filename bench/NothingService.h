@@ -2,6 +2,6 @@
 // An LCD service that accepts every call and does nothing, so that the
 // benchmarks of the device link and the facade measure the system alone.
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 extern const ServiceFunctionTable nothingService;

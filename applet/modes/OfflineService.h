@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 class OfflineService {
 public:

@@ -10,9 +10,9 @@
 // operation); Update takes the events off on the user-interface thread, where
 // everything else runs.
 
+#include "abi/service_abi.h"
 #include "lcd/device/LinkEvent.h"
 #include "lcd/device/LinkEventQueue.h"
-#include "lcd/device/service_abi.h"
 #include "platform/win32.h"
 
 class CLCDOutput;

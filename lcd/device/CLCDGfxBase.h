@@ -9,7 +9,7 @@
 // sizes set; may be repeated, it starts with a Shutdown), inside a drawing
 // bracket between BeginDraw and EndDraw, then shut down or destroyed.
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "platform/win32.h"
 
 class CLCDGfxBase {

@@ -5,7 +5,7 @@
 // page it shows. Soft-button words become per-button down and up calls on the
 // current page. Used on the user-interface thread only.
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "lcd/objects/CLCDCollection.h"
 
 class CLCDPage;

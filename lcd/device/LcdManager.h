@@ -7,7 +7,7 @@
 // The wrapper stands alone: it depends on the service ABI and the C library
 // only, so that another way of reaching a service can replace it.
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #include "lcd/device/LinkLog.h"
 
+#include "abi/service_abi.h"
 #include "lcd/device/LcdManager.h"
-#include "lcd/device/service_abi.h"
 
 #include <map>
 #include <utility>

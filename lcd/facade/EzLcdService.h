@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 class EzLcdService {
 public:

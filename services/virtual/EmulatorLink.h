@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "services/protocol/ClientInbound.h"
 #include "services/protocol/FramePieces.h"
 #include "services/protocol/UniqueFd.h"

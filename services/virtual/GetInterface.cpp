@@ -1,7 +1,7 @@
 // The one export of liblcd-virtual.so: the function table, each slot
 // forwarding to the process-wide VirtualService.
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "services/virtual/VirtualService.h"
 
 namespace {

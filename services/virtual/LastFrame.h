@@ -10,7 +10,7 @@
 #include <span>
 #include <vector>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "services/protocol/ProtocolConstants.h"
 #include "services/virtual/ChangedRows.h"
 

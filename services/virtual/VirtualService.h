@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "services/virtual/EmulatorLink.h"
 
 namespace lcd_virtual {

@@ -3,7 +3,7 @@
 // white (palette indices 0 to 128 black, 129 to 255 white, as the device shows
 // them), a 32-bit one as its blue, green and red bytes.
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "platform/win32.h"
 #include "tests/support/RgbImage.h"
 

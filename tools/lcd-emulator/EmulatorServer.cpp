@@ -10,7 +10,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 using lcd_protocol::Device;
 namespace proto = lcd_protocol;

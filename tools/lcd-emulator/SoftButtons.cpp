@@ -1,6 +1,6 @@
 #include "SoftButtons.h"
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 namespace soft_buttons {
 

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 namespace emulator_test {
 

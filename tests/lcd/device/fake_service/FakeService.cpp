@@ -3,7 +3,7 @@
 // delivers notifications and soft-button words from a thread of its own, and it
 // keeps the ABI's promises about when callbacks stop.
 
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 #include "tests/lcd/device/fake_service/FakeServiceControl.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 /* Service libraries that are broken in one way each, for the wrapper's load
  * failures. Built once per BROKEN_* choice. */
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 #if defined(BROKEN_NO_TABLE)
 /* Exports GetInterface but speaks no version. */

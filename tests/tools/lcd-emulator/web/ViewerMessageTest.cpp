@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ViewerMessage.h"
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 /* The ABI header compiled as C: this file reports the layout that a service
  * written in C sees, so that the C++ side can be compared with it. */
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 
-#include "tests/lcd/device/service_abi_layout.h"
+#include "tests/abi/service_abi_layout.h"
 
 size_t ServiceAbiLayoutInC(enum ServiceAbiLayoutItem item)
 {

@@ -1,5 +1,5 @@
-#ifndef PISTEVO_LCD_DEVICE_SERVICE_ABI_H
-#define PISTEVO_LCD_DEVICE_SERVICE_ABI_H
+#ifndef PISTEVO_ABI_SERVICE_ABI_H
+#define PISTEVO_ABI_SERVICE_ABI_H
 /*
  * The binary interface between the system and an LCD service library.
  *
@@ -13,6 +13,10 @@
  * The header is plain C and includes only the C library, so that a service can
  * be written without any of the system's own headers. Integer words are 32 bits
  * wide; pointers and callbacks keep the platform's width.
+ *
+ * It stands in a folder of its own, not inside the device link that calls
+ * through it: the service libraries (services/), the emulator and the link
+ * (lcd/) all include it, and none of them may reach into another's folder.
  *
  * Threads. The system calls every table function from one thread, its
  * user-interface thread, and never two at once. A service delivers its

@@ -1,11 +1,11 @@
 // The ABI header compiled as C++, compared figure by figure with the same
 // header compiled as C: a service built by either compiler must agree with the
 // system on every offset it exchanges.
-#include "lcd/device/service_abi.h"
+#include "abi/service_abi.h"
 // The system includes the ABI beside its platform layer; their names must not clash.
 #include "platform/win32.h"
 
-#include "tests/lcd/device/service_abi_layout.h"
+#include "tests/abi/service_abi_layout.h"
 
 #include <gtest/gtest.h>
 
