@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "applet/MonoPage.h"
+#include "applet/pages/MonoPage.h"
 #include "applet/resources/AppletResources.h"
 #include "tests/applet/AppletSession.h"
 #include "tests/lcd/facade/FacadeFixture.h"
