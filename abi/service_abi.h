@@ -207,65 +207,90 @@ typedef struct OpenContext {
 /* A slot the system never calls. A service may leave it null. */
 typedef void (*ServiceUnusedFunction)(void);
 
-/* Slots in this order. Every function is called on the system's
- * user-interface thread only, one call at a time; what each is given belongs
- * to the caller and is read during the call unless the comment says otherwise. */
+/* The slots of the table, in slot order, written down once: the tables below
+ * are declared from these lists, the layout checks at the end of this header
+ * hold every entry to its number, and a service fills its table by expanding
+ * them, so that a slot left out, moved or given another signature does not
+ * compile. A list calls SLOT(number, name, parameters) for a function of the
+ * table, each of which returns a status, and UNUSED(number) for a slot the
+ * system never calls. In C++, ServiceTableOf and ServiceTableV6Of (at the end
+ * of this header) expand them; a service in C expands them with macros of its
+ * own:
+ *
+ *     #define MY_SLOT(number, name, parameters) My##name,
+ *     #define MY_UNUSED(number) NULL,
+ *     static const ServiceFunctionTable table = {LCD_SERVICE_SLOTS(MY_SLOT, MY_UNUSED)};
+ *
+ * Every function is called on the system's user-interface thread only, one
+ * call at a time; what each is given belongs to the caller and is read during
+ * the call unless the comment says otherwise. */
+#define LCD_SERVICE_SLOTS(SLOT, UNUSED)                                                                       \
+    /* Slot 0, UI thread. Starts the service: after 0 the other functions are                                 \
+     * usable. Called once per load of the library. */                                                        \
+    SLOT(0, ServiceStart, (void))                                                                             \
+    /* Slot 1, UI thread. Stops the service: closes whatever is still open,                                   \
+     * ends every thread of the service and returns only then, so that no                                     \
+     * callback runs after it returns. The library is unloaded right after. */                                \
+    SLOT(1, ServiceStop, (void))                                                                              \
+    UNUSED(2) UNUSED(3)                                                                                       \
+    /* Slot 4, UI thread. Connects an applet. The caller owns the record; the                                 \
+     * service copies the name if it keeps it and keeps the notification                                      \
+     * callback and context until ServiceDisconnect returns. On 0, `connection`                               \
+     * holds the new handle; on failure the record is left as it was. */                                      \
+    SLOT(4, ServiceConnect, (ConnectContext* context))                                                        \
+    UNUSED(5)                                                                                                 \
+    /* Slot 6, UI thread. Ends a connection and closes the devices still open                                 \
+     * on it. No notification for it runs after this returns. */                                              \
+    SLOT(6, ServiceDisconnect, (int32_t connection))                                                          \
+    UNUSED(7) UNUSED(8) UNUSED(9) UNUSED(10)                                                                  \
+    /* Slot 11, UI thread. Closes an open device. No soft-button word for it                                  \
+     * runs after this returns. */                                                                            \
+    SLOT(11, ServiceCloseDevice, (int32_t device))                                                            \
+    UNUSED(12)                                                                                                \
+    /* Slot 13, UI thread. Shows a frame. The bitmap belongs to the caller and                                \
+     * is read during the call only. 0: shown; RPC_S_PROTOCOL_ERROR: this frame                               \
+     * was lost but the device is usable; any other status: the device is gone                                \
+     * (typically ERROR_DEVICE_NOT_CONNECTED) and the caller closes it.                                       \
+     * The device keeps showing the last frame it was given, with its                                         \
+     * priority, until the next one or until it closes: a caller sends a frame                                \
+     * only when its picture or priority changed, or the device was opened                                    \
+     * again, and after a lost one. */                                                                        \
+    SLOT(13, ServiceSendBitmap, (int32_t device, const DeviceBitmap* bitmap, uint32_t priority))              \
+    UNUSED(14) UNUSED(15) UNUSED(16) UNUSED(17) UNUSED(18)                                                    \
+    UNUSED(19) UNUSED(20) UNUSED(21) UNUSED(22) UNUSED(23)                                                    \
+    /* Slot 24, UI thread. Sets a device's flag word (its meaning is the                                      \
+     * service's); the system calls it after every successful open. */                                        \
+    SLOT(24, ServiceSetDeviceFlag, (int32_t device, int32_t flag))                                            \
+    UNUSED(25)                                                                                                \
+    /* Slot 26, UI thread. Opens a device of a type. The caller owns the                                      \
+     * record; the service keeps the soft-button callback and context until                                   \
+     * ServiceCloseDevice returns for the device. On 0, `device` holds the new                                \
+     * handle and soft-button words may start to arrive; on failure the record                                \
+     * is left as it was. */                                                                                  \
+    SLOT(26, ServiceOpenDevice, (OpenContext* context))
+
+/* The slots that version 6 adds after those of version 5. */
+#define LCD_SERVICE_SLOTS_V6(SLOT, UNUSED)                                                                    \
+    /* Slot 27, UI thread. Shows a frame as ServiceSendBitmap does, with the                                  \
+     * same statuses, and says where it differs from the device's last frame,                                 \
+     * the one of the last send to this device (of either kind) that returned                                 \
+     * 0 since it was opened: every pixel outside the `areaCount` rectangles                                  \
+     * of `area` is that frame's. A service may read the bitmap inside the area                               \
+     * alone; one that holds no last frame of the device reads all of it.                                     \
+     * Rectangles may overlap and are clipped to the screen; with no rectangle                                \
+     * (`area` may then be null) only the priority may have changed. The caller                               \
+     * passes an area only where it knows it; the bitmap and the rectangles                                   \
+     * belong to the caller and are read during the call only. */                                             \
+    SLOT(27, ServiceSendBitmapArea,                                                                           \
+         (int32_t device, const DeviceBitmap* bitmap, uint32_t priority, const ServiceRect* area,             \
+          uint32_t areaCount))
+
+/* An entry of the lists as a member of its table. */
+#define LCD_SERVICE_MEMBER(number, name, parameters) uint32_t (*name) parameters;
+#define LCD_SERVICE_UNUSED_MEMBER(number) ServiceUnusedFunction slot##number;
+
 typedef struct ServiceFunctionTable {
-    /* Slot 0, UI thread. Starts the service: after 0 the other functions are
-     * usable. Called once per load of the library. */
-    uint32_t (*ServiceStart)(void);
-    /* Slot 1, UI thread. Stops the service: closes whatever is still open,
-     * ends every thread of the service and returns only then, so that no
-     * callback runs after it returns. The library is unloaded right after. */
-    uint32_t (*ServiceStop)(void);
-    ServiceUnusedFunction slot2;
-    ServiceUnusedFunction slot3;
-    /* Slot 4, UI thread. Connects an applet. The caller owns the record; the
-     * service copies the name if it keeps it and keeps the notification
-     * callback and context until ServiceDisconnect returns. On 0, `connection`
-     * holds the new handle; on failure the record is left as it was. */
-    uint32_t (*ServiceConnect)(ConnectContext* context);
-    ServiceUnusedFunction slot5;
-    /* Slot 6, UI thread. Ends a connection and closes the devices still open
-     * on it. No notification for it runs after this returns. */
-    uint32_t (*ServiceDisconnect)(int32_t connection);
-    ServiceUnusedFunction slot7;
-    ServiceUnusedFunction slot8;
-    ServiceUnusedFunction slot9;
-    ServiceUnusedFunction slot10;
-    /* Slot 11, UI thread. Closes an open device. No soft-button word for it
-     * runs after this returns. */
-    uint32_t (*ServiceCloseDevice)(int32_t device);
-    ServiceUnusedFunction slot12;
-    /* Slot 13, UI thread. Shows a frame. The bitmap belongs to the caller and
-     * is read during the call only. 0: shown; RPC_S_PROTOCOL_ERROR: this frame
-     * was lost but the device is usable; any other status: the device is gone
-     * (typically ERROR_DEVICE_NOT_CONNECTED) and the caller closes it.
-     * The device keeps showing the last frame it was given, with its
-     * priority, until the next one or until it closes: a caller sends a frame
-     * only when its picture or priority changed, or the device was opened
-     * again, and after a lost one. */
-    uint32_t (*ServiceSendBitmap)(int32_t device, const DeviceBitmap* bitmap, uint32_t priority);
-    ServiceUnusedFunction slot14;
-    ServiceUnusedFunction slot15;
-    ServiceUnusedFunction slot16;
-    ServiceUnusedFunction slot17;
-    ServiceUnusedFunction slot18;
-    ServiceUnusedFunction slot19;
-    ServiceUnusedFunction slot20;
-    ServiceUnusedFunction slot21;
-    ServiceUnusedFunction slot22;
-    ServiceUnusedFunction slot23;
-    /* Slot 24, UI thread. Sets a device's flag word (its meaning is the
-     * service's); the system calls it after every successful open. */
-    uint32_t (*ServiceSetDeviceFlag)(int32_t device, int32_t flag);
-    ServiceUnusedFunction slot25;
-    /* Slot 26, UI thread. Opens a device of a type. The caller owns the
-     * record; the service keeps the soft-button callback and context until
-     * ServiceCloseDevice returns for the device. On 0, `device` holds the new
-     * handle and soft-button words may start to arrive; on failure the record
-     * is left as it was. */
-    uint32_t (*ServiceOpenDevice)(OpenContext* context);
+    LCD_SERVICE_SLOTS(LCD_SERVICE_MEMBER, LCD_SERVICE_UNUSED_MEMBER)
 } ServiceFunctionTable;
 
 #define LCD_SERVICE_TABLE_SLOTS 27
@@ -274,19 +299,11 @@ typedef struct ServiceFunctionTable {
  * to `base` is the whole table, so GetInterface returns it as the same type. */
 typedef struct ServiceFunctionTableV6 {
     ServiceFunctionTable base;
-    /* Slot 27, UI thread. Shows a frame as ServiceSendBitmap does, with the
-     * same statuses, and says where it differs from the device's last frame,
-     * the one of the last send to this device (of either kind) that returned
-     * 0 since it was opened: every pixel outside the `areaCount` rectangles
-     * of `area` is that frame's. A service may read the bitmap inside the area
-     * alone; one that holds no last frame of the device reads all of it.
-     * Rectangles may overlap and are clipped to the screen; with no rectangle
-     * (`area` may then be null) only the priority may have changed. The caller
-     * passes an area only where it knows it; the bitmap and the rectangles
-     * belong to the caller and are read during the call only. */
-    uint32_t (*ServiceSendBitmapArea)(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
-                                      const ServiceRect* area, uint32_t areaCount);
+    LCD_SERVICE_SLOTS_V6(LCD_SERVICE_MEMBER, LCD_SERVICE_UNUSED_MEMBER)
 } ServiceFunctionTableV6;
+
+#undef LCD_SERVICE_MEMBER
+#undef LCD_SERVICE_UNUSED_MEMBER
 
 #define LCD_SERVICE_TABLE_V6_SLOTS 28
 
@@ -319,6 +336,9 @@ LCD_ABI_STATIC_ASSERT(offsetof(OpenContext, softButtonCallback) == 8, "two words
 LCD_ABI_STATIC_ASSERT(offsetof(OpenContext, device) == 8 + 2 * sizeof(void*), "device word last");
 LCD_ABI_STATIC_ASSERT(sizeof(OpenContext) == (sizeof(void*) == 8 ? 32 : 20), "five words");
 
+/* The sizes of the tables and the numbers of the slots the system calls, which
+ * services already built rely on, written apart from the lists so that an
+ * edit of a list cannot move them. */
 LCD_ABI_STATIC_ASSERT(sizeof(ServiceFunctionTable) == LCD_SERVICE_TABLE_SLOTS * sizeof(void*), "27 slots");
 LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTable, ServiceConnect) == 4 * sizeof(void*), "slot 4");
 LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTable, ServiceDisconnect) == 6 * sizeof(void*), "slot 6");
@@ -332,10 +352,55 @@ LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTableV6, base) == 0, "the version 
 LCD_ABI_STATIC_ASSERT(offsetof(ServiceFunctionTableV6, ServiceSendBitmapArea) == 27 * sizeof(void*), "slot 27");
 LCD_ABI_STATIC_ASSERT(sizeof(ServiceFunctionTableV6) == LCD_SERVICE_TABLE_V6_SLOTS * sizeof(void*), "28 slots");
 
+/* Every entry of the lists at the place its number says: an entry moved, left
+ * out or numbered wrong stops the build here, naming the slot. */
+#define LCD_SERVICE_AT(table, number, member, what) \
+    LCD_ABI_STATIC_ASSERT(offsetof(table, member) == (number) * sizeof(void*), "slot " #number " is " what);
+#define LCD_SERVICE_V5_AT(number, name, parameters) LCD_SERVICE_AT(ServiceFunctionTable, number, name, #name)
+#define LCD_SERVICE_V5_UNUSED_AT(number) LCD_SERVICE_AT(ServiceFunctionTable, number, slot##number, "unused")
+#define LCD_SERVICE_V6_AT(number, name, parameters) LCD_SERVICE_AT(ServiceFunctionTableV6, number, name, #name)
+#define LCD_SERVICE_V6_UNUSED_AT(number) LCD_SERVICE_AT(ServiceFunctionTableV6, number, slot##number, "unused")
+LCD_SERVICE_SLOTS(LCD_SERVICE_V5_AT, LCD_SERVICE_V5_UNUSED_AT)
+LCD_SERVICE_SLOTS_V6(LCD_SERVICE_V6_AT, LCD_SERVICE_V6_UNUSED_AT)
+#undef LCD_SERVICE_AT
+#undef LCD_SERVICE_V5_AT
+#undef LCD_SERVICE_V5_UNUSED_AT
+#undef LCD_SERVICE_V6_AT
+#undef LCD_SERVICE_V6_UNUSED_AT
+
 #undef LCD_ABI_STATIC_ASSERT
 
 #ifdef __cplusplus
 }
+
+/* A C++ service's table, filled from a class whose static functions are named
+ * after the slots they fill; the unused slots stay null. A function missing
+ * from the class, or of another signature than its slot's, does not compile:
+ *
+ *     struct MySlots {
+ *         static uint32_t ServiceStart() { return 0; }
+ *         ...
+ *     };
+ *     constexpr ServiceFunctionTableV6 table = ServiceTableV6Of<MySlots>();
+ */
+#define LCD_SERVICE_FILLED(number, name, parameters) &Slots::name,
+#define LCD_SERVICE_LEFT_NULL(number) nullptr,
+
+template <class Slots>
+constexpr ServiceFunctionTable ServiceTableOf()
+{
+    return ServiceFunctionTable{LCD_SERVICE_SLOTS(LCD_SERVICE_FILLED, LCD_SERVICE_LEFT_NULL)};
+}
+
+template <class Slots>
+constexpr ServiceFunctionTableV6 ServiceTableV6Of()
+{
+    return ServiceFunctionTableV6{ServiceTableOf<Slots>(),
+                                  LCD_SERVICE_SLOTS_V6(LCD_SERVICE_FILLED, LCD_SERVICE_LEFT_NULL)};
+}
+
+#undef LCD_SERVICE_FILLED
+#undef LCD_SERVICE_LEFT_NULL
 #endif
 
 #endif

@@ -2,27 +2,17 @@
 
 namespace {
 
-uint32_t Accept() { return 0; }
-uint32_t AcceptConnect(ConnectContext* context) { return context->connection = 1, 0; }
-uint32_t AcceptHandle(int32_t) { return 0; }
-uint32_t AcceptOpen(OpenContext* context) { return context->device = context->deviceType, 0; }
-uint32_t AcceptSend(int32_t, const DeviceBitmap*, uint32_t) { return 0; }
-uint32_t AcceptFlag(int32_t, int32_t) { return 0; }
-
-ServiceFunctionTable NothingService()
-{
-    ServiceFunctionTable table{};
-    table.ServiceStart = Accept;
-    table.ServiceStop = Accept;
-    table.ServiceConnect = AcceptConnect;
-    table.ServiceDisconnect = AcceptHandle;
-    table.ServiceCloseDevice = AcceptHandle;
-    table.ServiceSendBitmap = AcceptSend;
-    table.ServiceSetDeviceFlag = AcceptFlag;
-    table.ServiceOpenDevice = AcceptOpen;
-    return table;
-}
+struct NothingSlots {
+    static uint32_t ServiceStart() { return 0; }
+    static uint32_t ServiceStop() { return 0; }
+    static uint32_t ServiceConnect(ConnectContext* context) { return context->connection = 1, 0; }
+    static uint32_t ServiceDisconnect(int32_t) { return 0; }
+    static uint32_t ServiceCloseDevice(int32_t) { return 0; }
+    static uint32_t ServiceSendBitmap(int32_t, const DeviceBitmap*, uint32_t) { return 0; }
+    static uint32_t ServiceSetDeviceFlag(int32_t, int32_t) { return 0; }
+    static uint32_t ServiceOpenDevice(OpenContext* context) { return context->device = context->deviceType, 0; }
+};
 
 } // namespace
 
-const ServiceFunctionTable nothingService = NothingService();
+const ServiceFunctionTable nothingService = ServiceTableOf<NothingSlots>();

@@ -14,20 +14,20 @@ std::vector<uint8_t> colorFrame;
 
 }  // namespace
 
+struct OfflineService::Slots {
+    static uint32_t ServiceStart() { return 0; }
+    static uint32_t ServiceStop() { return 0; }
+    static uint32_t ServiceConnect(ConnectContext* context);
+    static uint32_t ServiceDisconnect(int32_t) { return 0; }
+    static uint32_t ServiceCloseDevice(int32_t) { return 0; }
+    static uint32_t ServiceSendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t priority);
+    static uint32_t ServiceSetDeviceFlag(int32_t, int32_t) { return 0; }
+    static uint32_t ServiceOpenDevice(OpenContext* context);
+};
+
 const ServiceFunctionTable* OfflineService::Table()
 {
-    static const ServiceFunctionTable table = [] {
-        ServiceFunctionTable t{};
-        t.ServiceStart = &OfflineService::Start;
-        t.ServiceStop = &OfflineService::Stop;
-        t.ServiceConnect = &OfflineService::Connect;
-        t.ServiceDisconnect = &OfflineService::Disconnect;
-        t.ServiceOpenDevice = &OfflineService::OpenDevice;
-        t.ServiceCloseDevice = &OfflineService::CloseDevice;
-        t.ServiceSendBitmap = &OfflineService::SendBitmap;
-        t.ServiceSetDeviceFlag = &OfflineService::SetDeviceFlag;
-        return t;
-    }();
+    static constexpr ServiceFunctionTable table = ServiceTableOf<Slots>();
     return &table;
 }
 
@@ -36,11 +36,7 @@ const std::vector<uint8_t>& OfflineService::LastFrame(int32_t deviceType)
     return deviceType == DeviceTypeMono ? monoFrame : colorFrame;
 }
 
-uint32_t OfflineService::Start() { return 0; }
-
-uint32_t OfflineService::Stop() { return 0; }
-
-uint32_t OfflineService::Connect(ConnectContext* context)
+uint32_t OfflineService::Slots::ServiceConnect(ConnectContext* context)
 {
     context->connection = kConnection;
     // Both keyboards are plugged in: the connection queues their arrival and
@@ -54,9 +50,7 @@ uint32_t OfflineService::Connect(ConnectContext* context)
     return 0;
 }
 
-uint32_t OfflineService::Disconnect(int32_t) { return 0; }
-
-uint32_t OfflineService::OpenDevice(OpenContext* context)
+uint32_t OfflineService::Slots::ServiceOpenDevice(OpenContext* context)
 {
     if (context->deviceType != DeviceTypeMono && context->deviceType != DeviceTypeColor) {
         return ERROR_DEVICE_NOT_CONNECTED;
@@ -65,9 +59,7 @@ uint32_t OfflineService::OpenDevice(OpenContext* context)
     return 0;
 }
 
-uint32_t OfflineService::CloseDevice(int32_t) { return 0; }
-
-uint32_t OfflineService::SendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t)
+uint32_t OfflineService::Slots::ServiceSendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t)
 {
     const bool mono = device == kMonoDevice && bitmap->format == BitmapFormatMono;
     const bool color = device == kColorDevice && bitmap->format == BitmapFormatColor;
@@ -79,5 +71,3 @@ uint32_t OfflineService::SendBitmap(int32_t device, const DeviceBitmap* bitmap, 
     (mono ? monoFrame : colorFrame).assign(pixels, pixels + size);
     return 0;
 }
-
-uint32_t OfflineService::SetDeviceFlag(int32_t, int32_t) { return 0; }

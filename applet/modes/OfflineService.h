@@ -17,12 +17,6 @@ public:
     static const std::vector<uint8_t>& LastFrame(int32_t deviceType);
 
 private:
-    static uint32_t Start();
-    static uint32_t Stop();
-    static uint32_t Connect(ConnectContext* context);
-    static uint32_t Disconnect(int32_t connection);
-    static uint32_t OpenDevice(OpenContext* context);
-    static uint32_t CloseDevice(int32_t device);
-    static uint32_t SendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t priority);
-    static uint32_t SetDeviceFlag(int32_t device, int32_t flag);
+    // The table's functions, named after their slots.
+    struct Slots;
 };

@@ -51,17 +51,17 @@ std::string LoaderText()
     return text ? text : "unknown loader error";
 }
 
-// The functions the system calls must be there; the others may be null.
+// The functions the system calls must be there, in slot order the first one
+// missing; the unused slots may be null.
 const char* MissingFunction(const ServiceFunctionTable& table)
 {
-    if (!table.ServiceStart) return "ServiceStart";
-    if (!table.ServiceStop) return "ServiceStop";
-    if (!table.ServiceConnect) return "ServiceConnect";
-    if (!table.ServiceDisconnect) return "ServiceDisconnect";
-    if (!table.ServiceCloseDevice) return "ServiceCloseDevice";
-    if (!table.ServiceSendBitmap) return "ServiceSendBitmap";
-    if (!table.ServiceSetDeviceFlag) return "ServiceSetDeviceFlag";
-    if (!table.ServiceOpenDevice) return "ServiceOpenDevice";
+#define LCD_MISSING(number, name, parameters) \
+    if (!table.name)                          \
+        return #name;
+#define LCD_MAY_BE_NULL(number)
+    LCD_SERVICE_SLOTS(LCD_MISSING, LCD_MAY_BE_NULL)
+#undef LCD_MISSING
+#undef LCD_MAY_BE_NULL
     return nullptr;
 }
 

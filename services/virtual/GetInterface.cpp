@@ -8,35 +8,28 @@ namespace {
 
 using lcd_virtual::VirtualService;
 
-uint32_t serviceStart() { return VirtualService::instance().start(); }
-uint32_t serviceStop() { return VirtualService::instance().stop(); }
-uint32_t serviceConnect(ConnectContext* c) { return VirtualService::instance().connect(c); }
-uint32_t serviceDisconnect(int32_t c) { return VirtualService::instance().disconnect(c); }
-uint32_t serviceCloseDevice(int32_t d) { return VirtualService::instance().closeDevice(d); }
-uint32_t serviceSendBitmap(int32_t d, const DeviceBitmap* b, uint32_t p) {
-  return VirtualService::instance().sendBitmap(d, b, p);
-}
-uint32_t serviceSendBitmapArea(int32_t d, const DeviceBitmap* b, uint32_t p, const ServiceRect* a, uint32_t n) {
-  return VirtualService::instance().sendBitmapArea(d, b, p, a, n);
-}
-uint32_t serviceSetDeviceFlag(int32_t d, int32_t f) { return VirtualService::instance().setDeviceFlag(d, f); }
-uint32_t serviceOpenDevice(OpenContext* c) { return VirtualService::instance().openDevice(c); }
+// The table's functions, named after their slots so that the table is filled
+// from the ABI's list of slots.
+struct VirtualSlots {
+  static uint32_t ServiceStart() { return VirtualService::instance().start(); }
+  static uint32_t ServiceStop() { return VirtualService::instance().stop(); }
+  static uint32_t ServiceConnect(ConnectContext* c) { return VirtualService::instance().connect(c); }
+  static uint32_t ServiceDisconnect(int32_t c) { return VirtualService::instance().disconnect(c); }
+  static uint32_t ServiceCloseDevice(int32_t d) { return VirtualService::instance().closeDevice(d); }
+  static uint32_t ServiceSendBitmap(int32_t d, const DeviceBitmap* b, uint32_t p) {
+    return VirtualService::instance().sendBitmap(d, b, p);
+  }
+  static uint32_t ServiceSetDeviceFlag(int32_t d, int32_t f) {
+    return VirtualService::instance().setDeviceFlag(d, f);
+  }
+  static uint32_t ServiceOpenDevice(OpenContext* c) { return VirtualService::instance().openDevice(c); }
+  static uint32_t ServiceSendBitmapArea(int32_t d, const DeviceBitmap* b, uint32_t p, const ServiceRect* a,
+                                        uint32_t n) {
+    return VirtualService::instance().sendBitmapArea(d, b, p, a, n);
+  }
+};
 
-ServiceFunctionTableV6 makeTable() {
-  ServiceFunctionTableV6 t{};
-  t.base.ServiceStart = serviceStart;
-  t.base.ServiceStop = serviceStop;
-  t.base.ServiceConnect = serviceConnect;
-  t.base.ServiceDisconnect = serviceDisconnect;
-  t.base.ServiceCloseDevice = serviceCloseDevice;
-  t.base.ServiceSendBitmap = serviceSendBitmap;
-  t.base.ServiceSetDeviceFlag = serviceSetDeviceFlag;
-  t.base.ServiceOpenDevice = serviceOpenDevice;
-  t.ServiceSendBitmapArea = serviceSendBitmapArea;
-  return t;
-}
-
-const ServiceFunctionTableV6 table = makeTable();
+constexpr ServiceFunctionTableV6 table = ServiceTableV6Of<VirtualSlots>();
 
 }  // namespace
 

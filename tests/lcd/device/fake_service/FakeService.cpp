@@ -519,39 +519,28 @@ private:
 // can be unloaded: a local static of an inline function would pin it in memory.
 FakeService service;
 
-uint32_t Start() { return service.Start(); }
-uint32_t Stop() { return service.Stop(); }
-uint32_t Connect(ConnectContext* context) { return service.Connect(context); }
-uint32_t Disconnect(int32_t connection) { return service.Disconnect(connection); }
-uint32_t Close(int32_t device) { return service.Close(device); }
-uint32_t Send(int32_t device, const DeviceBitmap* bitmap, uint32_t priority)
-{
-    return service.Send(device, bitmap, priority);
-}
-uint32_t SendArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority, const ServiceRect* area,
-                  uint32_t areaCount)
-{
-    return service.SendArea(device, bitmap, priority, area, areaCount);
-}
-uint32_t SetFlag(int32_t device, int32_t flag) { return service.SetFlag(device, flag); }
-uint32_t Open(OpenContext* context) { return service.Open(context); }
+// The table's functions, named after their slots so that the table is filled
+// from the ABI's list of slots.
+struct FakeSlots {
+    static uint32_t ServiceStart() { return service.Start(); }
+    static uint32_t ServiceStop() { return service.Stop(); }
+    static uint32_t ServiceConnect(ConnectContext* context) { return service.Connect(context); }
+    static uint32_t ServiceDisconnect(int32_t connection) { return service.Disconnect(connection); }
+    static uint32_t ServiceCloseDevice(int32_t device) { return service.Close(device); }
+    static uint32_t ServiceSendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t priority)
+    {
+        return service.Send(device, bitmap, priority);
+    }
+    static uint32_t ServiceSetDeviceFlag(int32_t device, int32_t flag) { return service.SetFlag(device, flag); }
+    static uint32_t ServiceOpenDevice(OpenContext* context) { return service.Open(context); }
+    static uint32_t ServiceSendBitmapArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
+                                          const ServiceRect* area, uint32_t areaCount)
+    {
+        return service.SendArea(device, bitmap, priority, area, areaCount);
+    }
+};
 
-ServiceFunctionTableV6 MakeTable()
-{
-    ServiceFunctionTableV6 table{};
-    table.base.ServiceStart = Start;
-    table.base.ServiceStop = Stop;
-    table.base.ServiceConnect = Connect;
-    table.base.ServiceDisconnect = Disconnect;
-    table.base.ServiceCloseDevice = Close;
-    table.base.ServiceSendBitmap = Send;
-    table.base.ServiceSetDeviceFlag = SetFlag;
-    table.base.ServiceOpenDevice = Open;
-    table.ServiceSendBitmapArea = SendArea;
-    return table;
-}
-
-const ServiceFunctionTableV6 table = MakeTable();
+constexpr ServiceFunctionTableV6 table = ServiceTableV6Of<FakeSlots>();
 
 } // namespace
 
