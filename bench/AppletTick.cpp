@@ -2,9 +2,9 @@
 
 #include "applet/resources/AppletResources.h"
 #include "bench/SurfaceCopyDistance.h"
-#include "lcd/device/CLCDGfxBase.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 #include <algorithm>
 #include <chrono>

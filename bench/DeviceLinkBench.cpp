@@ -4,11 +4,11 @@
 // the share of the pass that drawing takes can be read off.
 
 #include "lcd/device/CLCDConnection.h"
-#include "lcd/device/CLCDGfxBase.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
 #include "lcd/objects/CLCDPage.h"
 #include "lcd/objects/CLCDText.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 #include "bench/NothingService.h"
 #include "bench/CopyYardstick.h"

@@ -4,10 +4,10 @@
 // of both pages changes first, so that the fitted and scrolling texts measure
 // and rebuild themselves.
 
-#include "lcd/device/CLCDGfxBase.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
 #include "lcd/facade/CEzLcd.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 #include "platform/kernel/VirtualClock.h"
 
 #include "bench/NothingService.h"

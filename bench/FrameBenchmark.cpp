@@ -11,10 +11,10 @@
 #include "bench/AllocationCounter.h"
 #include "bench/CopyYardstick.h"
 #include "bench/SurfaceCopyDistance.h"
-#include "lcd/device/CLCDGfxColor.h"
-#include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDIcon.h"
 #include "lcd/objects/CLCDPage.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 #include "tests/support/AppletBackground.h"
 
 namespace {

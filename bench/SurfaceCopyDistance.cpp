@@ -1,7 +1,7 @@
 #include "bench/SurfaceCopyDistance.h"
 
 #include "bench/CopyYardstick.h"
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 #include <cstdint>
 

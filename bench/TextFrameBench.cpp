@@ -7,11 +7,11 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/CopyYardstick.h"
-#include "lcd/device/CLCDGfxColor.h"
-#include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDPage.h"
 #include "lcd/objects/CLCDStreamingText.h"
 #include "lcd/objects/CLCDText.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 #include "lcd/device/CLCDConnection.h"
 
-#include "lcd/device/CLCDGfxColor.h"
-#include "lcd/device/CLCDGfxMono.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/device/LcdManager.h"
 #include "lcd/device/LinkLog.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 
 #include <cassert>
 

@@ -1,11 +1,11 @@
 #include "lcd/device/CLCDOutput.h"
 
-#include "lcd/device/CLCDGfxBase.h"
 #include "lcd/device/LcdManager.h"
 #include "lcd/device/LinkLog.h"
-#include "lcd/device/RedrawArea.h"
-#include "lcd/device/ScreenRect.h"
 #include "lcd/objects/CLCDPage.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
+#include "lcd/surfaces/RedrawArea.h"
+#include "lcd/surfaces/ScreenRect.h"
 
 #include <array>
 #include <iterator>

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/win32/types.h"
+#include "platform/win32.h"
 
 struct EzTextLook {
     const WCHAR* faceName;

@@ -15,7 +15,7 @@
 
 #include <vector>
 
-#include "platform/win32/types.h"
+#include "platform/win32.h"
 
 class SoftButtonWords {
 public:

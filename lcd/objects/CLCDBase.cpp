@@ -1,6 +1,6 @@
 #include "lcd/objects/CLCDBase.h"
 
-#include "lcd/device/ScreenRect.h"
+#include "lcd/surfaces/ScreenRect.h"
 
 CLCDBase::~CLCDBase() = default;
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 void CLCDBitmap::SetBitmap(HBITMAP newBitmap)
 {

@@ -1,8 +1,8 @@
 #include "lcd/objects/CLCDCollection.h"
 
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
-#include "lcd/device/ScreenRect.h"
+#include "lcd/surfaces/ScreenRect.h"
 
 using screen_rect::Clamped;
 

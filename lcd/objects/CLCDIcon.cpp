@@ -1,6 +1,6 @@
 #include "lcd/objects/CLCDIcon.h"
 
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 void CLCDIcon::SetIcon(HICON newIcon, int width, int height)
 {

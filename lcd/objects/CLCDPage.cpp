@@ -1,8 +1,8 @@
 #include "lcd/objects/CLCDPage.h"
 
-#include "lcd/device/CLCDGfxBase.h"
-#include "lcd/device/RedrawArea.h"
-#include "lcd/device/ScreenRect.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
+#include "lcd/surfaces/RedrawArea.h"
+#include "lcd/surfaces/ScreenRect.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "lcd/objects/CLCDStreamingText.h"
 
-#include "lcd/device/CLCDGfxBase.h"
 #include "lcd/objects/LogfontEdit.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "lcd/objects/CLCDText.h"
 
-#include "lcd/device/CLCDGfxBase.h"
 #include "lcd/objects/LogfontEdit.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 namespace pistevo::test {
 

@@ -4,10 +4,10 @@
 // to expire, and an output that logs its hooks. All write to one shared log so
 // that tests see the order of events across them.
 
-#include "lcd/device/CLCDGfxColor.h"
-#include "lcd/device/CLCDGfxMono.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/objects/CLCDPage.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 
 #include <cstdio>
 #include <string>

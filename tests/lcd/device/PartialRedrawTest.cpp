@@ -7,13 +7,13 @@
 
 #include "tests/lcd/device/FakeServiceFixture.h"
 
-#include "lcd/device/CLCDGfxColor.h"
-#include "lcd/device/CLCDGfxMono.h"
 #include "lcd/device/CLCDOutput.h"
 #include "lcd/objects/CLCDBitmap.h"
 #include "lcd/objects/CLCDPage.h"
 #include "lcd/objects/CLCDStreamingText.h"
 #include "lcd/objects/CLCDText.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 #include "platform/kernel/VirtualClock.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <functional>
 
-#include "lcd/device/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
 #include "tests/lcd/objects/DrawProbe.h"
 
 namespace pistevo::test {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <limits>
 
-#include "lcd/device/CLCDGfxColor.h"
-#include "lcd/device/CLCDGfxMono.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 #include "platform/kernel/VirtualClock.h"
 #include "tests/lcd/objects/DrawProbe.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDBase.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 
 namespace pistevo::test {
 

@@ -5,11 +5,11 @@
 #include <memory>
 #include <vector>
 
-#include "lcd/device/CLCDGfxColor.h"
-#include "lcd/device/CLCDGfxMono.h"
 #include "lcd/objects/CLCDIcon.h"
 #include "lcd/objects/CLCDPage.h"
 #include "lcd/objects/CLCDText.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 #include "tests/support/AppletBackground.h"
 #include "tests/support/Golden.h"
 #include "tests/support/ScreenImage.h"

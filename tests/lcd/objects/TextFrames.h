@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "lcd/device/CLCDGfxColor.h"
 #include "lcd/objects/CLCDCollection.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
 #include "tests/lcd/objects/DrawProbe.h"
 
 namespace pistevo::test {

@@ -2,7 +2,7 @@
 // The colour LCD's surface: 320 x 240 at 32 bits per pixel, blue, green, red and
 // an unused byte, top-down, exactly as the device record stores them.
 
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 class CLCDGfxColor : public CLCDGfxBase {
 public:

@@ -1,14 +1,14 @@
 // What both drawing surfaces share: the drawing bitmap's description, the
 // lifecycle and the drawing bracket.
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 
-#include "lcd/device/CLCDGfxColor.h"
-#include "lcd/device/CLCDGfxMono.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "lcd/device/RedrawArea.h"
+#include "lcd/surfaces/RedrawArea.h"
 
-#include "lcd/device/ScreenRect.h"
+#include "lcd/surfaces/ScreenRect.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-#include "lcd/device/CLCDGfxColor.h"
+#include "lcd/surfaces/CLCDGfxColor.h"
 
 #include <gtest/gtest.h>
 

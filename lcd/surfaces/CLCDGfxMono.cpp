@@ -1,4 +1,4 @@
-#include "lcd/device/CLCDGfxMono.h"
+#include "lcd/surfaces/CLCDGfxMono.h"
 
 #include <cstring>
 

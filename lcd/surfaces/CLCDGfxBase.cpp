@@ -1,6 +1,6 @@
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
-#include "lcd/device/ScreenRect.h"
+#include "lcd/surfaces/ScreenRect.h"
 
 #include <cstring>
 #include <new>

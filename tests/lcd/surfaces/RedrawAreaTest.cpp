@@ -2,8 +2,8 @@
 // overlapping ones are drawn in one pass, far-apart ones in a pass each, and
 // never more than a few passes.
 
-#include "lcd/device/RedrawArea.h"
-#include "lcd/device/ScreenRect.h"
+#include "lcd/surfaces/RedrawArea.h"
+#include "lcd/surfaces/ScreenRect.h"
 
 #include <gtest/gtest.h>
 

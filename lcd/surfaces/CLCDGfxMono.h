@@ -3,7 +3,7 @@
 // two-level palette (indices 0 to 128 black, 129 to 255 white), so that every
 // drawn colour is already stored as the device's byte, in the record that is sent.
 
-#include "lcd/device/CLCDGfxBase.h"
+#include "lcd/surfaces/CLCDGfxBase.h"
 
 class CLCDGfxMono : public CLCDGfxBase {
 public:
