@@ -1,6 +1,7 @@
 #include "applet/pages/ColorPage.h"
 
 #include <algorithm>
+#include <string>
 
 #include "applet/pages/PageTexts.h"
 #include "lcd/facade/CEzLcdPage.h"
@@ -10,10 +11,12 @@
 namespace {
 
 constexpr size_t kIlsLineBytes = 8;
-constexpr size_t kTextCount = 19;
 constexpr int kOpaque = 2;
 constexpr COLORREF kNotesBand = 0x00323232;
 
+// One text object of the page: where it stands and how it draws, and what it
+// shows of an airfield. The table's order is the drawing order and the order
+// the texts are set in (TextsOf), so each object gets its own text.
 struct TextRow {
     CLCDBase* ColorPage::*member;
     int objectType;
@@ -23,7 +26,10 @@ struct TextRow {
     int weight;
     POINT origin;
     COLORREF color;
+    PageTexts::TextOf text;
 };
+
+std::string LabelIf(const std::string& value, const char* label) { return value.empty() ? "" : label; }
 
 // Drawn in this order over the background; the value boxes on the right reach
 // past the screen's edge and are cut there. The name and the tower
@@ -33,28 +39,45 @@ struct TextRow {
 // part (ScreenPartOf), so the tower's ends at the screen's edge. The ILS line
 // stays cut: the second frequency has a line of its own.
 constexpr TextRow kRows[] = {
-    {&ColorPage::m_colorName, EZ_STREAMING_TEXT, 2, DT_LEFT, 270, 900, {2, 2}, 0x00FFFFFF},
-    {&ColorPage::m_colorIcao, EZ_STATIC_TEXT, 1, DT_RIGHT, 48, 100, {272, 5}, 0x007F7F7F},
-    {&ColorPage::m_colorLatitude, EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 40}, 0x00FF3232},
-    {&ColorPage::m_colorLongitude, EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 60}, 0x00FF3232},
-    {&ColorPage::m_colorElevation, EZ_STATIC_TEXT, 1, DT_LEFT, 130, 0, {15, 90}, 0x00FF9696},
-    {&ColorPage::m_colorRunway, EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 115}, 0x00007FFF},
-    {&ColorPage::m_colorRunway2, EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 130}, 0x00007FFF},
-    {&ColorPage::m_colorTowerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 42}, 0x009696FF},
-    {&ColorPage::m_colorTower, EZ_STREAMING_TEXT, 2, DT_LEFT, 150, 0, {220, 40}, 0x000000FF},
-    {&ColorPage::m_colorIlsLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 62}, 0x0096FFFF},
-    {&ColorPage::m_colorIls, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 60}, 0x0000FFFF},
-    {&ColorPage::m_colorIls2, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 80}, 0x0000FFFF},
-    {&ColorPage::m_colorTacanLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 102}, 0x0096FF96},
-    {&ColorPage::m_colorTacan, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {218, 100}, 0x0000FF00},
-    {&ColorPage::m_colorAdfOuterLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 80, 0, {180, 122}, 0x00C8C896},
-    {&ColorPage::m_colorAdfOuter, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {258, 120}, 0x00C8C832},
-    {&ColorPage::m_colorAdfInnerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 70, 0, {180, 142}, 0x00C8C896},
-    {&ColorPage::m_colorAdfInner, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {250, 140}, 0x00C8C832},
-    {&ColorPage::m_colorNotes, EZ_STREAMING_TEXT, 1, DT_CENTER, 320, 0, {0, 190}, 0x00C8C8C8},
+    {&ColorPage::m_colorName, EZ_STREAMING_TEXT, 2, DT_LEFT, 270, 900, {2, 2}, 0x00FFFFFF,
+     [](const AirbaseInfo& a) { return a.FormatNumberAndName(); }},
+    {&ColorPage::m_colorIcao, EZ_STATIC_TEXT, 1, DT_RIGHT, 48, 100, {272, 5}, 0x007F7F7F,
+     [](const AirbaseInfo& a) { return a.GetIcao(); }},
+    {&ColorPage::m_colorLatitude, EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 40}, 0x00FF3232,
+     [](const AirbaseInfo& a) { return a.FormatLatitude(); }},
+    {&ColorPage::m_colorLongitude, EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 60}, 0x00FF3232,
+     [](const AirbaseInfo& a) { return a.FormatLongitude(); }},
+    {&ColorPage::m_colorElevation, EZ_STATIC_TEXT, 1, DT_LEFT, 130, 0, {15, 90}, 0x00FF9696,
+     [](const AirbaseInfo& a) { return a.FormatElevation(); }},
+    {&ColorPage::m_colorRunway, EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 115}, 0x00007FFF,
+     [](const AirbaseInfo& a) { return a.GetRunway(); }},
+    {&ColorPage::m_colorRunway2, EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 130}, 0x00007FFF,
+     [](const AirbaseInfo& a) { return a.GetRunway2(); }},
+    {&ColorPage::m_colorTowerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 42}, 0x009696FF,
+     [](const AirbaseInfo& a) { return LabelIf(a.GetTower(), "TWR:"); }},
+    {&ColorPage::m_colorTower, EZ_STREAMING_TEXT, 2, DT_LEFT, 150, 0, {220, 40}, 0x000000FF,
+     [](const AirbaseInfo& a) { return a.GetTower(); }},
+    {&ColorPage::m_colorIlsLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 62}, 0x0096FFFF,
+     [](const AirbaseInfo& a) -> std::string { return a.FormatIlsPair() == "    " ? "" : "ILS:"; }},
+    {&ColorPage::m_colorIls, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 60}, 0x0000FFFF,
+     [](const AirbaseInfo& a) { return ColorPage::IlsLineOf(a.FormatIlsPair()); }},
+    {&ColorPage::m_colorIls2, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 80}, 0x0000FFFF,
+     [](const AirbaseInfo& a) { return a.GetIls2(); }},
+    {&ColorPage::m_colorTacanLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 102}, 0x0096FF96,
+     [](const AirbaseInfo& a) { return LabelIf(a.GetTacan(), "TCN:"); }},
+    {&ColorPage::m_colorTacan, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {218, 100}, 0x0000FF00,
+     [](const AirbaseInfo& a) { return a.GetTacan(); }},
+    {&ColorPage::m_colorAdfOuterLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 80, 0, {180, 122}, 0x00C8C896,
+     [](const AirbaseInfo& a) { return LabelIf(a.GetAdfOuter(), "ADF OTR:"); }},
+    {&ColorPage::m_colorAdfOuter, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {258, 120}, 0x00C8C832,
+     [](const AirbaseInfo& a) { return a.GetAdfOuter(); }},
+    {&ColorPage::m_colorAdfInnerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 70, 0, {180, 142}, 0x00C8C896,
+     [](const AirbaseInfo& a) { return LabelIf(a.GetAdfInner(), "ADF INR:"); }},
+    {&ColorPage::m_colorAdfInner, EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {250, 140}, 0x00C8C832,
+     [](const AirbaseInfo& a) { return a.GetAdfInner(); }},
+    {&ColorPage::m_colorNotes, EZ_STREAMING_TEXT, 1, DT_CENTER, 320, 0, {0, 190}, 0x00C8C8C8,
+     [](const AirbaseInfo& a) { return a.GetNotes(); }},
 };
-
-std::string LabelIf(const std::string& value, const char* label) { return value.empty() ? "" : label; }
 
 // A scrolling text decides to scroll by its box's width: the box of one is
 // only what the screen shows of the table's.
@@ -103,46 +126,9 @@ std::string ColorPage::IlsLineOf(const std::string& pair)
     return pair.substr(0, cut);
 }
 
-std::vector<std::string> ColorPage::NarrowTextsOf(const AirbaseInfo& airbase)
-{
-    const std::string ils = airbase.FormatIlsPair();
-    return {
-        airbase.FormatNumberAndName(),
-        airbase.GetIcao(),
-        airbase.FormatLatitude(),
-        airbase.FormatLongitude(),
-        airbase.FormatElevation(),
-        airbase.GetRunway(),
-        airbase.GetRunway2(),
-        LabelIf(airbase.GetTower(), "TWR:"),
-        airbase.GetTower(),
-        ils == "    " ? "" : "ILS:",
-        IlsLineOf(ils),
-        airbase.GetIls2(),
-        LabelIf(airbase.GetTacan(), "TCN:"),
-        airbase.GetTacan(),
-        LabelIf(airbase.GetAdfOuter(), "ADF OTR:"),
-        airbase.GetAdfOuter(),
-        LabelIf(airbase.GetAdfInner(), "ADF INR:"),
-        airbase.GetAdfInner(),
-        airbase.GetNotes(),
-    };
-}
-
-std::vector<std::u16string> ColorPage::TextsOf(const AirbaseInfo* airbase)
-{
-    return airbase != nullptr ? PageTexts::FromAnsi(NarrowTextsOf(*airbase)) : PageTexts::NoAirfields(kTextCount);
-}
-
-std::vector<CLCDBase*> ColorPage::TextObjects() const
-{
-    return {m_colorName,          m_colorIcao,          m_colorLatitude,   m_colorLongitude,     m_colorElevation,
-            m_colorRunway,        m_colorRunway2,       m_colorTowerLabel, m_colorTower,         m_colorIlsLabel,
-            m_colorIls,           m_colorIls2,          m_colorTacanLabel, m_colorTacan,         m_colorAdfOuterLabel,
-            m_colorAdfOuter,      m_colorAdfInnerLabel, m_colorAdfInner,   m_colorNotes};
-}
+std::vector<std::u16string> ColorPage::TextsOf(const AirbaseInfo* airbase) { return PageTexts::Of(kRows, airbase); }
 
 void ColorPage::Refresh(CEzLcd& lcd, const AirbaseInfo* airbase)
 {
-    PageTexts::Set(lcd, TextObjects(), TextsOf(airbase));
+    PageTexts::Set(lcd, *this, kRows, airbase);
 }

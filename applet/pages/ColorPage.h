@@ -52,9 +52,4 @@ public:
     CLCDBase* m_colorRunway2 = nullptr;
     CLCDBase* m_colorElevation = nullptr;
     CLCDBase* m_colorNotes = nullptr;
-
-private:
-    // The text objects in refresh order, to match TextsOf.
-    std::vector<CLCDBase*> TextObjects() const;
-    static std::vector<std::string> NarrowTextsOf(const AirbaseInfo& airbase);
 };

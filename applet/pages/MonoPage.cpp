@@ -1,5 +1,6 @@
 #include "applet/pages/MonoPage.h"
 
+#include <string>
 #include <vector>
 
 #include "applet/pages/PageTexts.h"
@@ -10,8 +11,11 @@ namespace {
 constexpr WORD kNextIconId = 142;
 constexpr WORD kPrevIconId = 150;
 constexpr UINT LR_MONOCHROME = 0x0001;
-constexpr size_t kTextCount = 11;
+constexpr int kOpaque = 2;
 
+// One text object of the page: where it stands and how it draws, and what it
+// shows of an airfield. The table's order is the drawing order and the order
+// the texts are set in (TextsOf), so each object gets its own text.
 struct TextRow {
     CLCDBase* MonoPage::*member;
     int objectType;
@@ -19,9 +23,16 @@ struct TextRow {
     int alignment;
     int width;
     POINT origin;
+    PageTexts::TextOf text;
 };
 
-constexpr int kOpaque = 2;
+std::string LabelIf(bool shown, const char* label) { return shown ? label : ""; }
+
+std::string RunwaysOf(const AirbaseInfo& airbase)
+{
+    const std::string second = airbase.GetRunway2();
+    return second.empty() ? airbase.GetRunway() : airbase.GetRunway() + "     " + second;
+}
 
 // Later rows cover the rows they share with earlier ones, so the order is
 // part of the layout. The name and the tower frequencies scroll like the
@@ -30,22 +41,31 @@ constexpr int kOpaque = 2;
 // box like the static texts around them (kPaintedBoxes), so that a text that
 // fits looks as it would as a static text.
 constexpr TextRow kRows[] = {
-    {&MonoPage::m_monoName, EZ_STREAMING_TEXT, 2, DT_LEFT, 128, {0, 0}},
-    {&MonoPage::m_monoIcao, EZ_STATIC_TEXT, 1, DT_RIGHT, 32, {128, 0}},
-    {&MonoPage::m_monoLatitude, EZ_STATIC_TEXT, 1, DT_RIGHT, 55, {5, 14}},
-    {&MonoPage::m_monoLongitude, EZ_STATIC_TEXT, 1, DT_RIGHT, 55, {5, 24}},
-    {&MonoPage::m_monoRunways, EZ_STREAMING_TEXT, 1, DT_LEFT, 70, {5, 34}},
-    {&MonoPage::m_monoTowerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 13}},
-    {&MonoPage::m_monoTower, EZ_STREAMING_TEXT, 1, DT_LEFT, 55, {105, 13}},
-    {&MonoPage::m_monoIlsLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 22}},
-    {&MonoPage::m_monoIls, EZ_STREAMING_TEXT, 1, DT_LEFT, 62, {98, 22}},
-    {&MonoPage::m_monoTacanLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 31}},
-    {&MonoPage::m_monoTacan, EZ_STATIC_TEXT, 1, DT_LEFT, 57, {103, 31}},
+    {&MonoPage::m_monoName, EZ_STREAMING_TEXT, 2, DT_LEFT, 128, {0, 0},
+     [](const AirbaseInfo& a) { return a.FormatNumberAndName(); }},
+    {&MonoPage::m_monoIcao, EZ_STATIC_TEXT, 1, DT_RIGHT, 32, {128, 0},
+     [](const AirbaseInfo& a) { return a.GetIcao(); }},
+    {&MonoPage::m_monoLatitude, EZ_STATIC_TEXT, 1, DT_RIGHT, 55, {5, 14},
+     [](const AirbaseInfo& a) { return a.FormatLatitude(); }},
+    {&MonoPage::m_monoLongitude, EZ_STATIC_TEXT, 1, DT_RIGHT, 55, {5, 24},
+     [](const AirbaseInfo& a) { return a.FormatLongitude(); }},
+    {&MonoPage::m_monoRunways, EZ_STREAMING_TEXT, 1, DT_LEFT, 70, {5, 34},
+     [](const AirbaseInfo& a) { return RunwaysOf(a); }},
+    {&MonoPage::m_monoTowerLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 13},
+     [](const AirbaseInfo& a) { return LabelIf(!a.GetTower().empty(), "TWR:"); }},
+    {&MonoPage::m_monoTower, EZ_STREAMING_TEXT, 1, DT_LEFT, 55, {105, 13},
+     [](const AirbaseInfo& a) { return a.GetTower(); }},
+    {&MonoPage::m_monoIlsLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 22},
+     [](const AirbaseInfo& a) { return LabelIf(a.FormatIlsPair() != "    ", "ILS:"); }},
+    {&MonoPage::m_monoIls, EZ_STREAMING_TEXT, 1, DT_LEFT, 62, {98, 22},
+     [](const AirbaseInfo& a) { return a.FormatIlsPair(); }},
+    {&MonoPage::m_monoTacanLabel, EZ_STATIC_TEXT, 1, DT_LEFT, 25, {80, 31},
+     [](const AirbaseInfo& a) { return LabelIf(!a.GetTacan().empty(), "TCN:"); }},
+    {&MonoPage::m_monoTacan, EZ_STATIC_TEXT, 1, DT_LEFT, 57, {103, 31},
+     [](const AirbaseInfo& a) { return a.GetTacan(); }},
 };
 
 constexpr CLCDBase* MonoPage::*kPaintedBoxes[] = {&MonoPage::m_monoName, &MonoPage::m_monoTower};
-
-std::string LabelIf(bool shown, const char* label) { return shown ? label : ""; }
 
 }  // namespace
 
@@ -91,42 +111,9 @@ CLCDBase* MonoPage::AddIcon(CEzLcd& lcd, HINSTANCE resources, WORD id, POINT ori
     return object;
 }
 
-std::string MonoPage::RunwaysOf(const AirbaseInfo& airbase)
-{
-    const std::string second = airbase.GetRunway2();
-    return second.empty() ? airbase.GetRunway() : airbase.GetRunway() + "     " + second;
-}
-
-std::vector<std::string> MonoPage::NarrowTextsOf(const AirbaseInfo& airbase)
-{
-    const std::string ils = airbase.FormatIlsPair();
-    return {
-        airbase.FormatNumberAndName(),
-        airbase.GetIcao(),
-        airbase.FormatLatitude(),
-        airbase.FormatLongitude(),
-        RunwaysOf(airbase),
-        LabelIf(!airbase.GetTower().empty(), "TWR:"),
-        airbase.GetTower(),
-        LabelIf(ils != "    ", "ILS:"),
-        ils,
-        LabelIf(!airbase.GetTacan().empty(), "TCN:"),
-        airbase.GetTacan(),
-    };
-}
-
-std::vector<std::u16string> MonoPage::TextsOf(const AirbaseInfo* airbase)
-{
-    return airbase != nullptr ? PageTexts::FromAnsi(NarrowTextsOf(*airbase)) : PageTexts::NoAirfields(kTextCount);
-}
-
-std::vector<CLCDBase*> MonoPage::TextObjects() const
-{
-    return {m_monoName,      m_monoIcao,  m_monoLatitude, m_monoLongitude, m_monoRunways, m_monoTowerLabel,
-            m_monoTower,     m_monoIlsLabel, m_monoIls,   m_monoTacanLabel, m_monoTacan};
-}
+std::vector<std::u16string> MonoPage::TextsOf(const AirbaseInfo* airbase) { return PageTexts::Of(kRows, airbase); }
 
 void MonoPage::Refresh(CEzLcd& lcd, const AirbaseInfo* airbase)
 {
-    PageTexts::Set(lcd, TextObjects(), TextsOf(airbase));
+    PageTexts::Set(lcd, *this, kRows, airbase);
 }

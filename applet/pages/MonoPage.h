@@ -42,9 +42,5 @@ public:
     CLCDBase* m_monoPrevIcon = nullptr;
 
 private:
-    // The text objects in refresh order, to match TextsOf.
-    std::vector<CLCDBase*> TextObjects() const;
-    static std::vector<std::string> NarrowTextsOf(const AirbaseInfo& airbase);
-    static std::string RunwaysOf(const AirbaseInfo& airbase);
     CLCDBase* AddIcon(CEzLcd& lcd, HINSTANCE resources, WORD id, POINT origin);
 };
