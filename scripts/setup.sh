@@ -36,12 +36,13 @@ packages=(
 
 # Only the test run needs a desktop of its own: the tray tests' session with a
 # tray host of each kind (StatusNotifierItem, XEmbed), a notification server,
-# clicks, and the session bus with its tools; the Debian package's build and
-# checks (scripts/package.sh): debhelper, lintian, and systemd-analyze for the
+# clicks, the session bus with its tools, and a headless Wayland compositor for
+# the applet on Wayland; the Debian package's build and checks
+# (scripts/package.sh): debhelper, lintian, and systemd-analyze for the
 # emulator's user unit, which looks its manual page up with man; and a browser
 # for the web view, and a QR code reader.
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin)
+  packages+=(xfce4-panel trayer dunst xdotool dbus-daemon dbus-bin libglib2.0-bin weston)
   packages+=(debhelper lintian systemd man-db)
   packages+=(chromium chromium-driver python3-selenium)
   # reading back the QR codes the emulator shows

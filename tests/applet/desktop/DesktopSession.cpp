@@ -3,7 +3,10 @@
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -62,6 +65,44 @@ constexpr char kPanelConfig[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 </channel>
 )";
 
+// The name of the Wayland display's socket in XDG_RUNTIME_DIR.
+constexpr char kWaylandSocket[] = "wayland-pistevo";
+
+// Where a session bus finds the services it starts on demand, besides the
+// user's own (the scratch directory's, empty).
+constexpr const char* kSystemServiceFolders[] = {"/usr/local/share/dbus-1/services", "/usr/share/dbus-1/services"};
+constexpr char kNotificationsName[] = "Name=org.freedesktop.Notifications";
+
+// Whether the service file `path` starts a notification server.
+bool StartsNotificationServer(const fs::path& path)
+{
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        line.erase(line.find_last_not_of(" \t\r") + 1);
+        if (line == kNotificationsName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a server listens on the Unix socket `path`: its file exists from
+// the bind on, and a client that connects before the listen is refused.
+bool Accepts(const std::string& path)
+{
+    const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (client < 0) {
+        return false;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    const bool accepted = ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(client);
+    return accepted;
+}
+
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::seconds deadline)
 {
@@ -89,7 +130,12 @@ std::string DesktopSession::MissingPrograms(Tray tray)
     return missing;
 }
 
-DesktopSession::DesktopSession(Tray trayKind) : tray(trayKind)
+std::string DesktopSession::MissingWaylandPrograms()
+{
+    return fs::exists("/usr/bin/weston") ? "" : "/usr/bin/weston (Debian package weston)";
+}
+
+DesktopSession::DesktopSession(Tray trayKind, Notices notices) : tray(trayKind)
 {
     char pattern[] = "/tmp/pistevo-desktop-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
@@ -107,19 +153,11 @@ DesktopSession::DesktopSession(Tray trayKind) : tray(trayKind)
     if (display->name().empty()) {
         return;
     }
-    // The bus every program of the session shares, as dbus-run-session makes
-    // one: services it starts on demand (xfconfd) get the session's
-    // environment from it.
-    const std::string socket = directory + "/bus";
-    busAddress = "unix:path=" + socket;
-    Launch(bus, "dbus-daemon --session --nofork --address=" + busAddress, "bus.log");
-    // The bus answers once it listens; its socket file exists from the bind
-    // on, before, and a program started then could not connect.
-    const bool busAnswers = WaitFor([&] { return Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
-                                                     "/org/freedesktop/DBus --method org.freedesktop.DBus.GetId")
-                                                     .find("('") != std::string::npos; },
-                                    std::chrono::seconds(20));
-    if (!busAnswers) {
+    if (!StartBus(notices)) {
+        return;
+    }
+    if (notices == Notices::Unavailable) {
+        ready = true;
         return;
     }
     Launch(notifications, "dunst", "dunst.log");
@@ -130,10 +168,59 @@ DesktopSession::DesktopSession(Tray trayKind) : tray(trayKind)
                     std::chrono::seconds(20));
 }
 
+bool DesktopSession::StartBus(Notices notices)
+{
+    // The bus every program of the session shares, as dbus-run-session makes
+    // one: services it starts on demand (xfconfd) get the session's
+    // environment from it.
+    busAddress = "unix:path=" + directory + "/bus";
+    Launch(bus,
+           "dbus-daemon --nofork " + (notices == Notices::Shown ? "--session --address=" + busAddress
+                                                                : "--config-file=" + WriteBusWithoutNotifications()),
+           "bus.log");
+    // The bus answers once it listens; its socket file exists from the bind
+    // on, before, and a program started then could not connect.
+    return WaitFor([&] { return Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
+                                    "/org/freedesktop/DBus --method org.freedesktop.DBus.GetId")
+                                    .find("('") != std::string::npos; },
+                   std::chrono::seconds(20));
+}
+
+// A session bus as the standard one, whose services to start on demand are
+// the system's less every notification server (dunst's among them), so that
+// a notice finds no server; returns its configuration file.
+std::string DesktopSession::WriteBusWithoutNotifications() const
+{
+    const fs::path services = directory + "/services";
+    fs::create_directories(services);
+    for (const char* folder : kSystemServiceFolders) {
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator(folder, missing)) {
+            if (entry.path().extension() == ".service" && !StartsNotificationServer(entry.path())) {
+                fs::copy_file(entry.path(), services / entry.path().filename(), fs::copy_options::skip_existing);
+            }
+        }
+    }
+    const std::string path = directory + "/bus.conf";
+    std::ofstream(path) << "<busconfig>\n"
+                           "  <type>session</type>\n"
+                           "  <listen>" << busAddress << "</listen>\n"
+                           "  <auth>EXTERNAL</auth>\n"
+                           "  <servicedir>" << services.string() << "</servicedir>\n"
+                           "  <policy context=\"default\">\n"
+                           "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+                           "    <allow eavesdrop=\"true\"/>\n"
+                           "    <allow own=\"*\"/>\n"
+                           "  </policy>\n"
+                           "</busconfig>\n";
+    return path;
+}
+
 DesktopSession::~DesktopSession()
 {
     host.Terminate();
     notifications.Terminate();
+    wayland.Terminate();
     bus.Terminate();
     display.reset();
     if (!directory.empty()) {
@@ -156,6 +243,23 @@ std::map<std::string, std::string> DesktopSession::Environment() const
         {"NO_AT_BRIDGE", "1"},
         {"GTK_A11Y", "none"},
     };
+}
+
+bool DesktopSession::StartWayland()
+{
+    Launch(wayland, std::string("weston --backend=headless-backend.so --idle-time=0 --socket=") + kWaylandSocket,
+           "weston.log");
+    return WaitFor([this] { return Accepts(directory + "/runtime/" + kWaylandSocket); }, std::chrono::seconds(30));
+}
+
+std::map<std::string, std::string> DesktopSession::WaylandEnvironment() const
+{
+    auto environment = Environment();
+    // An empty value unsets it: no X display to fall back to.
+    environment["DISPLAY"] = "";
+    environment["WAYLAND_DISPLAY"] = kWaylandSocket;
+    environment["QT_QPA_PLATFORM"] = "wayland";
+    return environment;
 }
 
 void DesktopSession::Launch(AppletProcess& process, const std::string& commandLine, const std::string& log)
