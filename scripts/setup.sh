@@ -47,6 +47,8 @@ if [[ "${1:-}" == "--tests" ]]; then
   packages+=(chromium chromium-driver python3-selenium)
   # reading back the QR codes the emulator shows
   packages+=(zbar-tools)
+  # the style check of the files a change touches (scripts/check-style.sh)
+  packages+=(clang-format-14 clang-tidy-14)
 fi
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole test run, from a fresh clone: installs what is missing, then builds
-# and runs the CTest suite in a normal build and under AddressSanitizer with
+# a normal tree, checks the style of the C++ files the last change touches
+# (scripts/check-style.sh), runs the CTest suite there and under AddressSanitizer with
 # UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, each
 # fuzz target for a bounded time, and builds the Debian package and checks it
 # with lintian. With PISTEVO_PACKAGE_TEST=1 (CI sets it; it needs root) the
@@ -25,6 +26,12 @@ retry=(--repeat until-pass:2)
 
 step "normal build"
 scripts/build.sh build/release -DPISTEVO_WERROR=ON
+
+step "style of the changed files"
+# clang-tidy reads the compile commands of the tree just built.
+scripts/check-style.sh
+
+step "normal build: tests"
 ctest --test-dir build/release --output-on-failure "${retry[@]}" -j"$jobs"
 
 step "AddressSanitizer + UndefinedBehaviorSanitizer build"
