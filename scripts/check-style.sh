@@ -119,7 +119,7 @@ if ((${#units[@]} > 0)); then
   fi
   if ! printf '%s\n' "${units[@]}" | sort -u |
        xargs -P "$jobs" -n 4 "$tidy" -p "$build" --quiet --header-filter="$filter" \
-         2> >(grep -vE '^[0-9]+ warnings? generated\.$' >&2); then
+         2> >(grep -vE '^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$' >&2); then
     echo "check-style: clang-tidy has findings (above)" >&2
     status=1
   fi
