@@ -147,7 +147,7 @@ def includes_of(root, path):
                 yield number, match.group(1)
 
 
-def check(rules, root, list_pairs):
+def check(rules_path, rules, root, list_pairs):
     files = list(source_files(root))
     resolver = Resolver(root, files)
     layers = Layers(rules)
@@ -174,7 +174,7 @@ def check(rules, root, list_pairs):
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) against the layer table {sys.argv[1]}")
+        print(f"{len(faults)} against the layer table {rules_path}")
         return 1
     print(f"{len(files)} files, every include allowed by the layer table")
     return 0
@@ -184,14 +184,14 @@ def main(arguments):
     list_pairs = "--pairs" in arguments
     arguments = [a for a in arguments if a != "--pairs"]
     if len(arguments) != 2:
-        print(__doc__.strip().splitlines()[2], file=sys.stderr)
+        print("usage: check_includes.py RULES ROOT [--pairs]", file=sys.stderr)
         return 2
     rules_path, root = arguments
     try:
         rules = read_rules(rules_path)
         if not os.path.isdir(root):
             raise TableError(f"{root}: not a folder")
-        return check(rules, root, list_pairs)
+        return check(rules_path, rules, root, list_pairs)
     except (OSError, TableError) as error:
         print(f"check_includes: {error}", file=sys.stderr)
         return 2

@@ -38,7 +38,7 @@ class PlantedIncludes(unittest.TestCase):
             "services/virtual -> lcd/device is not allowed",
         ]
         self.assertEqual(lines[:-1], expected)
-        self.assertEqual(lines[-1], f"8 include(s) against the layer table {TABLE}")
+        self.assertEqual(lines[-1], f"8 against the layer table {TABLE}")
 
     def test_a_tree_whose_includes_the_table_allows_passes(self):
         status, lines, _ = run(TABLE, os.path.join(FIXTURES, "clean"))
