@@ -36,10 +36,15 @@ class TableError(Exception):
 def read_rules(path):
     """{unit: set of units it may include}, in the order of the table."""
     rules = {}
+    unit = None
     with open(path, encoding="utf-8") as table:
-        for number, line in enumerate(table, 1):
-            line = line.split("#", 1)[0].strip()
+        for number, raw in enumerate(table, 1):
+            line = raw.split("#", 1)[0].strip()
             if not line:
+                continue
+            # An indented line without a colon goes on with the unit above.
+            if raw[0].isspace() and ":" not in line and unit is not None:
+                rules[unit].update(target.rstrip("/") for target in line.split())
                 continue
             unit, colon, targets = line.partition(":")
             unit = unit.strip().rstrip("/")

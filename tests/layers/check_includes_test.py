@@ -26,11 +26,13 @@ class PlantedIncludes(unittest.TestCase):
         status, lines, _ = run(TABLE, os.path.join(FIXTURES, "planted"))
         self.assertEqual(status, 1)
         expected = [
-            'applet/PlantedPage.cpp:3: includes "platform/win32/gdi.h": applet -> platform/win32 is not allowed',
-            'applet/PlantedPage.cpp:5: includes "platform/kernel/Clock.h": applet -> platform/kernel is not allowed',
-            'applet/PlantedPage.cpp:7: includes "lcd/device/LcdManager.h": applet -> lcd/device is not allowed',
-            'lcd/objects/PlantedDrawable.cpp:3: includes "lcd/facade/CEzLcd.h": lcd/objects -> lcd/facade is not allowed',
-            'lcd/objects/PlantedDrawable.h:2: includes "lcd/device/CLCDOutput.h": lcd/objects -> lcd/device is not allowed',
+            'applet/PlantedPage.cpp:2: includes "lcd/device/LcdManager.h": applet -> lcd/device is not allowed',
+            'applet/PlantedPage.cpp:4: includes "platform/kernel/Clock.h": applet -> platform/kernel is not allowed',
+            'applet/PlantedPage.cpp:7: includes "platform/win32/gdi.h": applet -> platform/win32 is not allowed',
+            'lcd/objects/PlantedDrawable.cpp:3: includes "lcd/facade/CEzLcd.h": '
+            "lcd/objects -> lcd/facade is not allowed",
+            'lcd/objects/PlantedDrawable.h:2: includes "lcd/device/CLCDOutput.h": '
+            "lcd/objects -> lcd/device is not allowed",
             "newfolder/PlantedStray.cpp: in no unit of the table",
             'platform/shell/PlantedShell.cpp:2: includes "platform/shell/qt/QtShell.h": '
             "platform/shell -> platform/shell/qt is not allowed",
