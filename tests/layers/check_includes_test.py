@@ -29,6 +29,8 @@ class PlantedIncludes(unittest.TestCase):
             'applet/PlantedPage.cpp:2: includes "lcd/device/LcdManager.h": applet -> lcd/device is not allowed',
             'applet/PlantedPage.cpp:4: includes "platform/kernel/Clock.h": applet -> platform/kernel is not allowed',
             'applet/PlantedPage.cpp:7: includes "platform/win32/gdi.h": applet -> platform/win32 is not allowed',
+            'applet/PlantedTray.cpp:2: includes "platform/shell/qt/TrayIcon.h": '
+            "applet -> platform/shell/qt is not allowed",
             'lcd/objects/PlantedDrawable.cpp:3: includes "lcd/facade/CEzLcd.h": '
             "lcd/objects -> lcd/facade is not allowed",
             'lcd/objects/PlantedDrawable.h:2: includes "lcd/device/CLCDOutput.h": '
@@ -40,7 +42,7 @@ class PlantedIncludes(unittest.TestCase):
             "services/virtual -> lcd/device is not allowed",
         ]
         self.assertEqual(lines[:-1], expected)
-        self.assertEqual(lines[-1], f"8 against the layer table {TABLE}")
+        self.assertEqual(lines[-1], f"9 against the layer table {TABLE}")
 
     def test_a_tree_whose_includes_the_table_allows_passes(self):
         status, lines, _ = run(TABLE, os.path.join(FIXTURES, "clean"))
