@@ -107,23 +107,23 @@ void EmulatorServer::onMessage(ClientSession& s, const proto::ClientMessage& m) 
   } else if (auto* rows = std::get_if<proto::FrameRows>(&m)) {
     onFrameRows(s, *rows);
   } else if (auto* command = std::get_if<proto::Command>(&m)) {
-    if (commandHandler_) commandHandler_(s, command->args);
-    else s.send(proto::CommandReply{1, "this emulator takes no commands"});
+    if (commandHandler_)
+      commandHandler_(s, command->args);
+    else
+      s.send(proto::CommandReply{1, "this emulator takes no commands"});
   }
 }
 
 std::size_t EmulatorServer::sessionsOfKind(std::optional<proto::Role> role) const {
-  return static_cast<std::size_t>(std::count_if(sessions_.begin(), sessions_.end(), [role](const ClientSession* s) {
-    return !s->ended() && s->role() == role;
-  }));
+  return static_cast<std::size_t>(std::count_if(
+      sessions_.begin(), sessions_.end(), [role](const ClientSession* s) { return !s->ended() && s->role() == role; }));
 }
 
 void EmulatorServer::turnAway(std::optional<proto::Role> role, const char* what) {
   bool& said = saidFull_[kindIndex(role)];
   if (said) return;
   said = true;
-  std::fprintf(stderr, "lcd-emulator: %zu %s already; turning more away until one leaves\n", kMaxSessionsPerKind,
-               what);
+  std::fprintf(stderr, "lcd-emulator: %zu %s already; turning more away until one leaves\n", kMaxSessionsPerKind, what);
 }
 
 std::size_t EmulatorServer::kindIndex(std::optional<proto::Role> role) {
@@ -170,9 +170,16 @@ void EmulatorServer::onFrame(ClientSession& s, const proto::Frame& frame) {
   auto& slot = s.slot(frame.device);
   // A frame that crossed an unplug or a close on the way is not an error.
   if (!slot.open) return;
-  slot.pixels.assign(frame.pixels.begin(), frame.pixels.end());
+  // The screen may be showing this slot: whether the frame is new can only
+  // be seen before it is written, and a frame the slot holds already is not
+  // written at all.
+  const bool rewritten =
+      !slot.hasFrame || !std::equal(frame.pixels.begin(), frame.pixels.end(), slot.pixels.begin(), slot.pixels.end());
+  if (rewritten) slot.pixels.assign(frame.pixels.begin(), frame.pixels.end());
   slot.hasFrame = true;
-  takeFrame(s, frame.device, frame.priority);
+  countFrame(s, frame.device, frame.priority);
+  decideOwner(frame.device);
+  showOwner(frame.device, rewritten ? &s : nullptr);
 }
 
 void EmulatorServer::onFrameRows(ClientSession& s, const proto::FrameRows& frame) {
@@ -188,17 +195,11 @@ void EmulatorServer::onFrameRows(ClientSession& s, const proto::FrameRows& frame
     std::copy(run.pixels.begin(), run.pixels.end(), slot.pixels.begin() + run.rows.first * rowBytes);
   countFrame(s, d, frame.priority);
   decideOwner(d);
-  // The screen showed this frame before its rows came, so the rows alone
-  // bring it up to date.
+  // The screen showed this slot before its rows came, so it shows them now:
+  // only the rows are new.
   const bool stillShown = owner(d) == &s && shownFrom_[proto::deviceIndex(d)] == &s && frame.priority > 0;
-  if (!stillShown) return showOwner(d);
-  device(d).showRows(frame);
+  if (!stillShown) return showOwner(d, &s);
   for (const auto& run : frame.runs) emit screenChanged(d, run.rows);
-}
-
-void EmulatorServer::takeFrame(ClientSession& s, Device d, std::uint32_t priority) {
-  countFrame(s, d, priority);
-  refresh(d);
 }
 
 void EmulatorServer::countFrame(ClientSession& s, Device d, std::uint32_t priority) {
@@ -214,10 +215,11 @@ void EmulatorServer::onClosed(ClientSession* s) {
   if (sessionsOfKind(s->role()) < kMaxSessionsPerKind) saidFull_[kindIndex(s->role())] = false;
   // The session's descriptor is free again.
   if (!acceptNotifier_->isEnabled()) resumeAccepting();
+  // The screen must not go on showing the frame of a session that goes.
   for (Device d : kDevices) {
     auto& owner = owners_[proto::deviceIndex(d)];
-    if (owner == s) {
-      owner = nullptr;
+    if (owner == s || shownFrom_[proto::deviceIndex(d)] == s) {
+      if (owner == s) owner = nullptr;
       refresh(d);
     }
   }
@@ -256,12 +258,13 @@ void EmulatorServer::decideOwner(Device d) {
   }
 }
 
-void EmulatorServer::showOwner(Device d) {
+void EmulatorServer::showOwner(Device d, const ClientSession* rewrote) {
   ClientSession* owner = owners_[proto::deviceIndex(d)];
   VirtualDevice& dev = device(d);
   const bool shows = owner && owner->slot(d).hasFrame && owner->slot(d).priority > 0;
+  const bool rewritten = rewrote && shownFrom_[proto::deviceIndex(d)] == rewrote;
   shownFrom_[proto::deviceIndex(d)] = shows ? owner : nullptr;
-  if (shows ? dev.show(owner->slot(d).pixels) : dev.showNothing()) emit screenChanged(d, dev.allRows());
+  if (dev.show(shows ? &owner->slot(d).pixels : nullptr, rewritten)) emit screenChanged(d, dev.allRows());
 }
 
 void EmulatorServer::setButtons(Device d, std::uint32_t word) {

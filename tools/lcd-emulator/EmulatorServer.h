@@ -91,15 +91,15 @@ private:
   // Rows go onto the frame the session's open of that device holds.
   void onFrameRows(ClientSession& s, const lcd_protocol::FrameRows& frame);
   // What a whole frame does once its pixels are in the slot.
-  void takeFrame(ClientSession& s, lcd_protocol::Device d, std::uint32_t priority);
   // What every frame, whole or rows, counts for.
   void countFrame(ClientSession& s, lcd_protocol::Device d, std::uint32_t priority);
   void onClosed(ClientSession* s);
   // Re-decides the owner of a device and what it shows.
   void refresh(lcd_protocol::Device d);
   void decideOwner(lcd_protocol::Device d);
-  // Shows the owner's frame whole, or nothing.
-  void showOwner(lcd_protocol::Device d);
+  // Shows the owner's frame, or nothing. `rewrote` is a session that has
+  // just written into its frame, which the screen may have been showing.
+  void showOwner(lcd_protocol::Device d, const ClientSession* rewrote = nullptr);
   ClientSession* findOwner(lcd_protocol::Device d) const;
   void setButtons(lcd_protocol::Device d, std::uint32_t word);
   // Makes the button changes that are due, runs the `done`s of the requests
@@ -118,7 +118,8 @@ private:
                                         VirtualDevice(lcd_protocol::Device::Color)};
   std::array<ClientSession*, 2> owners_{};
   // Per device, the owner whose frame the screen shows, or null while it
-  // shows nothing: rows from that owner go onto the screen as they are.
+  // shows nothing: the screen is that session's frame, so rows from that
+  // owner are on the screen once written into it.
   std::array<const ClientSession*, 2> shownFrom_{};
   std::array<ButtonTiming, 2> buttonTiming_;
   std::array<QTimer, 2> buttonTimers_;

@@ -1,12 +1,8 @@
 #include "VirtualDevice.h"
 
-#include <algorithm>
-#include <cassert>
-#include <cstring>
-
 using lcd_protocol::Device;
 
-VirtualDevice::VirtualDevice(Device kind) : kind_(kind), shown_(lcd_protocol::pixelBytes(kind), 0) {}
+VirtualDevice::VirtualDevice(Device kind) : kind_(kind), blank_(lcd_protocol::pixelBytes(kind), 0) {}
 
 int VirtualDevice::width() const {
   return kind_ == Device::Mono ? lcd_protocol::kMonoWidth : lcd_protocol::kColorWidth;
@@ -16,27 +12,15 @@ int VirtualDevice::height() const {
   return kind_ == Device::Mono ? lcd_protocol::kMonoHeight : lcd_protocol::kColorHeight;
 }
 
-bool VirtualDevice::show(std::span<const std::uint8_t> pixels) {
-  if (pixels.size() != shown_.size() || std::memcmp(pixels.data(), shown_.data(), shown_.size()) == 0)
-    return false;
-  std::memcpy(shown_.data(), pixels.data(), shown_.size());
-  return true;
-}
-
-bool VirtualDevice::showNothing() {
-  if (std::all_of(shown_.begin(), shown_.end(), [](std::uint8_t b) { return b == 0; })) return false;
-  std::fill(shown_.begin(), shown_.end(), 0);
-  return true;
-}
-
-void VirtualDevice::showRows(const lcd_protocol::FrameRows& rows) {
-  const std::size_t rowBytes = lcd_protocol::rowBytes(kind_);
-  for (const auto& run : rows.runs) {
-    // The parser lets through only runs within the screen, of whole rows.
-    assert(run.pixels.size() == run.rows.count * rowBytes);
-    assert((run.rows.first + run.rows.count) * rowBytes <= shown_.size());
-    std::memcpy(shown_.data() + run.rows.first * rowBytes, run.pixels.data(), run.pixels.size());
-  }
+bool VirtualDevice::show(const std::vector<std::uint8_t>* frame, bool rewritten) {
+  // The server hands only frames of this screen's size; another is no
+  // picture of it, and showing nothing leaves no pointer to it behind.
+  if (frame && frame->size() != blank_.size()) frame = nullptr;
+  // Once the frame shown so far has been written to, what the screen showed
+  // is gone and cannot be compared with.
+  const bool changed = rewritten && frame_ ? true : frame != frame_ && shown() != (frame ? *frame : blank_);
+  frame_ = frame;
+  return changed;
 }
 
 lcd_protocol::RowRun VirtualDevice::allRows() const {

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <deque>
-#include <span>
 #include <vector>
 
 #include "services/protocol/Messages.h"
@@ -24,15 +23,16 @@ public:
   bool attached = true;
   std::uint32_t buttons = 0;
 
-  // The pixels on the screen; all zero (black) while no applet shows anything.
-  const std::vector<std::uint8_t>& shown() const { return shown_; }
-  // Both return whether the picture changed.
-  bool show(std::span<const std::uint8_t> pixels);
-  bool showNothing();
-  // Puts the rows the message carries onto the picture, comparing nothing:
-  // the sender sends only rows that changed, and looking at the others would
-  // cost every message the whole screen.
-  void showRows(const lcd_protocol::FrameRows& rows);
+  // The pixels on the screen: the frame it shows, or all zero (black) while
+  // no applet shows anything.
+  const std::vector<std::uint8_t>& shown() const { return frame_ ? *frame_ : blank_; }
+  // Shows `frame` (null for nothing), which stays the caller's: the screen is
+  // that frame, not a copy of it, so that a band of rows written into it is
+  // on the screen without a second copy. The caller keeps the frame alive and
+  // of its size while it is shown, and says whether it has written to the
+  // frame shown so far since the last call (`rewritten`). Returns whether
+  // the picture changed.
+  bool show(const std::vector<std::uint8_t>* frame, bool rewritten = false);
   // The band of every row, what a whole new picture changes.
   lcd_protocol::RowRun allRows() const;
 
@@ -44,7 +44,8 @@ public:
 
 private:
   lcd_protocol::Device kind_;
-  std::vector<std::uint8_t> shown_;
+  const std::vector<std::uint8_t>* frame_ = nullptr;
+  std::vector<std::uint8_t> blank_;
   std::uint64_t frames_ = 0;
   QDateTime lastFrame_;
   std::deque<qint64> recent_;

@@ -2,8 +2,9 @@
 // then: the server runs in this process, raw applets speak to it from a
 // thread of their own. A rows message from the device's owner announces its
 // runs alone and puts exactly those rows on the screen; a whole new picture
-// announces every row; rows of an applet whose frame is not shown announce
-// nothing until its frame is.
+// announces every row, and the same picture again nothing; rows of an applet
+// whose frame is not shown announce nothing until its frame is; the screen
+// never goes on showing the frame of an applet that has left.
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,90 @@ TEST_F(ScreenChanges, RowsAtPriorityZeroBlankTheWholeScreen) {
   seen = changesAfter(from, 1);
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].count, proto::rowCount(d)) << "the screen was black: all of it changes";
+}
+
+// A whole frame the screen shows already changes nothing; a new one from the
+// owner announces every row.
+TEST_F(ScreenChanges, AWholeFrameAnnouncesOnlyANewPicture) {
+  const Device d = Device::Color;
+  auto a = connectAndOpen("a", d);
+  const auto first = rowPattern(d, 0);
+  std::size_t from = changes.size();
+  client([&] { sendFrame(*a, d, 100, first); });
+  changesAfter(from, 1);
+
+  from = changes.size();
+  const std::uint64_t framesBefore = server->device(d).frames();
+  client([&] { sendFrame(*a, d, 100, first); });
+  ASSERT_TRUE(serveUntil([&] { return server->device(d).frames() > framesBefore; }));
+  EXPECT_EQ(changes.size(), from) << "the same picture again was announced";
+
+  const auto second = rowPattern(d, 30);
+  client([&] { sendFrame(*a, d, 100, second); });
+  auto seen = changesAfter(from, 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, 0);
+  EXPECT_EQ(seen[0].count, proto::rowCount(d));
+  EXPECT_EQ(seen[0].rows, second);
+  EXPECT_EQ(server->device(d).shown(), second);
+}
+
+// The screen shows the frame of the applet that goes until it has gone, then
+// the next applet's; rows of the new owner go onto that.
+TEST_F(ScreenChanges, TheScreenLeavesTheFrameOfAnAppletThatGoes) {
+  const Device d = Device::Color;
+  auto a = connectAndOpen("a", d);
+  auto b = connectAndOpen("b", d);
+  const auto ofA = rowPattern(d, 0);
+  const auto ofB = rowPattern(d, 50);
+  std::size_t from = changes.size();
+  client([&] { sendFrame(*b, d, 100, ofB); });
+  client([&] { sendFrame(*a, d, 200, ofA); });
+  changesAfter(from, 2);
+  ASSERT_EQ(server->device(d).shown(), ofA);
+
+  from = changes.size();
+  a.reset();
+  auto seen = changesAfter(from, 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].count, proto::rowCount(d));
+  EXPECT_EQ(seen[0].rows, ofB);
+
+  from = changes.size();
+  const auto rowsOfB = rowPattern(d, 150);
+  client([&] { sendRows(*b, d, 100, rowsOfB, {{10, 4}}); });
+  seen = changesAfter(from, 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, 10);
+  EXPECT_EQ(seen[0].rows, bandOf(rowsOfB, d, 10, 4));
+}
+
+// Rows that take the shown applet's priority below another's hand the screen
+// to that one, which is a change even where its frame equals what the rows
+// made of the one shown before.
+TEST_F(ScreenChanges, RowsThatHandTheScreenOnAnnounceIt) {
+  const Device d = Device::Color;
+  auto a = connectAndOpen("a", d);
+  auto b = connectAndOpen("b", d);
+  const auto ofA = rowPattern(d, 0);
+  const auto rowsOfA = rowPattern(d, 90);
+  auto ofB = ofA;
+  std::copy_n(rowsOfA.begin() + 10 * proto::rowBytes(d), 4 * proto::rowBytes(d), ofB.begin() + 10 * proto::rowBytes(d));
+  std::size_t from = changes.size();
+  client([&] { sendFrame(*a, d, 200, ofA); });
+  changesAfter(from, 1);
+  const std::uint64_t framesBefore = server->device(d).frames();
+  client([&] { sendFrame(*b, d, 100, ofB); });
+  ASSERT_TRUE(serveUntil([&] { return server->device(d).frames() > framesBefore; }));
+  ASSERT_EQ(server->device(d).shown(), ofA);
+
+  from = changes.size();
+  client([&] { sendRows(*a, d, 50, rowsOfA, {{10, 4}}); });
+  auto seen = changesAfter(from, 1);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].first, 0);
+  EXPECT_EQ(seen[0].count, proto::rowCount(d));
+  EXPECT_EQ(seen[0].rows, ofB);
 }
 
 }  // namespace
