@@ -91,7 +91,7 @@ void CRididIdiVaroDlg::SetWatchProblem(const std::string& reason)
                                                    : "pistevo: cannot watch " + reason +
                                                          "; the airfields file is reloaded on SIGHUP only");
     m_tray.SetUnwatched(!reason.empty());
-    m_tray.UpdateTip(m_currentIndex, m_airbases, m_lcd.HasOpenDevice());
+    m_tray.UpdateTrayTip(m_currentIndex, m_airbases, m_lcd.HasOpenDevice());
 }
 
 bool CRididIdiVaroDlg::LoadAirfields()
@@ -140,10 +140,10 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         OnWindowPosChanging(reinterpret_cast<WINDOWPOS*>(lParam));
         break;
     case kTrayMessage:
-        return m_tray.OnNotify(lParam);
+        return m_tray.OnTrayNotify(wParam, lParam);
     case WM_COMMAND:
         if (LOWORD(wParam) == kAboutCommand) {
-            m_tray.ShowAbout();
+            m_tray.OnAbout();
             return 0;
         }
         if (LOWORD(wParam) == kExitCommand) {
@@ -175,7 +175,7 @@ void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
     HandleMonoButtons();
     HandleColorButtons();
     m_lcd.Update();
-    m_tray.UpdateTip(m_currentIndex, m_airbases, m_lcd.HasOpenDevice());
+    m_tray.UpdateTrayTip(m_currentIndex, m_airbases, m_lcd.HasOpenDevice());
     // Until the service reports something or the pages change, the next
     // ticks would do nothing at all.
     if (m_lcd.IsSettled()) {
@@ -192,7 +192,7 @@ void CRididIdiVaroDlg::OnDestroy()
     if (m_control != nullptr) {
         m_control->Stop();
     }
-    m_tray.Remove();
+    m_tray.NotifyTrayIcon(NIM_DELETE);
 }
 
 void CRididIdiVaroDlg::OnAirfieldsChanged(WPARAM what)

@@ -18,82 +18,81 @@ constexpr UINT kBalloonTimeout = 20000;
 }  // namespace
 
 AppletTrayIcon::AppletTrayIcon(HINSTANCE resources, UINT callbackMessage)
-    : resources(resources), callbackMessage(callbackMessage)
+    : m_resources(resources), m_callbackMessage(callbackMessage)
 {
 }
 
-void AppletTrayIcon::Add(HWND target)
+void AppletTrayIcon::Add(HWND window)
 {
-    window = target;
-    HandMenuToTray();
-    Notify(NIM_ADD);
+    m_window = window;
+    HandTrayMenuToTray();
+    NotifyTrayIcon(NIM_ADD);
 }
 
-void AppletTrayIcon::Remove() { Notify(NIM_DELETE); }
-
-BOOL AppletTrayIcon::Notify(DWORD message)
+BOOL AppletTrayIcon::NotifyTrayIcon(DWORD message)
 {
     // Filled whole every time, so that the delete after a balloon (which
     // sent NIF_INFO alone) carries the icon's full data again.
-    data.cbSize = NOTIFYICONDATAW_V3_SIZE;
-    data.hWnd = window;
-    data.uID = kIconId;
-    data.uCallbackMessage = callbackMessage;
-    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.hIcon = LoadIconW(resources, MAKEINTRESOURCEW(kIconId));
-    WideText::CopyBounded(data.szTip, std::size(data.szTip), tip.Text());
-    return Shell_NotifyIconW(message, &data);
+    m_trayIconData.cbSize = NOTIFYICONDATAW_V3_SIZE;
+    m_trayIconData.hWnd = m_window;
+    m_trayIconData.uID = kIconId;
+    m_trayIconData.uCallbackMessage = m_callbackMessage;
+    m_trayIconData.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    m_trayIconData.hIcon = LoadIconW(m_resources, MAKEINTRESOURCEW(kIconId));
+    WideText::CopyBounded(m_trayIconData.szTip, std::size(m_trayIconData.szTip), m_trayTip.Text());
+    return Shell_NotifyIconW(message, &m_trayIconData);
 }
 
-void AppletTrayIcon::UpdateTip(uint32_t index, const std::vector<AirbaseInfo>& airbases, bool lcdFound)
+void AppletTrayIcon::UpdateTrayTip(uint32_t index, const std::vector<AirbaseInfo>& airbases, bool lcdFound)
 {
-    if (!tip.Update(index, airbases, lcdFound)) {
+    if (!m_trayTip.Update(index, airbases, lcdFound)) {
         return;
     }
-    data.uFlags = NIF_TIP;
-    WideText::CopyBounded(data.szTip, std::size(data.szTip), tip.Text());
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    m_trayIconData.uFlags = NIF_TIP;
+    WideText::CopyBounded(m_trayIconData.szTip, std::size(m_trayIconData.szTip), m_trayTip.Text());
+    Shell_NotifyIconW(NIM_MODIFY, &m_trayIconData);
 }
 
-void AppletTrayIcon::HandMenuToTray()
+void AppletTrayIcon::HandTrayMenuToTray()
 {
     // Trays that draw an icon's menu themselves read it when the icon is
-    // added; the others send the right button's release to OnNotify.
-    menu.LoadMenu(resources, kMenuId);
-    HMENU popup = menu.GetSubMenu(0);
+    // added; the others send the right button's release to OnTrayNotify.
+    m_trayMenu.LoadMenu(m_resources, kMenuId);
+    HMENU popup = m_trayMenu.GetSubMenu(0);
     if (popup != nullptr) {
-        Shell_NotifyIconMenu(window, kIconId, popup);
+        Shell_NotifyIconMenu(m_window, kIconId, popup);
     }
 }
 
-LRESULT AppletTrayIcon::OnNotify(LPARAM mouseMessage)
+LRESULT AppletTrayIcon::OnTrayNotify(WPARAM iconId, LPARAM mouseMessage)
 {
+    (void)iconId;
     if (mouseMessage != WM_RBUTTONUP) {
         return 0;
     }
-    ShowMenu();
+    ShowTrayMenu();
     return 1;
 }
 
-void AppletTrayIcon::ShowMenu()
+void AppletTrayIcon::ShowTrayMenu()
 {
     POINT cursor{0, 0};
     GetCursorPos(&cursor);
-    SetForegroundWindow(window);
+    SetForegroundWindow(m_window);
     // Loaded anew each time; the holder destroys the one of the last time.
-    menu.LoadMenu(resources, kMenuId);
-    HMENU popup = menu.GetSubMenu(0);
+    m_trayMenu.LoadMenu(m_resources, kMenuId);
+    HMENU popup = m_trayMenu.GetSubMenu(0);
     if (popup != nullptr) {
-        TrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, window, nullptr);
+        TrackPopupMenu(popup, TPM_RIGHTBUTTON, cursor.x, cursor.y, 0, m_window, nullptr);
     }
 }
 
-void AppletTrayIcon::ShowAbout()
+void AppletTrayIcon::OnAbout()
 {
-    data.uFlags = NIF_INFO;
-    WideText::CopyBounded(data.szInfoTitle, std::size(data.szInfoTitle), kBalloonTitle);
-    WideText::CopyBounded(data.szInfo, std::size(data.szInfo), kCredits);
-    data.uTimeout = kBalloonTimeout;
-    data.dwInfoFlags = NIIF_INFO;
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    m_trayIconData.uFlags = NIF_INFO;
+    WideText::CopyBounded(m_trayIconData.szInfoTitle, std::size(m_trayIconData.szInfoTitle), kBalloonTitle);
+    WideText::CopyBounded(m_trayIconData.szInfo, std::size(m_trayIconData.szInfo), kCredits);
+    m_trayIconData.uTimeout = kBalloonTimeout;
+    m_trayIconData.dwInfoFlags = NIIF_INFO;
+    Shell_NotifyIconW(NIM_MODIFY, &m_trayIconData);
 }

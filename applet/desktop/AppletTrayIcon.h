@@ -2,8 +2,8 @@
 // The applet's icon in the notification area: the icon with its tip (TrayTip),
 // the menu of "About..." and "Exit" that the right button opens, and the
 // balloon that "About..." shows with the credits. The icon's messages go to
-// one window, which hands the mouse's to OnNotify and the menu's commands to
-// whoever handles them. User-interface thread only.
+// the controller's window, which hands the tray's callback to OnTrayNotify and
+// "About..." to OnAbout. User-interface thread only.
 
 #include <cstdint>
 #include <vector>
@@ -24,31 +24,33 @@ public:
     // `callbackMessage` is what the window gets for the icon's mouse events.
     AppletTrayIcon(HINSTANCE resources, UINT callbackMessage);
 
-    // Puts the icon into the tray, its messages and its menu's commands
-    // going to `window`.
+    // Puts the icon into the tray (NotifyTrayIcon with NIM_ADD), its
+    // messages and its menu's commands going to `window`.
     void Add(HWND window);
-    void Remove();
+    // Fills the icon's data whole and sends it with `message` (NIM_ADD,
+    // NIM_DELETE); the shell's result.
+    BOOL NotifyTrayIcon(DWORD message);
     // The tip says where the list is and whether an LCD answers; it is sent
     // when that changes, not every time it is asked.
-    void UpdateTip(uint32_t index, const std::vector<AirbaseInfo>& airbases, bool lcdFound);
+    void UpdateTrayTip(uint32_t index, const std::vector<AirbaseInfo>& airbases, bool lcdFound);
     // Whether the tip says that the airfields file is not watched; told at
-    // the next UpdateTip.
-    void SetUnwatched(bool unwatched) { tip.SetUnwatched(unwatched); }
+    // the next UpdateTrayTip.
+    void SetUnwatched(bool unwatched) { m_trayTip.SetUnwatched(unwatched); }
     // The window's callback message: the right button's release opens the
-    // menu (1), anything else is passed over (0).
-    LRESULT OnNotify(LPARAM mouseMessage);
+    // menu (1), anything else is passed over (0); the icon id is not looked
+    // at, there being one icon.
+    LRESULT OnTrayNotify(WPARAM iconId, LPARAM mouseMessage);
     // "About...": the credits in a balloon.
-    void ShowAbout();
+    void OnAbout();
 
 private:
-    BOOL Notify(DWORD message);
-    void HandMenuToTray();
-    void ShowMenu();
+    void HandTrayMenuToTray();
+    void ShowTrayMenu();
 
-    HINSTANCE resources;
-    UINT callbackMessage;
-    HWND window = nullptr;
-    CMenu menu;
-    NOTIFYICONDATAW data{};
-    TrayTip tip;
+    HINSTANCE m_resources;
+    UINT m_callbackMessage;
+    HWND m_window = nullptr;
+    CMenu m_trayMenu;
+    NOTIFYICONDATAW m_trayIconData{};
+    TrayTip m_trayTip;
 };
