@@ -66,7 +66,8 @@ void CRididIdiVaroDlg::StartAnswering()
 {
     std::string error;
     if (m_control != nullptr && !m_control->Listen(GetSafeHwnd(), kControlRequest, error)) {
-        ReportReloadProblem(kNoControl, "pistevo: cannot listen on " + error + "; pistevo --show cannot reach this applet");
+        ReportReloadProblem(kNoControl,
+                            "pistevo: cannot listen on " + error + "; pistevo --show cannot reach this applet");
     }
 }
 
@@ -78,7 +79,7 @@ void CRididIdiVaroDlg::StartWatching()
     }
     std::string error;
     SetWatchProblem(m_watcher->Watch(m_airfields.Path(), GetSafeHwnd(), kAirfieldsChanged, error) ? std::string()
-                                                                                                    : error);
+                                                                                                  : error);
 }
 
 void CRididIdiVaroDlg::SetWatchProblem(const std::string& reason)
@@ -322,7 +323,10 @@ void CRididIdiVaroDlg::OnPaint()
     EndPaint(GetSafeHwnd(), &paint);
 }
 
-HICON CRididIdiVaroDlg::OnQueryDragIcon() { return m_hIcon; }
+HICON CRididIdiVaroDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
+}
 
 void CRididIdiVaroDlg::OnWindowPosChanging(WINDOWPOS* position)
 {
@@ -331,9 +335,15 @@ void CRididIdiVaroDlg::OnWindowPosChanging(WINDOWPOS* position)
     }
 }
 
-void CRididIdiVaroDlg::OnExit() { PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0); }
+void CRididIdiVaroDlg::OnExit()
+{
+    PostMessageW(GetSafeHwnd(), WM_CLOSE, 0, 0);
+}
 
-void CRididIdiVaroDlg::BuildMonoPage() { m_monoPage.Build(m_lcd, m_resources); }
+void CRididIdiVaroDlg::BuildMonoPage()
+{
+    m_monoPage.Build(m_lcd, m_resources);
+}
 
 void CRididIdiVaroDlg::BuildColorPage()
 {
@@ -348,9 +358,15 @@ const AirbaseInfo* CRididIdiVaroDlg::CurrentAirbase() const
     return m_currentIndex < m_airbases.size() ? &m_airbases[m_currentIndex] : nullptr;
 }
 
-void CRididIdiVaroDlg::RefreshMonoPage() { m_monoPage.Refresh(m_lcd, CurrentAirbase()); }
+void CRididIdiVaroDlg::RefreshMonoPage()
+{
+    m_monoPage.Refresh(m_lcd, CurrentAirbase());
+}
 
-void CRididIdiVaroDlg::RefreshColorPage() { m_colorPage.Refresh(m_lcd, CurrentAirbase()); }
+void CRididIdiVaroDlg::RefreshColorPage()
+{
+    m_colorPage.Refresh(m_lcd, CurrentAirbase());
+}
 
 void CRididIdiVaroDlg::HandleMonoButtons()
 {

@@ -29,7 +29,10 @@ struct TextRow {
     PageTexts::TextOf text;
 };
 
-std::string LabelIf(const std::string& value, const char* label) { return value.empty() ? "" : label; }
+std::string LabelIf(const std::string& value, const char* label)
+{
+    return value.empty() ? "" : label;
+}
 
 // Drawn in this order over the background; the value boxes on the right reach
 // past the screen's edge and are cut there. The name and the tower
@@ -38,6 +41,8 @@ std::string LabelIf(const std::string& value, const char* label) { return value.
 // otherwise cut what the pilot needs to read; a scrolling text's box is that
 // part (ScreenPartOf), so the tower's ends at the screen's edge. The ILS line
 // stays cut: the second frequency has a line of its own.
+// (One row an object, as a table: the formatter would give each field a line.)
+// clang-format off
 constexpr TextRow kRows[] = {
     {&ColorPage::m_colorName, EZ_STREAMING_TEXT, 2, DT_LEFT, 270, 900, {2, 2}, 0x00FFFFFF,
      [](const AirbaseInfo& a) { return a.FormatNumberAndName(); }},
@@ -78,6 +83,7 @@ constexpr TextRow kRows[] = {
     {&ColorPage::m_colorNotes, EZ_STREAMING_TEXT, 1, DT_CENTER, 320, 0, {0, 190}, 0x00C8C8C8,
      [](const AirbaseInfo& a) { return a.GetNotes(); }},
 };
+// clang-format on
 
 // A scrolling text decides to scroll by its box's width: the box of one is
 // only what the screen shows of the table's.
@@ -126,7 +132,10 @@ std::string ColorPage::IlsLineOf(const std::string& pair)
     return pair.substr(0, cut);
 }
 
-std::vector<std::u16string> ColorPage::TextsOf(const AirbaseInfo* airbase) { return PageTexts::Of(kRows, airbase); }
+std::vector<std::u16string> ColorPage::TextsOf(const AirbaseInfo* airbase)
+{
+    return PageTexts::Of(kRows, airbase);
+}
 
 void ColorPage::Refresh(CEzLcd& lcd, const AirbaseInfo* airbase)
 {

@@ -26,7 +26,10 @@ struct TextRow {
     PageTexts::TextOf text;
 };
 
-std::string LabelIf(bool shown, const char* label) { return shown ? label : ""; }
+std::string LabelIf(bool shown, const char* label)
+{
+    return shown ? label : "";
+}
 
 std::string RunwaysOf(const AirbaseInfo& airbase)
 {
@@ -40,6 +43,8 @@ std::string RunwaysOf(const AirbaseInfo& airbase)
 // which would otherwise cut what the pilot needs to read; they paint their
 // box like the static texts around them (kPaintedBoxes), so that a text that
 // fits looks as it would as a static text.
+// (One row an object, as a table: the formatter would give each field a line.)
+// clang-format off
 constexpr TextRow kRows[] = {
     {&MonoPage::m_monoName, EZ_STREAMING_TEXT, 2, DT_LEFT, 128, {0, 0},
      [](const AirbaseInfo& a) { return a.FormatNumberAndName(); }},
@@ -64,6 +69,7 @@ constexpr TextRow kRows[] = {
     {&MonoPage::m_monoTacan, EZ_STATIC_TEXT, 1, DT_LEFT, 57, {103, 31},
      [](const AirbaseInfo& a) { return a.GetTacan(); }},
 };
+// clang-format on
 
 constexpr CLCDBase* MonoPage::*kPaintedBoxes[] = {&MonoPage::m_monoName, &MonoPage::m_monoTower};
 
@@ -102,8 +108,8 @@ CLCDBase* MonoPage::AddIcon(CEzLcd& lcd, HINSTANCE resources, WORD id, POINT ori
     // Shared: made once and kept for the life of the process, however often
     // a page is built. A failed load gives a null handle, and the icon object
     // then draws nothing.
-    auto icon = static_cast<HICON>(
-        LoadImageW(resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_MONOCHROME | LR_SHARED));
+    auto icon =
+        static_cast<HICON>(LoadImageW(resources, MAKEINTRESOURCEW(id), IMAGE_ICON, 16, 16, LR_MONOCHROME | LR_SHARED));
     CLCDBase* object = lcd.AddIcon(icon);
     if (object != nullptr) {
         object->SetOrigin(origin);
@@ -111,7 +117,10 @@ CLCDBase* MonoPage::AddIcon(CEzLcd& lcd, HINSTANCE resources, WORD id, POINT ori
     return object;
 }
 
-std::vector<std::u16string> MonoPage::TextsOf(const AirbaseInfo* airbase) { return PageTexts::Of(kRows, airbase); }
+std::vector<std::u16string> MonoPage::TextsOf(const AirbaseInfo* airbase)
+{
+    return PageTexts::Of(kRows, airbase);
+}
 
 void MonoPage::Refresh(CEzLcd& lcd, const AirbaseInfo* airbase)
 {
