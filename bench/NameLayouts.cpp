@@ -56,9 +56,9 @@ std::optional<Script> NameLayouts::ScriptNamed(const std::string& name)
     return std::nullopt;
 }
 
-NameLayouts::NameLayouts() : lock(FontLibrary::instance().lock())
+NameLayouts::NameLayouts() : lock(FontLibrary::Instance().Acquire())
 {
-    font = FontLibrary::instance().sizedFont(lock, NameFont(), openError);
+    font = FontLibrary::Instance().GetSizedFont(lock, NameFont(), openError);
     if (font == nullptr)
         return;
     for (const Name& entry : kNames)
@@ -67,19 +67,19 @@ NameLayouts::NameLayouts() : lock(FontLibrary::instance().lock())
 
 int NameLayouts::LayOut(Script script)
 {
-    return TextLayout(*font, NameFor(script).text, kOneLine).widestLine();
+    return TextLayout(*font, NameFor(script).text, kOneLine).WidestLine();
 }
 
 size_t NameLayouts::FallbackGlyphs(Script script)
 {
     const TextLayout layout(*font, NameFor(script).text, kOneLine);
     size_t count = 0;
-    for (const LaidGlyph& glyph : layout.glyphs())
+    for (const LaidGlyph& glyph : layout.Glyphs())
         count += glyph.font != font ? 1 : 0;
     return count;
 }
 
 size_t NameLayouts::RankFallbacks()
 {
-    return FontResolver::fallbacksFor(FontRequest{"Arial", true, false}).size();
+    return FontResolver::FallbacksFor(FontRequest{"Arial", true, false}).size();
 }

@@ -23,8 +23,8 @@ public:
     NameLayouts();
 
     // False, with `error` saying why, where the font could not be opened.
-    bool ready() const { return font != nullptr; }
-    const std::string& error() const { return openError; }
+    bool Ready() const { return font != nullptr; }
+    const std::string& Error() const { return openError; }
 
     // One layout of the script's name, as a text not yet in the layout
     // cache is laid out; returns its width in pixels.

@@ -15,8 +15,8 @@ namespace {
 void BM_LayOutName(benchmark::State& state, NameLayouts::Script script)
 {
     NameLayouts names;
-    if (!names.ready()) {
-        state.SkipWithError(names.error().c_str());
+    if (!names.Ready()) {
+        state.SkipWithError(names.Error().c_str());
         return;
     }
     for (auto _ : state)

@@ -34,8 +34,8 @@ int main(int argc, char** argv)
     }
     const int count = argc > 2 ? std::atoi(argv[2]) : 1000;
     NameLayouts names;
-    if (!names.ready()) {
-        std::fprintf(stderr, "text_layout_count: %s\n", names.error().c_str());
+    if (!names.Ready()) {
+        std::fprintf(stderr, "text_layout_count: %s\n", names.Error().c_str());
         return 1;
     }
     // The first ranking fills fontconfig's own caches, as the applet's first font does.

@@ -7,7 +7,7 @@
 
 namespace pistevo::text {
 
-std::vector<uint8_t> BidiLevels::of(const std::vector<CodePoint>& characters)
+std::vector<uint8_t> BidiLevels::Of(const std::vector<CodePoint>& characters)
 {
     std::vector<uint8_t> result(characters.size(), 0);
     // Only a right-to-left character or an explicit direction can make a
@@ -34,9 +34,9 @@ std::vector<uint8_t> BidiLevels::of(const std::vector<CodePoint>& characters)
     return result;
 }
 
-bool BidiLevels::isWhitespace(char32_t character) { return fribidi_get_bidi_type(character) == FRIBIDI_TYPE_WS; }
+bool BidiLevels::IsWhitespace(char32_t character) { return fribidi_get_bidi_type(character) == FRIBIDI_TYPE_WS; }
 
-std::vector<size_t> BidiLevels::visualOrder(const std::vector<uint8_t>& levels)
+std::vector<size_t> BidiLevels::VisualOrder(const std::vector<uint8_t>& levels)
 {
     std::vector<size_t> order(levels.size());
     std::iota(order.begin(), order.end(), 0);

@@ -17,15 +17,15 @@ public:
     // name reads the same on every page whatever script it starts with. Even
     // levels run left to right, odd ones right to left; all 0 where FriBidi
     // fails.
-    static std::vector<uint8_t> of(const std::vector<CodePoint>& characters);
+    static std::vector<uint8_t> Of(const std::vector<CodePoint>& characters);
 
     // Whitespace, which takes the paragraph's level at the end of a line.
-    static bool isWhitespace(char32_t character);
+    static bool IsWhitespace(char32_t character);
 
     // The order, from the left, in which the pieces of a line with these
     // levels are shown: from the highest level down to the lowest odd one,
     // every run of pieces at that level or above is reversed.
-    static std::vector<size_t> visualOrder(const std::vector<uint8_t>& levels);
+    static std::vector<size_t> VisualOrder(const std::vector<uint8_t>& levels);
 };
 
 }  // namespace pistevo::text

@@ -16,7 +16,7 @@ struct CodePoint {
 class CodePoints {
 public:
     // An unpaired surrogate is one character, U+FFFD, as it is drawn.
-    static std::vector<CodePoint> of(std::u16string_view text);
+    static std::vector<CodePoint> Of(std::u16string_view text);
 };
 
 }  // namespace pistevo::text

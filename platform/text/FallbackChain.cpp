@@ -11,23 +11,23 @@ FallbackChain::FallbackChain(std::shared_ptr<const std::vector<FallbackFace>> fa
 {
 }
 
-SizedFont* FallbackChain::faceFor(char32_t character)
+SizedFont* FallbackChain::FaceFor(char32_t character)
 {
     // No cache per character: a text is laid out once and its layout kept,
     // and a file of distinct characters must not grow the process.
     for (size_t i = 0; i < faces->size(); ++i) {
-        if (!(*faces)[i].covers(character))
+        if (!(*faces)[i].Covers(character))
             continue;
-        SizedFont* face = opened(i);
+        SizedFont* face = Opened(i);
         // fontconfig's coverage and the face's own table agree but for broken
         // files; the table decides.
-        if (face != nullptr && face->hasGlyph(character))
+        if (face != nullptr && face->HasGlyph(character))
             return face;
     }
     return nullptr;
 }
 
-SizedFont* FallbackChain::opened(size_t index)
+SizedFont* FallbackChain::Opened(size_t index)
 {
     if (openFaces[index] == nullptr && !unusable[index]) {
         openFaces[index] = open((*faces)[index].file);

@@ -22,10 +22,10 @@ public:
 
     // The first face of the list that has a glyph for `character`; null
     // where none has.
-    SizedFont* faceFor(char32_t character);
+    SizedFont* FaceFor(char32_t character);
 
 private:
-    SizedFont* opened(size_t index);
+    SizedFont* Opened(size_t index);
 
     std::shared_ptr<const std::vector<FallbackFace>> faces;
     Opener open;

@@ -11,7 +11,7 @@
 namespace pistevo::text {
 namespace {
 
-LOGFONTW stockLogfont(long height, long weight, std::u16string_view face)
+LOGFONTW StockLogfont(long height, long weight, std::u16string_view face)
 {
     LOGFONTW result{};
     result.lfHeight = height;
@@ -29,10 +29,10 @@ Font::Font(const LOGFONTW& logfont, SizedFont& sized, bool stock)
 
 Font* Font::Create(const LOGFONTW& logfont, bool stock)
 {
-    FontLibrary& library = FontLibrary::instance();
-    const FontLibrary::Lock lock = library.lock();
+    FontLibrary& library = FontLibrary::Instance();
+    const FontLibrary::Lock lock = library.Acquire();
     std::string error;
-    SizedFont* sized = library.sizedFont(lock, logfont, error);
+    SizedFont* sized = library.GetSizedFont(lock, logfont, error);
     if (!sized)
         return nullptr;
     return new (std::nothrow) Font(logfont, *sized, stock);
@@ -42,9 +42,9 @@ gdi::GdiObject* Font::MakeStock(int id)
 {
     switch (id) {
     case DEFAULT_GUI_FONT:
-        return Create(stockLogfont(-11, FW_NORMAL, u"MS Shell Dlg"), true);
+        return Create(StockLogfont(-11, FW_NORMAL, u"MS Shell Dlg"), true);
     case SYSTEM_FONT:
-        return Create(stockLogfont(16, FW_BOLD, u"System"), true);
+        return Create(StockLogfont(16, FW_BOLD, u"System"), true);
     default:
         return nullptr;
     }

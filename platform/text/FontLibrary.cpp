@@ -11,7 +11,7 @@ namespace pistevo::text {
 namespace {
 
 // The face name as UTF-8, up to its terminator or the end of the field.
-std::string faceNameOf(const LOGFONTW& logfont)
+std::string FaceNameOf(const LOGFONTW& logfont)
 {
     std::string result;
     for (size_t i = 0; i < LF_FACESIZE && logfont.lfFaceName[i] != 0; ++i) {
@@ -43,7 +43,7 @@ std::string faceNameOf(const LOGFONTW& logfont)
 
 }  // namespace
 
-FontLibrary& FontLibrary::instance()
+FontLibrary& FontLibrary::Instance()
 {
     static FontLibrary library;
     return library;
@@ -62,51 +62,51 @@ FontLibrary::~FontLibrary()
         FT_Done_FreeType(freetype);
 }
 
-void FontLibrary::assertHeld([[maybe_unused]] const Lock& held) const
+void FontLibrary::AssertHeld([[maybe_unused]] const Lock& held) const
 {
     assert(held.owns_lock() && held.mutex() == &mutex);
 }
 
-LayoutCache& FontLibrary::layouts(const Lock& held)
+LayoutCache& FontLibrary::Layouts(const Lock& held)
 {
-    assertHeld(held);
+    AssertHeld(held);
     return layoutCache;
 }
 
-size_t FontLibrary::fallbackListCount(const Lock& held) const
+size_t FontLibrary::FallbackListCount(const Lock& held) const
 {
-    assertHeld(held);
+    AssertHeld(held);
     return fallbackLists.size();
 }
 
-SizedFont* FontLibrary::sizedFont(const Lock& held, const LOGFONTW& logfont, std::string& error)
+SizedFont* FontLibrary::GetSizedFont(const Lock& held, const LOGFONTW& logfont, std::string& error)
 {
-    assertHeld(held);
+    AssertHeld(held);
     if (!freetype) {
         error = "FreeType could not be initialised";
         return nullptr;
     }
-    const RequestKey key = requestKey(logfont);
+    const RequestKey key = KeyOf(logfont);
     if (auto found = byRequest.find(key); found != byRequest.end())
         return found->second;
 
-    const std::string family = faceNameOf(logfont);
-    const FontResolution resolution = FontResolver::resolve({family, key.bold, key.italic});
-    if (!resolution.ok()) {
+    const std::string family = FaceNameOf(logfont);
+    const FontResolution resolution = FontResolver::Resolve({family, key.bold, key.italic});
+    if (!resolution.Ok()) {
         error = resolution.error;
         return nullptr;
     }
-    const int ppem = pixelsPerEm(resolution, logfont.lfHeight, error);
-    SizedFont* font = ppem > 0 ? open(resolution, ppem, error) : nullptr;
+    const int ppem = PixelsPerEm(resolution, logfont.lfHeight, error);
+    SizedFont* font = ppem > 0 ? Open(resolution, ppem, error) : nullptr;
     if (!font)
         return nullptr;
-    if (!font->hasFallbacks())
-        font->setFallbacks(fallbackChain({family, key.bold, key.italic}, resolution.file, ppem));
+    if (!font->HasFallbacks())
+        font->SetFallbacks(MakeFallbackChain({family, key.bold, key.italic}, resolution.file, ppem));
     byRequest.emplace(key, font);
     return font;
 }
 
-std::unique_ptr<FallbackChain> FontLibrary::fallbackChain(const FontRequest& request, const FontFile& resolved, int ppem)
+std::unique_ptr<FallbackChain> FontLibrary::MakeFallbackChain(const FontRequest& request, const FontFile& resolved, int ppem)
 {
     // fontconfig ranks the installed faces once per face, weight and slant;
     // every size of that face shares the list.
@@ -114,15 +114,15 @@ std::unique_ptr<FallbackChain> FontLibrary::fallbackChain(const FontRequest& req
     auto list = fallbackLists.find(key);
     if (list == fallbackLists.end())
         list = fallbackLists
-                   .emplace(key, std::make_shared<const std::vector<FallbackFace>>(FontResolver::fallbacksFor(request)))
+                   .emplace(key, std::make_shared<const std::vector<FallbackFace>>(FontResolver::FallbacksFor(request)))
                    .first;
     return std::make_unique<FallbackChain>(list->second, [this, ppem](const FontFile& file) {
         std::string ignored;  // a face that cannot be opened is skipped
-        return open({file, {}, FaceMetrics::Own}, ppem, ignored);
+        return Open({file, {}, FaceMetrics::Own}, ppem, ignored);
     });
 }
 
-FontLibrary::RequestKey FontLibrary::requestKey(const LOGFONTW& logfont)
+FontLibrary::RequestKey FontLibrary::KeyOf(const LOGFONTW& logfont)
 {
     RequestKey key{{}, logfont.lfWeight >= FW_SEMIBOLD, logfont.lfItalic != 0, logfont.lfHeight};
     static_assert(std::tuple_size_v<decltype(key.face)> == LF_FACESIZE);
@@ -141,7 +141,7 @@ bool FontLibrary::RequestKey::operator<(const RequestKey& other) const
     return std::tie(bold, italic, height) < std::tie(other.bold, other.italic, other.height);
 }
 
-int FontLibrary::pixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error)
+int FontLibrary::PixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error)
 {
     const FontFile& file = resolution.file;
     long ppem = logfontHeight == 0 ? kDefaultPixelsPerEm : -static_cast<long long>(logfontHeight);
@@ -152,19 +152,19 @@ int FontLibrary::pixelsPerEm(const FontResolution& resolution, long logfontHeigh
             error = "cannot open font file " + file.path;
             return 0;
         }
-        ppem = SizedFont::pixelsPerEmFor(face, resolution.metrics, std::min<long>(logfontHeight, kMaxPixelsPerEm * 2));
+        ppem = SizedFont::PixelsPerEmFor(face, resolution.metrics, std::min<long>(logfontHeight, kMaxPixelsPerEm * 2));
         FT_Done_Face(face);
     }
     return int(std::clamp<long long>(ppem, 1, kMaxPixelsPerEm));
 }
 
-SizedFont* FontLibrary::open(const FontResolution& resolution, int ppem, std::string& error)
+SizedFont* FontLibrary::Open(const FontResolution& resolution, int ppem, std::string& error)
 {
     const FontFile& file = resolution.file;
     const SizeKey key{file.path, file.index, resolution.metrics, ppem};
     if (auto found = bySize.find(key); found != bySize.end())
         return found->second.get();
-    std::unique_ptr<SizedFont> font = SizedFont::open(freetype, file, resolution.metrics, ppem, error);
+    std::unique_ptr<SizedFont> font = SizedFont::Open(freetype, file, resolution.metrics, ppem, error);
     if (!font)
         return nullptr;
     return bySize.emplace(key, std::move(font)).first->second.get();

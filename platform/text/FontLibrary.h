@@ -23,15 +23,15 @@ class FontLibrary {
 public:
     using Lock = std::unique_lock<std::mutex>;
 
-    static FontLibrary& instance();
-    Lock lock() { return Lock(mutex); }
+    static FontLibrary& Instance();
+    Lock Acquire() { return Lock(mutex); }
 
     // The face and size a LOGFONTW asks for, opened once and kept for the
     // life of the process; null with a message when no face can be loaded.
-    SizedFont* sizedFont(const Lock& held, const LOGFONTW& logfont, std::string& error);
-    LayoutCache& layouts(const Lock& held);
+    SizedFont* GetSizedFont(const Lock& held, const LOGFONTW& logfont, std::string& error);
+    LayoutCache& Layouts(const Lock& held);
     // How many lists of fallback faces fontconfig was asked for so far.
-    size_t fallbackListCount(const Lock& held) const;
+    size_t FallbackListCount(const Lock& held) const;
 
     // The em size GDI uses for a height of 0.
     static constexpr int kDefaultPixelsPerEm = 11;
@@ -56,12 +56,12 @@ private:
     using SizeKey = std::tuple<std::string, int, FaceMetrics, int>;  // path, index, metrics, em size
     using FallbackKey = std::tuple<std::string, int, bool, bool>;     // path, index, bold, italic
 
-    static RequestKey requestKey(const LOGFONTW& logfont);
-    int pixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error);
-    SizedFont* open(const FontResolution& resolution, int ppem, std::string& error);
+    static RequestKey KeyOf(const LOGFONTW& logfont);
+    int PixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error);
+    SizedFont* Open(const FontResolution& resolution, int ppem, std::string& error);
     // The faces that fill in for `resolved`, the face `request` found, at `ppem`.
-    std::unique_ptr<FallbackChain> fallbackChain(const FontRequest& request, const FontFile& resolved, int ppem);
-    void assertHeld(const Lock& held) const;
+    std::unique_ptr<FallbackChain> MakeFallbackChain(const FontRequest& request, const FontFile& resolved, int ppem);
+    void AssertHeld(const Lock& held) const;
 
     std::mutex mutex;
     FT_Library freetype = nullptr;

@@ -18,7 +18,7 @@ namespace {
 constexpr std::string_view kStandIn = "Liberation Sans";
 constexpr std::array<std::string_view, 3> kDialogFamily = {"", "microsoft sans serif", "ms shell dlg"};
 
-std::string lowered(std::string_view text)
+std::string Lowered(std::string_view text)
 {
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(),
@@ -32,42 +32,42 @@ struct ObjectSetDeleter {
 struct FontSetDeleter {
     void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
-const FcChar8* fcText(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
+const FcChar8* FcText(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
 
 }  // namespace
 
-std::string FontResolver::substituteFor(std::string_view family)
+std::string FontResolver::SubstituteFor(std::string_view family)
 {
-    const bool hasStandIn = lowered(family) == "arial" || isDialogFamily(family);
+    const bool hasStandIn = Lowered(family) == "arial" || IsDialogFamily(family);
     return hasStandIn ? std::string(kStandIn) : std::string(family);
 }
 
-bool FontResolver::isDialogFamily(std::string_view family)
+bool FontResolver::IsDialogFamily(std::string_view family)
 {
-    const std::string key = lowered(family);
+    const std::string key = Lowered(family);
     return std::find(kDialogFamily.begin(), kDialogFamily.end(), key) != kDialogFamily.end();
 }
 
-bool FontResolver::isInstalled(const std::string& family)
+bool FontResolver::IsInstalled(const std::string& family)
 {
     if (family.empty())
         return false;
     Pattern pattern(FcPatternCreate());
-    FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+    FcPatternAddString(pattern.get(), FC_FAMILY, FcText(family));
     std::unique_ptr<FcObjectSet, ObjectSetDeleter> objects(FcObjectSetBuild(FC_FAMILY, nullptr));
     std::unique_ptr<FcFontSet, FontSetDeleter> fonts(FcFontList(nullptr, pattern.get(), objects.get()));
     return fonts && fonts->nfont > 0;
 }
 
-FontResolver::Pattern FontResolver::patternFor(const FontRequest& request, FaceMetrics& metrics)
+FontResolver::Pattern FontResolver::PatternFor(const FontRequest& request, FaceMetrics& metrics)
 {
-    const bool installed = isInstalled(request.family);
-    const std::string family = installed ? request.family : substituteFor(request.family);
-    metrics = !installed && isDialogFamily(request.family) ? FaceMetrics::DialogFamily : FaceMetrics::Own;
+    const bool installed = IsInstalled(request.family);
+    const std::string family = installed ? request.family : SubstituteFor(request.family);
+    metrics = !installed && IsDialogFamily(request.family) ? FaceMetrics::DialogFamily : FaceMetrics::Own;
 
     Pattern pattern(FcPatternCreate());
     if (!family.empty())
-        FcPatternAddString(pattern.get(), FC_FAMILY, fcText(family));
+        FcPatternAddString(pattern.get(), FC_FAMILY, FcText(family));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, request.bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, request.italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pattern.get(), FC_SCALABLE, FcTrue);
@@ -76,12 +76,12 @@ FontResolver::Pattern FontResolver::patternFor(const FontRequest& request, FaceM
     return pattern;
 }
 
-FontResolution FontResolver::resolve(const FontRequest& request)
+FontResolution FontResolver::Resolve(const FontRequest& request)
 {
     if (!FcInit())
         return {{}, "fontconfig could not be initialised"};
     FaceMetrics metrics = FaceMetrics::Own;
-    const Pattern pattern = patternFor(request, metrics);
+    const Pattern pattern = PatternFor(request, metrics);
 
     FcResult result = FcResultNoMatch;
     Pattern match(FcFontMatch(nullptr, pattern.get(), &result));
@@ -93,13 +93,13 @@ FontResolution FontResolver::resolve(const FontRequest& request)
     return {{reinterpret_cast<const char*>(path), index}, {}, metrics};
 }
 
-std::vector<FallbackFace> FontResolver::fallbacksFor(const FontRequest& request)
+std::vector<FallbackFace> FontResolver::FallbacksFor(const FontRequest& request)
 {
     std::vector<FallbackFace> faces;
     if (!FcInit())
         return faces;
     FaceMetrics metrics = FaceMetrics::Own;
-    const Pattern pattern = patternFor(request, metrics);
+    const Pattern pattern = PatternFor(request, metrics);
     FcResult result = FcResultNoMatch;
     // Trimmed: a face whose characters the faces before it all cover adds
     // nothing, so the list is as short as the coverage allows.

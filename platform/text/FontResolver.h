@@ -25,7 +25,7 @@ struct FallbackFace {
     FontFile file;
     std::shared_ptr<FcCharSet> coverage;
 
-    bool covers(char32_t character) const { return FcCharSetHasChar(coverage.get(), character); }
+    bool Covers(char32_t character) const { return FcCharSetHasChar(coverage.get(), character); }
 };
 
 struct FontRequest {
@@ -39,24 +39,24 @@ struct FontResolution {
     std::string error;  // empty on success
     FaceMetrics metrics = FaceMetrics::Own;
 
-    bool ok() const { return error.empty(); }
+    bool Ok() const { return error.empty(); }
 };
 
 class FontResolver {
 public:
     // The family that stands in for a face the system names but the machine may
     // lack; the name itself where there is no stand-in.
-    static std::string substituteFor(std::string_view family);
+    static std::string SubstituteFor(std::string_view family);
 
     // Resolves the named family if it is installed, else its stand-in, else
     // whatever fontconfig considers the closest face. A face standing in for
     // the dialog family is measured and hinted as that family.
-    static FontResolution resolve(const FontRequest& request);
+    static FontResolution Resolve(const FontRequest& request);
 
-    // The scalable faces that fill in for the one `resolve` gives, in the
+    // The scalable faces that fill in for the one `Resolve` gives, in the
     // order fontconfig ranks them for the request, each only where it covers
     // characters that none before it does. Empty where fontconfig fails.
-    static std::vector<FallbackFace> fallbacksFor(const FontRequest& request);
+    static std::vector<FallbackFace> FallbacksFor(const FontRequest& request);
 
 private:
     struct PatternDeleter {
@@ -66,9 +66,9 @@ private:
 
     // The request as fontconfig matches it, substitutions applied; `metrics`
     // says how the face found is measured.
-    static Pattern patternFor(const FontRequest& request, FaceMetrics& metrics);
-    static bool isInstalled(const std::string& family);
-    static bool isDialogFamily(std::string_view family);
+    static Pattern PatternFor(const FontRequest& request, FaceMetrics& metrics);
+    static bool IsInstalled(const std::string& family);
+    static bool IsDialogFamily(std::string_view family);
 };
 
 }  // namespace pistevo::text

@@ -24,9 +24,9 @@ TextLayout& KeptText::LayoutIn(const FontLibrary::Lock& held, SizedFont& font, c
 {
     // Sized fonts live as long as the process, so the same address is the
     // same font.
-    const LayoutOptions wanted = options.effective();
-    if (kept == nullptr || &kept->font() != &font || keptOptions != wanted) {
-        kept = FontLibrary::instance().layouts(held).layout(font, units, wanted);
+    const LayoutOptions wanted = options.Effective();
+    if (kept == nullptr || &kept->Font() != &font || keptOptions != wanted) {
+        kept = FontLibrary::Instance().Layouts(held).Layout(font, units, wanted);
         keptOptions = wanted;
     }
     return *kept;

@@ -19,11 +19,11 @@ bool LayoutCache::Equal::operator()(const KeyView& a, const KeyView& b) const
     return a.font == b.font && a.options == b.options && a.text == b.text;
 }
 
-const std::shared_ptr<TextLayout>& LayoutCache::layout(SizedFont& font, std::u16string_view text,
+const std::shared_ptr<TextLayout>& LayoutCache::Layout(SizedFont& font, std::u16string_view text,
                                                       const LayoutOptions& requested)
 {
     ++lookupCount;
-    const LayoutOptions options = requested.effective();
+    const LayoutOptions options = requested.Effective();
     const KeyView view{&font, text, options};
     if (auto found = entries.find(view); found != entries.end())
         return found->second;

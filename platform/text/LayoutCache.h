@@ -20,10 +20,10 @@ public:
     // grow the process.
     static constexpr size_t kCapacity = 2048;
 
-    const std::shared_ptr<TextLayout>& layout(SizedFont& font, std::u16string_view text, const LayoutOptions& options);
-    size_t size() const { return entries.size(); }
+    const std::shared_ptr<TextLayout>& Layout(SizedFont& font, std::u16string_view text, const LayoutOptions& options);
+    size_t Size() const { return entries.size(); }
     // How many layouts were asked for, found or made: each one hashed its text.
-    size_t lookups() const { return lookupCount; }
+    size_t Lookups() const { return lookupCount; }
 
 private:
     struct KeyView {

@@ -10,7 +10,7 @@ constexpr char16_t kCarriageReturn = u'\r';
 constexpr char16_t kLineFeed = u'\n';
 
 // Past the units from `from` whose advances together fit in `width`.
-size_t pastFittingUnits(const std::vector<int>& advances, size_t from, int width)
+size_t PastFittingUnits(const std::vector<int>& advances, size_t from, int width)
 {
     int used = 0;
     while (from < advances.size() && used + advances[from] <= width)
@@ -20,7 +20,7 @@ size_t pastFittingUnits(const std::vector<int>& advances, size_t from, int width
 
 // Where the line that begins at `begin` ends, when the units up to `fitEnd`
 // fit and the one at `fitEnd` does not.
-size_t lineEnd(std::u16string_view text, size_t begin, size_t fitEnd)
+size_t LineEnd(std::u16string_view text, size_t begin, size_t fitEnd)
 {
     for (size_t at = fitEnd; at > begin; --at)
         if (text[at - 1] == kSpace)
@@ -33,7 +33,7 @@ size_t lineEnd(std::u16string_view text, size_t begin, size_t fitEnd)
 
 }  // namespace
 
-std::vector<TextSpan> LineBreaker::paragraphs(std::u16string_view text)
+std::vector<TextSpan> LineBreaker::Paragraphs(std::u16string_view text)
 {
     std::vector<TextSpan> result;
     size_t begin = 0;
@@ -50,18 +50,18 @@ std::vector<TextSpan> LineBreaker::paragraphs(std::u16string_view text)
     return result;
 }
 
-std::vector<TextSpan> LineBreaker::wrap(std::u16string_view text, const std::vector<int>& advances, int width)
+std::vector<TextSpan> LineBreaker::Wrap(std::u16string_view text, const std::vector<int>& advances, int width)
 {
     assert(advances.size() == text.size());
     std::vector<TextSpan> lines;
     size_t position = 0;
     do {
-        const size_t fitEnd = pastFittingUnits(advances, position, width);
+        const size_t fitEnd = PastFittingUnits(advances, position, width);
         if (fitEnd == text.size()) {
             lines.push_back({position, fitEnd});
             break;
         }
-        const size_t end = lineEnd(text, position, fitEnd);
+        const size_t end = LineEnd(text, position, fitEnd);
         lines.push_back({position, end});
         position = end < text.size() && text[end] == kSpace ? end + 1 : end;
     } while (position < text.size());

@@ -19,7 +19,7 @@ class LineBreaker {
 public:
     // The paragraphs between hard line breaks. A break at the very end opens
     // no further line; an empty text is one empty line.
-    static std::vector<TextSpan> paragraphs(std::u16string_view text);
+    static std::vector<TextSpan> Paragraphs(std::u16string_view text);
 
     // The lines of one paragraph at `width`, given each unit's advance.
     // A line ends after the last space that fits, so that the spaces before
@@ -29,7 +29,7 @@ public:
     // that fills or overflows the line loses the space after it, and a run of
     // spaces at the end of a line keeps those that fit and gives up the next
     // one, while the rest of the run begins the next line, as GDI breaks it.
-    static std::vector<TextSpan> wrap(std::u16string_view paragraph, const std::vector<int>& unitAdvances, int width);
+    static std::vector<TextSpan> Wrap(std::u16string_view paragraph, const std::vector<int>& unitAdvances, int width);
 };
 
 }  // namespace pistevo::text

@@ -8,12 +8,12 @@
 namespace pistevo::text {
 namespace {
 
-bool hasNoScript(hb_script_t script)
+bool HasNoScript(hb_script_t script)
 {
     return script == HB_SCRIPT_COMMON || script == HB_SCRIPT_INHERITED || script == HB_SCRIPT_UNKNOWN;
 }
 
-bool isMark(hb_unicode_general_category_t category)
+bool IsMark(hb_unicode_general_category_t category)
 {
     return category == HB_UNICODE_GENERAL_CATEGORY_NON_SPACING_MARK ||
            category == HB_UNICODE_GENERAL_CATEGORY_SPACING_MARK ||
@@ -22,12 +22,12 @@ bool isMark(hb_unicode_general_category_t category)
 
 }  // namespace
 
-std::vector<TextRun> RunSplitter::split(SizedFont& font, const std::vector<CodePoint>& characters,
+std::vector<TextRun> RunSplitter::Split(SizedFont& font, const std::vector<CodePoint>& characters,
                                         const std::vector<uint8_t>& levels)
 {
     assert(levels.size() == characters.size());
-    const std::vector<hb_script_t> scripts = scriptsOf(characters);
-    const std::vector<SizedFont*> faces = facesOf(font, characters);
+    const std::vector<hb_script_t> scripts = ScriptsOf(characters);
+    const std::vector<SizedFont*> faces = FacesOf(font, characters);
     std::vector<TextRun> runs;
     for (size_t i = 0; i < characters.size(); ++i) {
         const size_t end = characters[i].unit + characters[i].length;
@@ -41,7 +41,7 @@ std::vector<TextRun> RunSplitter::split(SizedFont& font, const std::vector<CodeP
     return runs;
 }
 
-std::vector<hb_script_t> RunSplitter::scriptsOf(const std::vector<CodePoint>& characters)
+std::vector<hb_script_t> RunSplitter::ScriptsOf(const std::vector<CodePoint>& characters)
 {
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     std::vector<hb_script_t> scripts(characters.size(), HB_SCRIPT_INVALID);
@@ -49,7 +49,7 @@ std::vector<hb_script_t> RunSplitter::scriptsOf(const std::vector<CodePoint>& ch
     size_t firstWithScript = characters.size();
     for (size_t i = 0; i < characters.size(); ++i) {
         const hb_script_t own = hb_unicode_script(unicode, characters[i].value);
-        if (!hasNoScript(own)) {
+        if (!HasNoScript(own)) {
             current = own;
             firstWithScript = std::min(firstWithScript, i);
         }
@@ -61,7 +61,7 @@ std::vector<hb_script_t> RunSplitter::scriptsOf(const std::vector<CodePoint>& ch
     return scripts;
 }
 
-std::vector<SizedFont*> RunSplitter::facesOf(SizedFont& font, const std::vector<CodePoint>& characters)
+std::vector<SizedFont*> RunSplitter::FacesOf(SizedFont& font, const std::vector<CodePoint>& characters)
 {
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     std::vector<SizedFont*> faces(characters.size(), &font);
@@ -70,10 +70,10 @@ std::vector<SizedFont*> RunSplitter::facesOf(SizedFont& font, const std::vector<
         const hb_unicode_general_category_t category = hb_unicode_general_category(unicode, character);
         SizedFont* previous = i > 0 ? faces[i - 1] : nullptr;
         if (previous != nullptr &&
-            (category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || (isMark(category) && previous->hasGlyph(character))))
+            (category == HB_UNICODE_GENERAL_CATEGORY_FORMAT || (IsMark(category) && previous->HasGlyph(character))))
             faces[i] = previous;
         else
-            faces[i] = &font.faceFor(character);
+            faces[i] = &font.FaceFor(character);
     }
     return faces;
 }

@@ -18,12 +18,12 @@ public:
     // so that neither splits what is shaped together. A character of no
     // script (digits, spaces, punctuation) takes the script of the text
     // around it.
-    static std::vector<TextRun> split(SizedFont& font, const std::vector<CodePoint>& characters,
+    static std::vector<TextRun> Split(SizedFont& font, const std::vector<CodePoint>& characters,
                                       const std::vector<uint8_t>& levels);
 
 private:
-    static std::vector<hb_script_t> scriptsOf(const std::vector<CodePoint>& characters);
-    static std::vector<SizedFont*> facesOf(SizedFont& font, const std::vector<CodePoint>& characters);
+    static std::vector<hb_script_t> ScriptsOf(const std::vector<CodePoint>& characters);
+    static std::vector<SizedFont*> FacesOf(SizedFont& font, const std::vector<CodePoint>& characters);
 };
 
 }  // namespace pistevo::text

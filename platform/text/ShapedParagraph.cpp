@@ -8,23 +8,23 @@
 
 namespace pistevo::text {
 
-ShapedParagraph ShapedParagraph::shape(SizedFont& font, std::u16string_view paragraph)
+ShapedParagraph ShapedParagraph::Shape(SizedFont& font, std::u16string_view paragraph)
 {
     ShapedParagraph shaped;
     shaped.advances.assign(paragraph.size(), 0);
     shaped.whitespace.assign(paragraph.size(), false);
-    const std::vector<CodePoint> characters = CodePoints::of(paragraph);
+    const std::vector<CodePoint> characters = CodePoints::Of(paragraph);
     for (const CodePoint& character : characters)
-        shaped.whitespace[character.unit] = BidiLevels::isWhitespace(character.value);
-    for (const TextRun& run : RunSplitter::split(font, characters, BidiLevels::of(characters))) {
-        shaped.runs.push_back(ShapedRun::shape(run, paragraph));
+        shaped.whitespace[character.unit] = BidiLevels::IsWhitespace(character.value);
+    for (const TextRun& run : RunSplitter::Split(font, characters, BidiLevels::Of(characters))) {
+        shaped.runs.push_back(ShapedRun::Shape(run, paragraph));
         for (const ShapedGlyph& glyph : shaped.runs.back().glyphs)
             shaped.advances[glyph.unit] += glyph.advance;
     }
     return shaped;
 }
 
-std::vector<ShapedParagraph::Piece> ShapedParagraph::piecesOf(const TextSpan& line) const
+std::vector<ShapedParagraph::Piece> ShapedParagraph::PiecesOf(const TextSpan& line) const
 {
     // Where the whitespace at the line's end begins (the line's end where
     // there is none).
@@ -46,15 +46,15 @@ std::vector<ShapedParagraph::Piece> ShapedParagraph::piecesOf(const TextSpan& li
     return pieces;
 }
 
-std::vector<const ShapedGlyph*> ShapedParagraph::lineGlyphs(const TextSpan& line) const
+std::vector<const ShapedGlyph*> ShapedParagraph::LineGlyphs(const TextSpan& line) const
 {
-    const std::vector<Piece> pieces = piecesOf(line);
+    const std::vector<Piece> pieces = PiecesOf(line);
     std::vector<uint8_t> levels;
     levels.reserve(pieces.size());
     for (const Piece& piece : pieces)
         levels.push_back(piece.level);
     std::vector<const ShapedGlyph*> result;
-    for (size_t index : BidiLevels::visualOrder(levels)) {
+    for (size_t index : BidiLevels::VisualOrder(levels)) {
         const Piece& piece = pieces[index];
         for (const ShapedGlyph& glyph : runs[piece.run].glyphs)
             if (glyph.unit >= piece.begin && glyph.unit < piece.end)

@@ -16,15 +16,15 @@ class ShapedParagraph {
 public:
     // Each character in the first face of `font` and its fallbacks that has
     // it; right-to-left runs ordered by the bidirectional algorithm.
-    static ShapedParagraph shape(SizedFont& font, std::u16string_view paragraph);
+    static ShapedParagraph Shape(SizedFont& font, std::u16string_view paragraph);
 
     // One per UTF-16 unit of the paragraph, fallback glyphs included.
-    const std::vector<int>& unitAdvances() const { return advances; }
+    const std::vector<int>& UnitAdvances() const { return advances; }
 
     // The glyphs of the units of `line`, from the left as drawn. The pieces
     // of runs in the line are ordered by their levels, the whitespace that
     // ends the line taking the paragraph's.
-    std::vector<const ShapedGlyph*> lineGlyphs(const TextSpan& line) const;
+    std::vector<const ShapedGlyph*> LineGlyphs(const TextSpan& line) const;
 
 private:
     struct Piece {
@@ -34,7 +34,7 @@ private:
         uint8_t level;
     };
 
-    std::vector<Piece> piecesOf(const TextSpan& line) const;
+    std::vector<Piece> PiecesOf(const TextSpan& line) const;
 
     std::vector<ShapedRun> runs;  // in the paragraph's order
     std::vector<int> advances;

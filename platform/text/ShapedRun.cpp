@@ -10,7 +10,7 @@ namespace pistevo::text {
 namespace {
 
 // GDI applies neither kerning nor any ligature, contextual ones included.
-const std::array<hb_feature_t, 4>& gdiFeatures()
+const std::array<hb_feature_t, 4>& GdiFeatures()
 {
     static const std::array<hb_feature_t, 4> features = [] {
         std::array<hb_feature_t, 4> result{};
@@ -24,7 +24,7 @@ const std::array<hb_feature_t, 4>& gdiFeatures()
 
 // The scripts whose letters stand each on their own, which GDI draws without
 // shaping them.
-bool drawnGlyphByGlyph(hb_script_t script)
+bool DrawnGlyphByGlyph(hb_script_t script)
 {
     constexpr std::array<hb_script_t, 12> kScripts = {
         HB_SCRIPT_INVALID,  HB_SCRIPT_LATIN,    HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC,
@@ -35,7 +35,7 @@ bool drawnGlyphByGlyph(hb_script_t script)
 
 // HarfBuzz positions in 26.6 fixed point; FreeType's hinted advances are
 // whole pixels already, so rounding only removes the fixed-point scale.
-int wholePixels(hb_position_t value) { return (value + 32) >> 6; }
+int WholePixels(hb_position_t value) { return (value + 32) >> 6; }
 
 struct BufferDeleter {
     void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }
@@ -43,7 +43,7 @@ struct BufferDeleter {
 
 }  // namespace
 
-ShapedRun ShapedRun::shape(const TextRun& run, std::u16string_view paragraph)
+ShapedRun ShapedRun::Shape(const TextRun& run, std::u16string_view paragraph)
 {
     ShapedRun shaped{run, {}};
     if (run.begin == run.end)
@@ -52,15 +52,15 @@ ShapedRun ShapedRun::shape(const TextRun& run, std::u16string_view paragraph)
     std::unique_ptr<hb_buffer_t, BufferDeleter> buffer(hb_buffer_create());
     hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t*>(paragraph.data()), int(paragraph.size()),
                         unsigned(run.begin), int(run.end - run.begin));
-    hb_buffer_set_direction(buffer.get(), run.rightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+    hb_buffer_set_direction(buffer.get(), run.RightToLeft() ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     if (run.script != HB_SCRIPT_INVALID)
         hb_buffer_set_script(buffer.get(), run.script);
     hb_buffer_guess_segment_properties(buffer.get());
-    if (drawnGlyphByGlyph(run.script)) {
-        const auto& features = gdiFeatures();
-        hb_shape(run.font->shapingFont(), buffer.get(), features.data(), unsigned(features.size()));
+    if (DrawnGlyphByGlyph(run.script)) {
+        const auto& features = GdiFeatures();
+        hb_shape(run.font->ShapingFont(), buffer.get(), features.data(), unsigned(features.size()));
     } else {
-        hb_shape(run.font->shapingFont(), buffer.get(), nullptr, 0);
+        hb_shape(run.font->ShapingFont(), buffer.get(), nullptr, 0);
     }
 
     unsigned count = 0;
@@ -68,8 +68,8 @@ ShapedRun ShapedRun::shape(const TextRun& run, std::u16string_view paragraph)
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), &count);
     shaped.glyphs.reserve(count);
     for (unsigned i = 0; i < count; ++i)
-        shaped.glyphs.push_back({run.font, infos[i].codepoint, infos[i].cluster, wholePixels(positions[i].x_advance),
-                                 wholePixels(positions[i].x_offset), wholePixels(positions[i].y_offset)});
+        shaped.glyphs.push_back({run.font, infos[i].codepoint, infos[i].cluster, WholePixels(positions[i].x_advance),
+                                 WholePixels(positions[i].x_offset), WholePixels(positions[i].y_offset)});
     return shaped;
 }
 

@@ -30,7 +30,7 @@ struct ShapedRun {
     // glyph by glyph get neither kerning nor ligatures; the others (Arabic,
     // Hebrew, the Indic and South-East Asian scripts) the features their
     // shaping needs.
-    static ShapedRun shape(const TextRun& run, std::u16string_view paragraph);
+    static ShapedRun Shape(const TextRun& run, std::u16string_view paragraph);
 };
 
 }  // namespace pistevo::text

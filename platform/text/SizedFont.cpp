@@ -20,7 +20,7 @@ struct VerticalMetrics {
 // GDI takes ascent and descent from the OS/2 table's Windows values; faces
 // without that table fall back to the horizontal header's. A stand-in for
 // the dialog family takes that family's: one em and 0.21 em.
-VerticalMetrics verticalMetrics(FT_Face face, FaceMetrics metrics)
+VerticalMetrics VerticalMetricsOf(FT_Face face, FaceMetrics metrics)
 {
     if (metrics == FaceMetrics::DialogFamily)
         return {100, 21, 100};
@@ -30,11 +30,11 @@ VerticalMetrics verticalMetrics(FT_Face face, FaceMetrics metrics)
     return {face->ascender, -face->descender, face->units_per_EM};
 }
 
-long scaled(long fontUnits, int ppem, int unitsPerEm) { return std::lround(double(fontUnits) * ppem / unitsPerEm); }
+long Scaled(long fontUnits, int ppem, int unitsPerEm) { return std::lround(double(fontUnits) * ppem / unitsPerEm); }
 
 }  // namespace
 
-std::unique_ptr<SizedFont> SizedFont::open(FT_Library library, const FontFile& file, FaceMetrics metrics,
+std::unique_ptr<SizedFont> SizedFont::Open(FT_Library library, const FontFile& file, FaceMetrics metrics,
                                            int pixelsPerEm, std::string& error)
 {
     FT_Face face = nullptr;
@@ -50,13 +50,13 @@ std::unique_ptr<SizedFont> SizedFont::open(FT_Library library, const FontFile& f
     return std::unique_ptr<SizedFont>(new SizedFont(face, metrics, pixelsPerEm));
 }
 
-int SizedFont::pixelsPerEmFor(FT_Face face, FaceMetrics metrics, long logfontHeight)
+int SizedFont::PixelsPerEmFor(FT_Face face, FaceMetrics metrics, long logfontHeight)
 {
     if (logfontHeight < 0)
         return int(-logfontHeight);
-    const VerticalMetrics vertical = verticalMetrics(face, metrics);
+    const VerticalMetrics vertical = VerticalMetricsOf(face, metrics);
     const long cell = vertical.ascent + vertical.descent;
-    return std::max(1, int(scaled(logfontHeight, vertical.perEm, int(cell))));
+    return std::max(1, int(Scaled(logfontHeight, vertical.perEm, int(cell))));
 }
 
 SizedFont::SizedFont(FT_Face face, FaceMetrics metrics, int pixelsPerEm)
@@ -71,9 +71,9 @@ SizedFont::SizedFont(FT_Face face, FaceMetrics metrics, int pixelsPerEm)
     // are whole pixels: what GDI advances the pen by. Whatever the glyphs'
     // hinting, texts keep these widths.
     hb_ft_font_set_load_flags(hbFont, FT_LOAD_DEFAULT);
-    const VerticalMetrics vertical = verticalMetrics(face, metrics);
-    ascentPx = int(scaled(vertical.ascent, ppem, vertical.perEm));
-    descentPx = int(scaled(vertical.descent, ppem, vertical.perEm));
+    const VerticalMetrics vertical = VerticalMetricsOf(face, metrics);
+    ascentPx = int(Scaled(vertical.ascent, ppem, vertical.perEm));
+    descentPx = int(Scaled(vertical.descent, ppem, vertical.perEm));
     smoothOnTrueColour = (FT_Get_Gasp(face, FT_UInt(ppem)) & FT_GASP_DO_GRAY) != 0;
 }
 
@@ -83,24 +83,24 @@ SizedFont::~SizedFont()
     FT_Done_Face(face);
 }
 
-SizedFont& SizedFont::faceFor(char32_t character)
+SizedFont& SizedFont::FaceFor(char32_t character)
 {
-    if (hasGlyph(character) || fallbacks == nullptr)
+    if (HasGlyph(character) || fallbacks == nullptr)
         return *this;
-    SizedFont* fallback = fallbacks->faceFor(character);
+    SizedFont* fallback = fallbacks->FaceFor(character);
     return fallback != nullptr ? *fallback : *this;
 }
 
-const GlyphBitmap& SizedFont::glyph(uint32_t glyphId, GlyphMode mode)
+const GlyphBitmap& SizedFont::Glyph(uint32_t glyphId, GlyphMode mode)
 {
     auto& cache = mode == GlyphMode::TwoLevel ? twoLevelGlyphs : smoothedGlyphs;
     auto found = cache.find(glyphId);
     if (found == cache.end())
-        found = cache.emplace(glyphId, rasterise(glyphId, mode)).first;
+        found = cache.emplace(glyphId, Rasterise(glyphId, mode)).first;
     return found->second;
 }
 
-GlyphBitmap SizedFont::rasterise(uint32_t glyphId, GlyphMode mode)
+GlyphBitmap SizedFont::Rasterise(uint32_t glyphId, GlyphMode mode)
 {
     const bool twoLevel = mode == GlyphMode::TwoLevel;
     const FT_Int32 loadFlags = twoLevel ? twoLevelLoad : FT_LOAD_TARGET_NORMAL;

@@ -25,7 +25,7 @@ public:
     // Opens the file at `pixelsPerEm`, measured and hinted as `metrics`
     // says; null with a message in `error` when the file is missing or is
     // no scalable font.
-    static std::unique_ptr<SizedFont> open(FT_Library library, const FontFile& file, FaceMetrics metrics,
+    static std::unique_ptr<SizedFont> Open(FT_Library library, const FontFile& file, FaceMetrics metrics,
                                            int pixelsPerEm, std::string& error);
     ~SizedFont();
     SizedFont(const SizedFont&) = delete;
@@ -33,32 +33,32 @@ public:
 
     // The em size that a LOGFONTW height asks for: a negative height is the em
     // size itself, a positive one the cell (ascent plus descent).
-    static int pixelsPerEmFor(FT_Face face, FaceMetrics metrics, long logfontHeight);
+    static int PixelsPerEmFor(FT_Face face, FaceMetrics metrics, long logfontHeight);
 
-    int pixelsPerEm() const { return ppem; }
-    int ascent() const { return ascentPx; }
-    int descent() const { return descentPx; }
-    int lineHeight() const { return ascentPx + descentPx; }
+    int PixelsPerEm() const { return ppem; }
+    int Ascent() const { return ascentPx; }
+    int Descent() const { return descentPx; }
+    int LineHeight() const { return ascentPx + descentPx; }
     // The mode a 32-bit surface draws in, as the face's gasp table asks.
-    GlyphMode trueColourMode() const { return smoothOnTrueColour ? GlyphMode::Smoothed : GlyphMode::TwoLevel; }
+    GlyphMode TrueColourMode() const { return smoothOnTrueColour ? GlyphMode::Smoothed : GlyphMode::TwoLevel; }
     // The mode of this face's glyphs on a palettised surface (always two
     // levels) or on a 32-bit one.
-    GlyphMode modeOn(bool palettised) const { return palettised ? GlyphMode::TwoLevel : trueColourMode(); }
+    GlyphMode ModeOn(bool palettised) const { return palettised ? GlyphMode::TwoLevel : TrueColourMode(); }
 
-    bool hasGlyph(char32_t character) const { return FT_Get_Char_Index(face, character) != 0; }
+    bool HasGlyph(char32_t character) const { return FT_Get_Char_Index(face, character) != 0; }
     // The face that draws `character`: this one where it has a glyph for it,
     // else the first fallback that has; this one again (with its missing
     // glyph) where no face has.
-    SizedFont& faceFor(char32_t character);
-    bool hasFallbacks() const { return fallbacks != nullptr; }
-    void setFallbacks(std::unique_ptr<FallbackChain> chain) { fallbacks = std::move(chain); }
+    SizedFont& FaceFor(char32_t character);
+    bool HasFallbacks() const { return fallbacks != nullptr; }
+    void SetFallbacks(std::unique_ptr<FallbackChain> chain) { fallbacks = std::move(chain); }
 
-    hb_font_t* shapingFont() const { return hbFont; }
-    const GlyphBitmap& glyph(uint32_t glyphId, GlyphMode mode);
+    hb_font_t* ShapingFont() const { return hbFont; }
+    const GlyphBitmap& Glyph(uint32_t glyphId, GlyphMode mode);
 
 private:
     SizedFont(FT_Face face, FaceMetrics metrics, int pixelsPerEm);
-    GlyphBitmap rasterise(uint32_t glyphId, GlyphMode mode);
+    GlyphBitmap Rasterise(uint32_t glyphId, GlyphMode mode);
 
     FT_Face face;
     hb_font_t* hbFont;

@@ -14,12 +14,12 @@ constexpr std::array<int, SmoothedBlend::kLevels> kRamp = {0,   77,  104, 124, 1
 
 }  // namespace
 
-uint8_t SmoothedBlend::channel(uint8_t below, uint8_t text, int level)
+uint8_t SmoothedBlend::Channel(uint8_t below, uint8_t text, int level)
 {
     assert(level >= 0 && level < kLevels);
-    if (leavesPixel(level))
+    if (LeavesPixel(level))
         return below;
-    if (storesText(level))
+    if (StoresText(level))
         return text;
     const int d = below;
     const int t = text;
@@ -34,7 +34,7 @@ uint8_t SmoothedBlend::channel(uint8_t below, uint8_t text, int level)
     return uint8_t(t - (t - d) * (t - low) / t);
 }
 
-const SmoothedBlend::ChannelTable& SmoothedBlend::tableFor(uint8_t text)
+const SmoothedBlend::ChannelTable& SmoothedBlend::TableFor(uint8_t text)
 {
     static std::array<std::once_flag, 256> made;
     static std::array<std::unique_ptr<ChannelTable>, 256> tables;
@@ -42,7 +42,7 @@ const SmoothedBlend::ChannelTable& SmoothedBlend::tableFor(uint8_t text)
         auto table = std::make_unique<ChannelTable>();
         for (int level = 0; level < kLevels; ++level)
             for (int below = 0; below < 256; ++below)
-                (*table)[size_t(level * 256 + below)] = channel(uint8_t(below), text, level);
+                (*table)[size_t(level * 256 + below)] = Channel(uint8_t(below), text, level);
         tables[text] = std::move(table);
     });
     return *tables[text];

@@ -36,7 +36,7 @@ const bool stockFontsRegistered = [] {
     return true;
 }();
 
-TextTarget targetOf(gdi::DeviceContext& dc, PaletteColourCache& colours)
+TextTarget TargetOf(gdi::DeviceContext& dc, PaletteColourCache& colours)
 {
     gdi::DibSection& bitmap = dc.Target();
     const gdi::DeviceContextState& state = dc.State();
@@ -59,11 +59,11 @@ PaletteColourCache colours;
 
 // DrawTextExW's checks of its context and of the rectangle, flags and
 // parameters; the context, or null when the call must fail.
-gdi::DeviceContext* contextFor(HDC hdc, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
+gdi::DeviceContext* ContextFor(HDC hdc, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
 {
-    assert(TextDrawing::supportsFormat(format) && "DrawTextExW flag outside the implemented set");
+    assert(TextDrawing::SupportsFormat(format) && "DrawTextExW flag outside the implemented set");
     gdi::DeviceContext* dc = gdi::DeviceContext::FromHandle(hdc);
-    if (dc == nullptr || rect == nullptr || !TextDrawing::supportsFormat(format) ||
+    if (dc == nullptr || rect == nullptr || !TextDrawing::SupportsFormat(format) ||
         (params != nullptr && params->cbSize != sizeof(DRAWTEXTPARAMS)))
         return nullptr;
     return dc;
@@ -72,18 +72,18 @@ gdi::DeviceContext* contextFor(HDC hdc, LPRECT rect, UINT format, LPDRAWTEXTPARA
 // Measures or draws `unitCount` units in the context's font, with the layout
 // `layoutOf` gives for that font and the call's options.
 template <typename LayoutOf>
-int drawText(gdi::DeviceContext& dc, size_t unitCount, RECT& rect, UINT format, LPDRAWTEXTPARAMS params,
+int DrawText(gdi::DeviceContext& dc, size_t unitCount, RECT& rect, UINT format, LPDRAWTEXTPARAMS params,
              LayoutOf layoutOf)
 {
     Font* font = Font::FromHandle(dc.State().font);
     if (font == nullptr)
         return 0;
-    const FontLibrary::Lock lock = FontLibrary::instance().lock();
-    TextLayout& layout = layoutOf(lock, font->Sized(), TextDrawing::optionsFor(rect, format, params));
+    const FontLibrary::Lock lock = FontLibrary::Instance().Acquire();
+    TextLayout& layout = layoutOf(lock, font->Sized(), TextDrawing::OptionsFor(rect, format, params));
     if (format & DT_CALCRECT)
-        return TextDrawing::run(layout, unitCount, rect, format, params, nullptr);
-    const TextTarget target = targetOf(dc, colours);
-    return TextDrawing::run(layout, unitCount, rect, format, params, &target);
+        return TextDrawing::Run(layout, unitCount, rect, format, params, nullptr);
+    const TextTarget target = TargetOf(dc, colours);
+    return TextDrawing::Run(layout, unitCount, rect, format, params, &target);
 }
 
 }  // namespace
@@ -98,14 +98,14 @@ HFONT CreateFontIndirectW(const LOGFONTW* logfont)
 
 int DrawTextExW(HDC hdc, LPCWSTR text, int cchText, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
 {
-    gdi::DeviceContext* dc = contextFor(hdc, rect, format, params);
+    gdi::DeviceContext* dc = ContextFor(hdc, rect, format, params);
     if (dc == nullptr || cchText < -1 || (text == nullptr && cchText != 0))
         return 0;
     const std::u16string_view view =
         cchText == -1 ? std::u16string_view(text) : std::u16string_view(text, size_t(cchText));
-    return drawText(*dc, view.size(), *rect, format, params,
+    return DrawText(*dc, view.size(), *rect, format, params,
                     [view](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
-                        return *FontLibrary::instance().layouts(held).layout(font, view, options);
+                        return *FontLibrary::Instance().Layouts(held).Layout(font, view, options);
                     });
 }
 
@@ -121,11 +121,11 @@ HTEXTLAYOUT CreateTextLayoutW(LPCWSTR text, int cchText)
 
 int DrawTextLayoutW(HDC hdc, HTEXTLAYOUT layout, LPRECT rect, UINT format, LPDRAWTEXTPARAMS params)
 {
-    gdi::DeviceContext* dc = contextFor(hdc, rect, format, params);
+    gdi::DeviceContext* dc = ContextFor(hdc, rect, format, params);
     KeptText* kept = KeptText::FromHandle(layout);
     if (dc == nullptr || kept == nullptr)
         return 0;
-    return drawText(*dc, kept->UnitCount(), *rect, format, params,
+    return DrawText(*dc, kept->UnitCount(), *rect, format, params,
                     [kept](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
                         return kept->LayoutIn(held, font, options);
                     });
@@ -139,16 +139,16 @@ int GetMissingGlyphCharactersW(HFONT font, LPCWSTR text, int cchText, DWORD* cha
         return -1;
     const std::u16string_view view =
         cchText == -1 ? std::u16string_view(text) : std::u16string_view(text, size_t(cchText));
-    const FontLibrary::Lock lock = FontLibrary::instance().lock();
+    const FontLibrary::Lock lock = FontLibrary::Instance().Acquire();
     hb_unicode_funcs_t* unicode = hb_unicode_funcs_get_default();
     int count = 0;
-    for (const pistevo::text::CodePoint& character : CodePoints::of(view)) {
+    for (const pistevo::text::CodePoint& character : CodePoints::Of(view)) {
         const char32_t value = character.value;
         // Shaping hides format characters whatever the face.
         if (value == u'\r' || value == u'\n' ||
             hb_unicode_general_category(unicode, value) == HB_UNICODE_GENERAL_CATEGORY_FORMAT)
             continue;
-        if (found->Sized().faceFor(value).hasGlyph(value))
+        if (found->Sized().FaceFor(value).HasGlyph(value))
             continue;
         if (count < capacity)
             characters[count] = DWORD(value);

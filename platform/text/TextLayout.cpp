@@ -14,7 +14,7 @@ std::atomic<uint64_t> missingDrawn{0};
 
 }  // namespace
 
-LayoutOptions LayoutOptions::effective() const
+LayoutOptions LayoutOptions::Effective() const
 {
     const bool breaks = wordBreak && !singleLine;
     return {singleLine, breaks, breaks ? width : 0};
@@ -23,25 +23,25 @@ LayoutOptions LayoutOptions::effective() const
 TextLayout::TextLayout(SizedFont& font, std::u16string_view text, const LayoutOptions& options) : sizedFont(&font)
 {
     if (options.singleLine) {
-        addParagraph(text, options);
+        AddParagraph(text, options);
         return;
     }
-    for (const TextSpan& paragraph : LineBreaker::paragraphs(text))
-        addParagraph(text.substr(paragraph.begin, paragraph.end - paragraph.begin), options);
+    for (const TextSpan& paragraph : LineBreaker::Paragraphs(text))
+        AddParagraph(text.substr(paragraph.begin, paragraph.end - paragraph.begin), options);
 }
 
-int TextLayout::height() const { return int(laidLines.size()) * sizedFont->lineHeight(); }
+int TextLayout::Height() const { return int(laidLines.size()) * sizedFont->LineHeight(); }
 
-void TextLayout::addParagraph(std::u16string_view paragraph, const LayoutOptions& options)
+void TextLayout::AddParagraph(std::u16string_view paragraph, const LayoutOptions& options)
 {
-    const ShapedParagraph shaped = ShapedParagraph::shape(*sizedFont, paragraph);
+    const ShapedParagraph shaped = ShapedParagraph::Shape(*sizedFont, paragraph);
     const std::vector<TextSpan> spans = options.wordBreak && !options.singleLine
-                                            ? LineBreaker::wrap(paragraph, shaped.unitAdvances(), options.width)
+                                            ? LineBreaker::Wrap(paragraph, shaped.UnitAdvances(), options.width)
                                             : std::vector<TextSpan>{{0, paragraph.size()}};
     // The spaces dropped at a break lie in no span, so no line draws them.
     for (const TextSpan& span : spans) {
         LayoutLine line{laidGlyphs.size(), 0, 0};
-        for (const ShapedGlyph* glyph : shaped.lineGlyphs(span)) {
+        for (const ShapedGlyph* glyph : shaped.LineGlyphs(span)) {
             laidGlyphs.push_back({glyph->font, glyph->id, line.width + glyph->xOffset, glyph->yOffset, glyph->advance});
             line.width += glyph->advance;
         }
@@ -51,14 +51,14 @@ void TextLayout::addParagraph(std::u16string_view paragraph, const LayoutOptions
     }
 }
 
-const std::vector<const GlyphBitmap*>& TextLayout::bitmaps(bool palettised)
+const std::vector<const GlyphBitmap*>& TextLayout::Bitmaps(bool palettised)
 {
     auto& cached = palettised ? palettisedBitmaps : trueColourBitmaps;
     if (cached.size() != laidGlyphs.size()) {
         cached.clear();
         cached.reserve(laidGlyphs.size());
         for (const LaidGlyph& glyph : laidGlyphs) {
-            cached.push_back(&glyph.font->glyph(glyph.id, glyph.font->modeOn(palettised)));
+            cached.push_back(&glyph.font->Glyph(glyph.id, glyph.font->ModeOn(palettised)));
             if (glyph.id == 0)
                 missingDrawn.fetch_add(1, std::memory_order_relaxed);
         }
@@ -66,6 +66,6 @@ const std::vector<const GlyphBitmap*>& TextLayout::bitmaps(bool palettised)
     return cached;
 }
 
-uint64_t TextLayout::missingGlyphsDrawn() { return missingDrawn.load(std::memory_order_relaxed); }
+uint64_t TextLayout::MissingGlyphsDrawn() { return missingDrawn.load(std::memory_order_relaxed); }
 
 }  // namespace pistevo::text

@@ -22,7 +22,7 @@ struct LayoutOptions {
     // The options as far as a layout depends on them: words break only on
     // more than one line, and the width counts only where they break, so
     // that one layout serves every rectangle.
-    LayoutOptions effective() const;
+    LayoutOptions Effective() const;
 
     bool operator==(const LayoutOptions&) const = default;
 };
@@ -45,24 +45,24 @@ class TextLayout {
 public:
     TextLayout(SizedFont& font, std::u16string_view text, const LayoutOptions& options);
 
-    SizedFont& font() const { return *sizedFont; }
-    const std::vector<LayoutLine>& lines() const { return laidLines; }
-    const std::vector<LaidGlyph>& glyphs() const { return laidGlyphs; }
-    int widestLine() const { return widest; }
-    int height() const;
+    SizedFont& Font() const { return *sizedFont; }
+    const std::vector<LayoutLine>& Lines() const { return laidLines; }
+    const std::vector<LaidGlyph>& Glyphs() const { return laidGlyphs; }
+    int WidestLine() const { return widest; }
+    int Height() const;
 
     // The rasterised glyph of each laid glyph, in the same order, in the mode
     // its face draws in on a palettised or a 32-bit surface; looked up in the
     // faces' caches the first time a kind of surface is drawn, kept after that.
-    const std::vector<const GlyphBitmap*>& bitmaps(bool palettised);
+    const std::vector<const GlyphBitmap*>& Bitmaps(bool palettised);
 
     // How many missing glyphs (glyph 0: a character that no face has) the
     // process's layouts have handed out for drawing, counted once per layout
     // and kind of surface.
-    static uint64_t missingGlyphsDrawn();
+    static uint64_t MissingGlyphsDrawn();
 
 private:
-    void addParagraph(std::u16string_view paragraph, const LayoutOptions& options);
+    void AddParagraph(std::u16string_view paragraph, const LayoutOptions& options);
 
     SizedFont* sizedFont;
     std::vector<LaidGlyph> laidGlyphs;

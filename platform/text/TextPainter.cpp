@@ -11,12 +11,12 @@
 namespace pistevo::text {
 namespace {
 
-RECT intersection(const RECT& a, const RECT& b)
+RECT Intersection(const RECT& a, const RECT& b)
 {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
 
 // Four 32-bit pixels at a time: the compiler's vector type keeps this
 // portable, and on x86-64 it becomes SSE2.
@@ -51,9 +51,9 @@ struct SolidPlot {
 struct SmoothedPlot {
     explicit SmoothedPlot(uint32_t value)
         : value(value),
-          blue(SmoothedBlend::tableFor(uint8_t(value)).data()),
-          green(SmoothedBlend::tableFor(uint8_t(value >> 8)).data()),
-          red(SmoothedBlend::tableFor(uint8_t(value >> 16)).data()),
+          blue(SmoothedBlend::TableFor(uint8_t(value)).data()),
+          green(SmoothedBlend::TableFor(uint8_t(value >> 8)).data()),
+          red(SmoothedBlend::TableFor(uint8_t(value >> 16)).data()),
           alpha(uint8_t(value >> 24))
     {
     }
@@ -61,10 +61,10 @@ struct SmoothedPlot {
     void operator()(uint8_t* pixels, const uint8_t* coverage, int count) const
     {
         for (int i = 0; i < count; ++i, pixels += 4) {
-            const int level = SmoothedBlend::level(coverage[i]);
-            if (SmoothedBlend::leavesPixel(level))
+            const int level = SmoothedBlend::Level(coverage[i]);
+            if (SmoothedBlend::LeavesPixel(level))
                 continue;
-            if (SmoothedBlend::storesText(level)) {
+            if (SmoothedBlend::StoresText(level)) {
                 std::memcpy(pixels, &value, 4);
                 continue;
             }
@@ -84,7 +84,7 @@ struct SmoothedPlot {
 };
 
 // `count` 32-bit pixels of one value, four at a time.
-void fillWords(uint8_t* pixels, int count, uint32_t value)
+void FillWords(uint8_t* pixels, int count, uint32_t value)
 {
     const Words4 four = Words4{} + value;
     int i = 0;
@@ -97,7 +97,7 @@ void fillWords(uint8_t* pixels, int count, uint32_t value)
 // The rows of a glyph's mask inside the clip, each cut to the clip's columns
 // and to the row's covered span, handed to `plot` with the pixels they cover.
 template <int BytesPerPixel, typename Plot>
-void plotRows(const TextTarget& target, const RECT& clip, const GlyphBitmap& glyph, int left, int top, const Plot& plot)
+void PlotRows(const TextTarget& target, const RECT& clip, const GlyphBitmap& glyph, int left, int top, const Plot& plot)
 {
     const int firstRow = std::max<int>(top, clip.top);
     const int endRow = std::min<int>(top + glyph.height, clip.bottom);
@@ -117,19 +117,19 @@ void plotRows(const TextTarget& target, const RECT& clip, const GlyphBitmap& gly
 
 }  // namespace
 
-void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextPlacement& placement)
+void TextPainter::Draw(const TextTarget& target, TextLayout& layout, const TextPlacement& placement)
 {
     assert(target.bitCount == 8 || target.bitCount == 32);
     const RECT deviceRect{placement.rect.left + target.viewport.x, placement.rect.top + target.viewport.y,
                           placement.rect.right + target.viewport.x, placement.rect.bottom + target.viewport.y};
-    const RECT clip = intersection(deviceRect, target.clip);
-    if (isEmpty(clip))
+    const RECT clip = Intersection(deviceRect, target.clip);
+    if (IsEmpty(clip))
         return;
 
-    SizedFont& font = layout.font();
+    SizedFont& font = layout.Font();
     const bool palettised = target.bitCount == 8;
-    const auto& bitmaps = layout.bitmaps(palettised);
-    const auto& glyphs = layout.glyphs();
+    const auto& bitmaps = layout.Bitmaps(palettised);
+    const auto& glyphs = layout.Glyphs();
     // Two-level glyphs move the pen by their own hinted advances, as GDI
     // draws them, while the layout keeps the advances the text was measured
     // with: such a line may end a pixel or two from its measured width, and
@@ -138,29 +138,29 @@ void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextP
     // advance (a mark placed by shaping) moves the pen by none. Each glyph's
     // face says whether it is two-level on this surface.
     const auto hintedPen = [&](const LaidGlyph& glyph) {
-        return glyph.advance != 0 && glyph.font->modeOn(palettised) == GlyphMode::TwoLevel;
+        return glyph.advance != 0 && glyph.font->ModeOn(palettised) == GlyphMode::TwoLevel;
     };
     // No glyph reaches further left of its pen than an em, so once the pen
     // is that far past the clip the rest of the line is cut away.
-    const int reach = font.pixelsPerEm();
+    const int reach = font.PixelsPerEm();
     int top = deviceRect.top;
-    for (const LayoutLine& line : layout.lines()) {
+    for (const LayoutLine& line : layout.Lines()) {
         if (top >= clip.bottom)
             break;
-        const int bottom = top + font.lineHeight();
-        const int left = lineStart(placement, line.width) + target.viewport.x;
+        const int bottom = top + font.LineHeight();
+        const int left = LineStart(placement, line.width) + target.viewport.x;
         if (bottom > clip.top) {
             // A line may lie beside the clip while its rectangle meets it.
-            const RECT cell = intersection({left, top, left + line.width, bottom}, clip);
-            if (target.opaque && !isEmpty(cell))
-                fill(target, cell, target.backgroundPixel);
-            const int baseline = top + font.ascent();
+            const RECT cell = Intersection({left, top, left + line.width, bottom}, clip);
+            if (target.opaque && !IsEmpty(cell))
+                Fill(target, cell, target.backgroundPixel);
+            const int baseline = top + font.Ascent();
             int drift = 0;  // how far the hinted pen has moved from the layout's
             for (size_t i = line.firstGlyph; i < line.firstGlyph + line.glyphCount; ++i) {
                 const int pen = left + glyphs[i].x + drift;
                 if (pen - reach >= clip.right)
                     break;
-                drawGlyph(target, clip, *bitmaps[i], pen, baseline - glyphs[i].y);
+                DrawGlyph(target, clip, *bitmaps[i], pen, baseline - glyphs[i].y);
                 if (hintedPen(glyphs[i]))
                     drift += bitmaps[i]->advance - glyphs[i].advance;
             }
@@ -169,7 +169,7 @@ void TextPainter::draw(const TextTarget& target, TextLayout& layout, const TextP
     }
 }
 
-int TextPainter::lineStart(const TextPlacement& placement, int lineWidth)
+int TextPainter::LineStart(const TextPlacement& placement, int lineWidth)
 {
     const int left = placement.rect.left + placement.leftMargin;
     const int right = placement.rect.right - placement.rightMargin;
@@ -180,19 +180,19 @@ int TextPainter::lineStart(const TextPlacement& placement, int lineWidth)
     return left;
 }
 
-void TextPainter::fill(const TextTarget& target, const RECT& area, uint32_t pixel)
+void TextPainter::Fill(const TextTarget& target, const RECT& area, uint32_t pixel)
 {
     for (int y = area.top; y < area.bottom; ++y) {
         uint8_t* row = target.bits + ptrdiff_t(y) * target.stride;
         if (target.bitCount == 8) {
             std::fill(row + area.left, row + area.right, uint8_t(pixel));
         } else {
-            fillWords(row + 4 * area.left, area.right - area.left, pixel);
+            FillWords(row + 4 * area.left, area.right - area.left, pixel);
         }
     }
 }
 
-void TextPainter::drawGlyph(const TextTarget& target, const RECT& clip, const GlyphBitmap& glyph, int x, int y)
+void TextPainter::DrawGlyph(const TextTarget& target, const RECT& clip, const GlyphBitmap& glyph, int x, int y)
 {
     const int left = x + glyph.left;
     const int top = y - glyph.top;
@@ -201,11 +201,11 @@ void TextPainter::drawGlyph(const TextTarget& target, const RECT& clip, const Gl
     if (left >= clip.right || left + glyph.width <= clip.left || top >= clip.bottom || top + glyph.height <= clip.top)
         return;
     if (target.bitCount == 8)
-        plotRows<1>(target, clip, glyph, left, top, TwoLevelPlot{uint8_t(target.textPixel)});
+        PlotRows<1>(target, clip, glyph, left, top, TwoLevelPlot{uint8_t(target.textPixel)});
     else if (glyph.solid)
-        plotRows<4>(target, clip, glyph, left, top, SolidPlot{target.textPixel});
+        PlotRows<4>(target, clip, glyph, left, top, SolidPlot{target.textPixel});
     else
-        plotRows<4>(target, clip, glyph, left, top, SmoothedPlot(target.textPixel));
+        PlotRows<4>(target, clip, glyph, left, top, SmoothedPlot(target.textPixel));
 }
 
 }  // namespace pistevo::text

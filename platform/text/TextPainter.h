@@ -18,12 +18,12 @@ struct TextPlacement {
 
 class TextPainter {
 public:
-    static void draw(const TextTarget& target, TextLayout& layout, const TextPlacement& placement);
+    static void Draw(const TextTarget& target, TextLayout& layout, const TextPlacement& placement);
 
 private:
-    static int lineStart(const TextPlacement& placement, int lineWidth);
-    static void fill(const TextTarget& target, const RECT& area, uint32_t pixel);
-    static void drawGlyph(const TextTarget& target, const RECT& clip, const GlyphBitmap& glyph, int x, int y);
+    static int LineStart(const TextPlacement& placement, int lineWidth);
+    static void Fill(const TextTarget& target, const RECT& area, uint32_t pixel);
+    static void DrawGlyph(const TextTarget& target, const RECT& clip, const GlyphBitmap& glyph, int x, int y);
 };
 
 }  // namespace pistevo::text

@@ -18,7 +18,7 @@ struct TextRun {
     hb_script_t script = HB_SCRIPT_INVALID;  // invalid: only characters of no script
     SizedFont* font = nullptr;
 
-    bool rightToLeft() const { return level % 2 == 1; }
+    bool RightToLeft() const { return level % 2 == 1; }
 };
 
 }  // namespace pistevo::text

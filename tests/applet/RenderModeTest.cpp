@@ -81,10 +81,10 @@ std::vector<uint32_t> BoxOf(const pistevo::test::RgbImage& image, const RECT& bo
 TEST_F(RenderModeTest, EveryScriptDrawsWithoutAMissingGlyphAndNoTextIsEmpty)
 {
     const std::string fixture = Source("tests/applet/fixtures/every-script.xml");
-    const uint64_t missingBefore = pistevo::text::TextLayout::missingGlyphsDrawn();
+    const uint64_t missingBefore = pistevo::text::TextLayout::MissingGlyphsDrawn();
     ASSERT_EQ(RenderMode(AirfieldsLocation::Named(fixture), (directory / "all").string()).Run(out, err), 0)
         << err.str();
-    EXPECT_EQ(pistevo::text::TextLayout::missingGlyphsDrawn() - missingBefore, 0u);
+    EXPECT_EQ(pistevo::text::TextLayout::MissingGlyphsDrawn() - missingBefore, 0u);
 
     std::ifstream in(fixture);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -287,9 +287,9 @@ TEST(CLCDText, FollowsTheAlignmentAndTheLogicalOrigin)
 // How many times the platform looked a text up by its characters.
 size_t LayoutLookups()
 {
-    auto& library = pistevo::text::FontLibrary::instance();
-    const auto lock = library.lock();
-    return library.layouts(lock).lookups();
+    auto& library = pistevo::text::FontLibrary::Instance();
+    const auto lock = library.Acquire();
+    return library.Layouts(lock).Lookups();
 }
 
 // What a new object configured alike draws, on its own frame.

@@ -21,7 +21,7 @@ class VisualOrder : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(VisualOrder, ReversesEveryRunFromTheHighestLevelDown)
 {
-    EXPECT_EQ(BidiLevels::visualOrder(GetParam().levels), GetParam().order);
+    EXPECT_EQ(BidiLevels::VisualOrder(GetParam().levels), GetParam().order);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, VisualOrder,
@@ -43,7 +43,7 @@ class BidiLine : public testing::TestWithParam<LineCase> {};
 // its left end, as the name is read.
 TEST_P(BidiLine, ShowsTheGlyphsInTheOrderOfTheLevels)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, Logfont(-16));
     EXPECT_EQ(VisualUnits(font, GetParam().text), GetParam().units);
 }
@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BidiLevels, TextWithoutRightToLeftCharactersIsAllLevelZero)
 {
-    const auto levels = BidiLevels::of(CodePoints::of(u"12.Kutaisi ქუთაისი"));
+    const auto levels = BidiLevels::Of(CodePoints::Of(u"12.Kutaisi ქუთაისი"));
     EXPECT_EQ(levels, std::vector<uint8_t>(18, 0));
 }
 

@@ -28,9 +28,9 @@ static void PrintTo(const RECT& r, std::ostream* out) { *out << "(" << r.left <<
 
 namespace {
 
-RECT shifted(const RECT& r, int dx, int dy = 0) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT Shifted(const RECT& r, int dx, int dy = 0) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
-HFONT makeFont(const std::u16string& face, long height, long weight = 0)
+HFONT MakeFont(const std::u16string& face, long height, long weight = 0)
 {
     LOGFONTW logfont{};
     logfont.lfHeight = height;
@@ -39,7 +39,7 @@ HFONT makeFont(const std::u16string& face, long height, long weight = 0)
     return CreateFontIndirectW(&logfont);
 }
 
-HFONT arial(long height, long weight = 0) { return makeFont(u"Arial", height, weight); }
+HFONT Arial(long height, long weight = 0) { return MakeFont(u"Arial", height, weight); }
 
 // Draws one text on a fresh black surface and answers what it left.
 class DrawTextExWTest : public testing::Test {
@@ -56,7 +56,7 @@ protected:
             SelectObject(surface.dc, previousFont);
             DeleteObject(font);
         }
-        font = arial(height, weight);
+        font = Arial(height, weight);
         ASSERT_NE(font, nullptr);
         previousFont = SelectObject(surface.dc, font);
     }
@@ -110,7 +110,7 @@ TEST_P(Alignment, PlacesTheLineInsideTheMargins)
     const AlignCase& c = GetParam();
     const RECT reference = Draw(u"12.Kutaisi", {20, 10, 120, 30});
     EXPECT_EQ(Draw(u"12.Kutaisi", {20, 10, 120, 30}, kFlags | c.alignment, c.leftMargin, c.rightMargin),
-              shifted(reference, c.shift));
+              Shifted(reference, c.shift));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, Alignment,
@@ -148,7 +148,7 @@ TEST_P(CutGlyphs, ShowInsideTheBoxWhatTheWholeTextShows)
 {
     const CutCase& c = GetParam();
     TextSurface surface(160, 40, c.bitCount);
-    HFONT font = arial(c.height);
+    HFONT font = Arial(c.height);
     HGDIOBJ previous = SelectObject(surface.dc, font);
     const std::u16string text = u"Prior permission; gliders W/M 42\u00B0";
     const uint32_t background = c.bitCount == 8 ? 0 : 0x00203040;
@@ -243,7 +243,7 @@ TEST(OpaqueText, LineBesideTheClipFillsNothing)
 {
     for (int bitCount : {8, 32}) {
         TextSurface surface(200, 60, bitCount);
-        HFONT font = arial(-11);
+        HFONT font = Arial(-11);
         HGDIOBJ previous = SelectObject(surface.dc, font);
         surface.Fill(0);
         const HRGN clip = CreateRectRgn(60, 0, 100, 40);
@@ -296,7 +296,7 @@ TEST_P(GlyphModes, FollowTheSurfaceAndTheFace)
 {
     const ModeCase& c = GetParam();
     TextSurface surface(200, 60, c.bitCount);
-    HFONT font = arial(c.height, c.weight);
+    HFONT font = Arial(c.height, c.weight);
     HGDIOBJ previous = SelectObject(surface.dc, font);
     // White is whichever index the palette maps it to, in the white half.
     const uint32_t white = c.bitCount == 8 ? 129 : 0x00FFFFFF;
@@ -338,7 +338,7 @@ TEST_P(CapitalRows, SitWhereTheFaceMetricsPutThem)
 {
     const RowsCase& c = GetParam();
     TextSurface surface(400, 30, 8);
-    HFONT font = makeFont(c.face, c.height);
+    HFONT font = MakeFont(c.face, c.height);
     HGDIOBJ previous = SelectObject(surface.dc, font);
     surface.Fill(0);
     RECT rect{0, 0, 400, 30};
@@ -366,7 +366,7 @@ TEST(SmoothedText, BlendsEachChannelAtItsLevel)
                                                  208, 217, 225, 233, 240, 248, 255};  // levels 2 to 16
     constexpr uint32_t kOpaque = 0xFF000000;
     TextSurface surface(120, 30, 32);
-    HFONT font = arial(-21);
+    HFONT font = Arial(-21);
     HGDIOBJ previous = SelectObject(surface.dc, font);
     const auto draw = [&](uint32_t background, COLORREF colour) {
         surface.Fill(background);
@@ -395,7 +395,7 @@ TEST(SmoothedText, BlendsEachChannelAtItsLevel)
         const uint8_t over[] = {50, 100, 200};  // blue, green, red as stored
         const uint8_t below[] = {0x1E, 0x14, 0x0A};
         for (int channel = 0; channel < 3; ++channel)
-            ASSERT_EQ((tinted[i] >> (8 * channel)) & 0xFF, SmoothedBlend::channel(below[channel], over[channel], level))
+            ASSERT_EQ((tinted[i] >> (8 * channel)) & 0xFF, SmoothedBlend::Channel(below[channel], over[channel], level))
                 << "pixel " << i << " channel " << channel << " level " << level;
         ASSERT_EQ(tinted[i] >> 24, 0u) << "pixel " << i;
     }
@@ -419,7 +419,7 @@ TEST_P(HintedRun, AdvancesByEachGlyphsHintedWidth)
 {
     const HintedRunCase& c = GetParam();
     TextSurface surface(60, 30, 8);
-    HFONT font = arial(c.height);
+    HFONT font = Arial(c.height);
     HGDIOBJ previous = SelectObject(surface.dc, font);
     const std::u16string text = c.text;
     RECT measured{2, 0, 60, 30};

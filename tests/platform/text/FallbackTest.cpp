@@ -35,20 +35,20 @@ class EveryScript : public testing::TestWithParam<std::tuple<ScriptCase, LOGFONT
 TEST_P(EveryScript, DrawsNoMissingGlyphInTheFacesLines)
 {
     const auto& [script, logfont] = GetParam();
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, logfont);
     TextLayout layout(font, script.text, {true, false, 0});
-    ASSERT_FALSE(layout.glyphs().empty()) << script.script;
+    ASSERT_FALSE(layout.Glyphs().empty()) << script.script;
     bool fromAFallback = false;
-    for (const LaidGlyph& glyph : layout.glyphs()) {
+    for (const LaidGlyph& glyph : layout.Glyphs()) {
         EXPECT_NE(glyph.id, 0u) << script.script;
         fromAFallback = fromAFallback || glyph.font != &font;
-        EXPECT_EQ(glyph.font->pixelsPerEm(), font.pixelsPerEm()) << script.script;
+        EXPECT_EQ(glyph.font->PixelsPerEm(), font.PixelsPerEm()) << script.script;
     }
     EXPECT_EQ(fromAFallback, kInTheFaceItself.count(script.script) == 0) << script.script;
     // The face's own line, whatever the fallback's ascent and descent.
-    EXPECT_EQ(layout.height(), font.lineHeight()) << script.script;
-    EXPECT_GT(layout.widestLine(), 0) << script.script;
+    EXPECT_EQ(layout.Height(), font.LineHeight()) << script.script;
+    EXPECT_GT(layout.WidestLine(), 0) << script.script;
 }
 
 // The colour page's texts and the monochrome page's dialog face, bold too.
@@ -59,44 +59,44 @@ INSTANTIATE_TEST_SUITE_P(Pages, EveryScript,
 
 TEST(Fallback, MeasurementsIncludeTheFallbackGlyphs)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, Logfont(-16));
-    const auto width = [&](std::u16string_view text) { return TextLayout(font, text, {true, false, 0}).widestLine(); };
+    const auto width = [&](std::u16string_view text) { return TextLayout(font, text, {true, false, 0}).WidestLine(); };
     EXPECT_GT(width(u"北京"), width(u"ab"));
     EXPECT_EQ(width(u"ab北京"), width(u"ab") + width(u"北京"));
 
     // Words of fallback glyphs break at the width they measure.
     const int word = width(u"北京");
     TextLayout wrapped(font, u"北京 北京", {false, true, word});
-    EXPECT_EQ(wrapped.lines().size(), 2u);
-    EXPECT_EQ(wrapped.widestLine(), word);
+    EXPECT_EQ(wrapped.Lines().size(), 2u);
+    EXPECT_EQ(wrapped.WidestLine(), word);
 }
 
 TEST(Fallback, ACharacterNoFaceHasIsTheFacesMissingGlyph)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, Logfont(-16));
     TextLayout layout(font, u"a\U0010FFFD", {true, false, 0});
-    ASSERT_EQ(layout.glyphs().size(), 2u);
-    EXPECT_EQ(layout.glyphs()[1].id, 0u);
-    EXPECT_EQ(layout.glyphs()[1].font, &font);
+    ASSERT_EQ(layout.Glyphs().size(), 2u);
+    EXPECT_EQ(layout.Glyphs()[1].id, 0u);
+    EXPECT_EQ(layout.Glyphs()[1].font, &font);
 }
 
 // fontconfig ranks the faces once per face, weight and slant; another size
 // shares the list, and laying out a text asks fontconfig nothing.
 TEST(Fallback, FontconfigIsAskedOncePerFaceWeightAndSlant)
 {
-    FontLibrary& library = FontLibrary::instance();
-    auto lock = library.lock();
-    const size_t before = library.fallbackListCount(lock);
+    FontLibrary& library = FontLibrary::Instance();
+    auto lock = library.Acquire();
+    const size_t before = library.FallbackListCount(lock);
     Sized(lock, Logfont(-13, 700, u"Arial", true));
-    const size_t after = library.fallbackListCount(lock);
+    const size_t after = library.FallbackListCount(lock);
     EXPECT_LE(after - before, 1u);
     SizedFont& larger = Sized(lock, Logfont(-27, 700, u"Arial", true));
     TextLayout layout(larger, u"ქუთაისი 北京", {true, false, 0});
-    EXPECT_EQ(library.fallbackListCount(lock), after);
+    EXPECT_EQ(library.FallbackListCount(lock), after);
     Sized(lock, Logfont(-13, 400, u"Arial", true));
-    EXPECT_EQ(library.fallbackListCount(lock), after + (after > before ? 1 : 0));
+    EXPECT_EQ(library.FallbackListCount(lock), after + (after > before ? 1 : 0));
 }
 
 // Glyphs taller than the face's line (stacked Thai marks, a CJK ideograph)

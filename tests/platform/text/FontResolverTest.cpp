@@ -9,7 +9,7 @@ using pistevo::text::FontResolver;
 
 namespace {
 
-std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 struct ResolveCase {
     const char* family;
@@ -24,9 +24,9 @@ class FontResolverTest : public testing::TestWithParam<ResolveCase> {};
 TEST_P(FontResolverTest, ResolvesTheFacesTheSystemNames)
 {
     const ResolveCase& c = GetParam();
-    const auto resolution = FontResolver::resolve({c.family, c.bold, c.italic});
-    ASSERT_TRUE(resolution.ok()) << resolution.error;
-    EXPECT_EQ(fileName(resolution.file.path), c.expectedFile) << "family \"" << c.family << "\"";
+    const auto resolution = FontResolver::Resolve({c.family, c.bold, c.italic});
+    ASSERT_TRUE(resolution.Ok()) << resolution.error;
+    EXPECT_EQ(FileName(resolution.file.path), c.expectedFile) << "family \"" << c.family << "\"";
     EXPECT_EQ(resolution.metrics, c.expectedMetrics) << "family \"" << c.family << "\"";
 }
 
@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FontResolverFallback, AnUnknownFaceStillGetsAFont)
 {
-    const auto resolution = FontResolver::resolve({"No Such Face Anywhere", false, false});
-    ASSERT_TRUE(resolution.ok()) << resolution.error;
+    const auto resolution = FontResolver::Resolve({"No Such Face Anywhere", false, false});
+    ASSERT_TRUE(resolution.Ok()) << resolution.error;
     EXPECT_TRUE(std::filesystem::exists(resolution.file.path));
 }
 

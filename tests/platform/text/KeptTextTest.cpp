@@ -23,7 +23,7 @@ namespace {
 constexpr UINT kFlags = DT_NOPREFIX;
 const std::u16string kText = u"Kutaisi Senaki 42\u00B010'37\"";
 
-HFONT arial(long height, long weight = 0)
+HFONT Arial(long height, long weight = 0)
 {
     LOGFONTW logfont{};
     logfont.lfHeight = height;
@@ -32,11 +32,11 @@ HFONT arial(long height, long weight = 0)
     return CreateFontIndirectW(&logfont);
 }
 
-size_t lookups()
+size_t Lookups()
 {
-    FontLibrary& library = FontLibrary::instance();
-    const FontLibrary::Lock lock = library.lock();
-    return library.layouts(lock).lookups();
+    FontLibrary& library = FontLibrary::Instance();
+    const FontLibrary::Lock lock = library.Acquire();
+    return library.Layouts(lock).Lookups();
 }
 
 // One call's arguments, the same for the kept text and for DrawTextExW.
@@ -63,7 +63,7 @@ protected:
 
     void Select(const Call& call)
     {
-        HFONT font = arial(call.height, call.weight);
+        HFONT font = Arial(call.height, call.weight);
         ASSERT_NE(font, nullptr);
         fonts.push_back(font);
         HGDIOBJ previous = SelectObject(surface.dc, font);
@@ -95,11 +95,11 @@ protected:
     {
         Select(call);
         surface.Fill(0);
-        const FontLibrary::Lock lock = FontLibrary::instance().lock();
+        const FontLibrary::Lock lock = FontLibrary::Instance().Acquire();
         std::string error;
         LOGFONTW logfont{};
         GetObjectW(fonts.back(), sizeof(logfont), &logfont);
-        SizedFont* font = FontLibrary::instance().sizedFont(lock, logfont, error);
+        SizedFont* font = FontLibrary::Instance().GetSizedFont(lock, logfont, error);
         EXPECT_NE(font, nullptr) << error;
         const LayoutOptions options{(call.format & DT_SINGLELINE) != 0, (call.format & DT_WORDBREAK) != 0,
                                     call.rect.right - call.rect.left - call.leftMargin - call.rightMargin};
@@ -113,7 +113,7 @@ protected:
         target.textPixel = 0x00FFFFFF;
         target.backgroundPixel = 0x001E3C5A;
         target.opaque = call.backgroundMode == OPAQUE;
-        TextPainter::draw(target, fresh, {call.rect, call.leftMargin, call.rightMargin, call.format & (DT_CENTER | DT_RIGHT)});
+        TextPainter::Draw(target, fresh, {call.rect, call.leftMargin, call.rightMargin, call.format & (DT_CENTER | DT_RIGHT)});
         return surface.Pixels();
     }
 
@@ -128,12 +128,12 @@ TEST_F(KeptTextTest, DrawsAgainWithoutLookingItsTextUp)
     ASSERT_NE(kept, nullptr);
     const Call call;
     const std::vector<uint32_t> first = Draw(call, true);
-    const size_t afterFirst = lookups();
+    const size_t afterFirst = Lookups();
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(Draw(call, true), first);
     RECT measured = call.rect;
     DrawTextLayoutW(surface.dc, kept, &measured, call.format | DT_CALCRECT, nullptr);
-    EXPECT_EQ(lookups(), afterFirst) << "an unchanged text keeps its layout, measured or drawn";
+    EXPECT_EQ(Lookups(), afterFirst) << "an unchanged text keeps its layout, measured or drawn";
     RECT expected = call.rect;
     DrawTextExW(surface.dc, kText.c_str(), -1, &expected, call.format | DT_CALCRECT, nullptr);
     EXPECT_EQ(measured.right, expected.right);
@@ -160,15 +160,15 @@ TEST_P(KeptTextChange, LaysOutAgainOnlyWhereTheLayoutDependsOnIt)
     const Change& change = GetParam();
     ASSERT_NE(kept, nullptr);
     Draw(Call{}, true);
-    const size_t before = lookups();
+    const size_t before = Lookups();
     const std::vector<uint32_t> pixels = Draw(change.call, true);
-    EXPECT_EQ(lookups() - before, change.laysOutAgain ? 1u : 0u);
+    EXPECT_EQ(Lookups() - before, change.laysOutAgain ? 1u : 0u);
     EXPECT_EQ(pixels, Draw(change.call, false));
     EXPECT_EQ(pixels, DrawFresh(change.call));
     EXPECT_NE(std::count(pixels.begin(), pixels.end(), 0x00FFFFFFu), 0) << "nothing drawn";
 }
 
-Call with(void (*edit)(Call&))
+Call With(void (*edit)(Call&))
 {
     Call call;
     edit(call);
@@ -178,15 +178,15 @@ Call with(void (*edit)(Call&))
 INSTANTIATE_TEST_SUITE_P(
     Calls, KeptTextChange,
     testing::Values(
-        Change{"another size", with([](Call& c) { c.height = -21; }), true},
-        Change{"another weight", with([](Call& c) { c.weight = FW_BOLD; }), true},
-        Change{"word breaking", with([](Call& c) { c.format |= DT_WORDBREAK; c.rect.right = 90; }), true},
-        Change{"a single line", with([](Call& c) { c.format |= DT_SINGLELINE; }), true},
-        Change{"no break on a single line", with([](Call& c) { c.format |= DT_SINGLELINE | DT_WORDBREAK; c.rect.right = 60; }), true},
-        Change{"the same font made again", with([](Call&) {}), false},
-        Change{"another rectangle", with([](Call& c) { c.rect = {20, 30, 100, 50}; }), false},
-        Change{"alignment and margins", with([](Call& c) { c.format |= DT_RIGHT; c.leftMargin = 3; c.rightMargin = 9; }), false},
-        Change{"opaque, moved viewport", with([](Call& c) { c.backgroundMode = OPAQUE; c.viewport = {-7, 5}; }), false}),
+        Change{"another size", With([](Call& c) { c.height = -21; }), true},
+        Change{"another weight", With([](Call& c) { c.weight = FW_BOLD; }), true},
+        Change{"word breaking", With([](Call& c) { c.format |= DT_WORDBREAK; c.rect.right = 90; }), true},
+        Change{"a single line", With([](Call& c) { c.format |= DT_SINGLELINE; }), true},
+        Change{"no break on a single line", With([](Call& c) { c.format |= DT_SINGLELINE | DT_WORDBREAK; c.rect.right = 60; }), true},
+        Change{"the same font made again", With([](Call&) {}), false},
+        Change{"another rectangle", With([](Call& c) { c.rect = {20, 30, 100, 50}; }), false},
+        Change{"alignment and margins", With([](Call& c) { c.format |= DT_RIGHT; c.leftMargin = 3; c.rightMargin = 9; }), false},
+        Change{"opaque, moved viewport", With([](Call& c) { c.backgroundMode = OPAQUE; c.viewport = {-7, 5}; }), false}),
     [](const testing::TestParamInfo<Change>& info) {
         std::string name = info.param.what;
         for (char& c : name)
@@ -203,9 +203,9 @@ TEST_F(KeptTextTest, AnotherBreakWidthLaysOutAgain)
     Call wide = narrow;
     wide.rect.right = 140;
     Draw(narrow, true);
-    const size_t before = lookups();
+    const size_t before = Lookups();
     const std::vector<uint32_t> pixels = Draw(wide, true);
-    EXPECT_EQ(lookups() - before, 1u);
+    EXPECT_EQ(Lookups() - before, 1u);
     EXPECT_EQ(pixels, DrawFresh(wide));
     EXPECT_NE(pixels, DrawFresh(narrow));
 }
@@ -221,9 +221,9 @@ TEST_F(KeptTextTest, OutlivesTheCacheStartingAgain)
         const std::u16string other = u"text " + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(i / 26 + 1, u'x');
         DrawTextExW(surface.dc, other.c_str(), int(other.size()), &rect, kFlags | DT_CALCRECT, nullptr);
     }
-    const size_t filled = lookups();
+    const size_t filled = Lookups();
     EXPECT_EQ(Draw(call, true), before);
-    EXPECT_EQ(lookups(), filled);
+    EXPECT_EQ(Lookups(), filled);
 }
 
 TEST(KeptTextInput, BadArgumentsMakeOrDrawNothing)

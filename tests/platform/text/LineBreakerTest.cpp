@@ -11,7 +11,7 @@ using pistevo::text::TextSpan;
 namespace {
 
 // Lines as the texts they cover, so that failures read as words.
-std::vector<std::u16string> texts(std::u16string_view text, const std::vector<TextSpan>& spans)
+std::vector<std::u16string> Texts(std::u16string_view text, const std::vector<TextSpan>& spans)
 {
     std::vector<std::u16string> result;
     for (const TextSpan& span : spans)
@@ -29,7 +29,7 @@ class ParagraphTest : public testing::TestWithParam<ParagraphCase> {};
 TEST_P(ParagraphTest, SplitsAtHardBreaks)
 {
     const ParagraphCase& c = GetParam();
-    EXPECT_EQ(texts(c.text, LineBreaker::paragraphs(c.text)), c.expected);
+    EXPECT_EQ(Texts(c.text, LineBreaker::Paragraphs(c.text)), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, ParagraphTest,
@@ -57,7 +57,7 @@ TEST_P(WrapTest, BreaksBetweenWordsAtTheWidth)
 {
     const WrapCase& c = GetParam();
     const std::vector<int> advances(c.text.size(), 1);
-    EXPECT_EQ(texts(c.text, LineBreaker::wrap(c.text, advances, c.width)), c.expected) << "width " << c.width;
+    EXPECT_EQ(Texts(c.text, LineBreaker::Wrap(c.text, advances, c.width)), c.expected) << "width " << c.width;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,9 +88,9 @@ TEST(WrapWidths, UsesEachUnitsOwnAdvance)
 {
     const std::u16string text = u"WW ii ii";
     const std::vector<int> advances = {10, 10, 3, 2, 2, 3, 2, 2};
-    EXPECT_EQ(texts(text, LineBreaker::wrap(text, advances, 29)), (std::vector<std::u16string>{u"WW ", u"ii ii"}));
-    EXPECT_EQ(texts(text, LineBreaker::wrap(text, advances, 30)), (std::vector<std::u16string>{u"WW ii ", u"ii"}));
-    EXPECT_EQ(texts(text, LineBreaker::wrap(text, advances, 34)), (std::vector<std::u16string>{u"WW ii ii"}));
+    EXPECT_EQ(Texts(text, LineBreaker::Wrap(text, advances, 29)), (std::vector<std::u16string>{u"WW ", u"ii ii"}));
+    EXPECT_EQ(Texts(text, LineBreaker::Wrap(text, advances, 30)), (std::vector<std::u16string>{u"WW ii ", u"ii"}));
+    EXPECT_EQ(Texts(text, LineBreaker::Wrap(text, advances, 34)), (std::vector<std::u16string>{u"WW ii ii"}));
 }
 
 }  // namespace

@@ -11,12 +11,12 @@ namespace {
 
 std::vector<LaidGlyph> GlyphsOf(SizedFont& font, std::u16string_view text)
 {
-    return TextLayout(font, text, {true, false, 0}).glyphs();
+    return TextLayout(font, text, {true, false, 0}).Glyphs();
 }
 
 TEST(Shaping, ArabicLettersTakeTheirJoiningForms)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, Logfont(-21));
     const std::vector<LaidGlyph> alone = GlyphsOf(font, u"ب");
     const std::vector<LaidGlyph> joined = GlyphsOf(font, u"ببب");
@@ -34,7 +34,7 @@ TEST(Shaping, LettersJoinAcrossARunOfAnotherFace)
 {
     // The digit comes from the requested face; the letters on either side
     // still see each other as neighbours only where nothing stands between.
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, Logfont(-21));
     const std::vector<LaidGlyph> pair = GlyphsOf(font, u"بب");
     const std::vector<LaidGlyph> split = GlyphsOf(font, u"ب1ب");
@@ -46,22 +46,22 @@ TEST(Shaping, LettersJoinAcrossARunOfAnotherFace)
 
 TEST(Shaping, ThaiMarksTakeNoAdvance)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, Logfont(-21));
-    const int base = TextLayout(font, u"ส", {true, false, 0}).widestLine();
+    const int base = TextLayout(font, u"ส", {true, false, 0}).WidestLine();
     TextLayout withMark(font, u"สุ", {true, false, 0});
-    ASSERT_EQ(withMark.glyphs().size(), 2u);
-    EXPECT_EQ(withMark.widestLine(), base);
+    ASSERT_EQ(withMark.Glyphs().size(), 2u);
+    EXPECT_EQ(withMark.WidestLine(), base);
     // The mark is drawn under the letter, not after it.
-    const LaidGlyph& mark = withMark.glyphs()[1];
-    const GlyphBitmap& bitmap = mark.font->glyph(mark.id, GlyphMode::Smoothed);
+    const LaidGlyph& mark = withMark.Glyphs()[1];
+    const GlyphBitmap& bitmap = mark.font->Glyph(mark.id, GlyphMode::Smoothed);
     EXPECT_GT(bitmap.width, 0);
     EXPECT_LE(mark.x + bitmap.left + bitmap.width, base);
 }
 
 TEST(Shaping, KoreanJamoComposeIntoTheSyllable)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, Logfont(-21));
     const std::vector<LaidGlyph> syllable = GlyphsOf(font, u"\uD55C");
     const std::vector<LaidGlyph> jamo = GlyphsOf(font, u"\u1112\u1161\u11AB");
@@ -72,7 +72,7 @@ TEST(Shaping, KoreanJamoComposeIntoTheSyllable)
 
 TEST(Shaping, DevanagariConsonantsJoinIntoAConjunct)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     SizedFont& font = Sized(lock, Logfont(-21));
     // क ् ष: three characters, fewer glyphs once the virama joins them.
     EXPECT_LT(GlyphsOf(font, u"\u0915\u094D\u0937").size(), 3u);

@@ -16,7 +16,7 @@ TEST(SmoothedBlend, CoverageFallsIntoSeventeenLevels)
     const std::array<std::pair<int, int>, 10> cases = {
         {{0, 0}, {15, 0}, {16, 1}, {30, 1}, {31, 2}, {128, 8}, {225, 14}, {240, 15}, {241, 16}, {255, 16}}};
     for (const auto& [coverage, level] : cases)
-        EXPECT_EQ(SmoothedBlend::level(uint8_t(coverage)), level) << "coverage " << coverage;
+        EXPECT_EQ(SmoothedBlend::Level(uint8_t(coverage)), level) << "coverage " << coverage;
 }
 
 // White over black climbs the ramp itself, black over white comes down it
@@ -26,9 +26,9 @@ TEST(SmoothedBlend, FollowsTheRampAtEveryLevel)
 {
     for (int level = 0; level < 17; ++level) {
         const int drawn = level <= 1 ? 0 : kRamp[size_t(level)];
-        EXPECT_EQ(SmoothedBlend::channel(0, 255, level), drawn) << "white on black, level " << level;
+        EXPECT_EQ(SmoothedBlend::Channel(0, 255, level), drawn) << "white on black, level " << level;
         const int darkened = level <= 1 ? 255 : level == 16 ? 0 : kRamp[size_t(16 - level)];
-        EXPECT_EQ(SmoothedBlend::channel(255, 0, level), darkened) << "black on white, level " << level;
+        EXPECT_EQ(SmoothedBlend::Channel(255, 0, level), darkened) << "black on white, level " << level;
     }
 }
 
@@ -45,10 +45,10 @@ class SmoothedBlendCases : public testing::TestWithParam<BlendCase> {};
 TEST_P(SmoothedBlendCases, MixesInIntegers)
 {
     const BlendCase& c = GetParam();
-    const int level = SmoothedBlend::level(uint8_t(c.coverage));
-    EXPECT_EQ(SmoothedBlend::channel(uint8_t(c.below), uint8_t(c.text), level), c.expected)
+    const int level = SmoothedBlend::Level(uint8_t(c.coverage));
+    EXPECT_EQ(SmoothedBlend::Channel(uint8_t(c.below), uint8_t(c.text), level), c.expected)
         << c.text << " over " << c.below << " at coverage " << c.coverage;
-    EXPECT_EQ(SmoothedBlend::tableFor(uint8_t(c.text))[size_t(level * 256 + c.below)], c.expected);
+    EXPECT_EQ(SmoothedBlend::TableFor(uint8_t(c.text))[size_t(level * 256 + c.below)], c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, SmoothedBlendCases,

@@ -27,7 +27,7 @@ inline LOGFONTW Logfont(long height, long weight = 0, const std::u16string& face
 inline pistevo::text::SizedFont& Sized(const pistevo::text::FontLibrary::Lock& lock, const LOGFONTW& logfont)
 {
     std::string error;
-    pistevo::text::SizedFont* font = pistevo::text::FontLibrary::instance().sizedFont(lock, logfont, error);
+    pistevo::text::SizedFont* font = pistevo::text::FontLibrary::Instance().GetSizedFont(lock, logfont, error);
     if (font == nullptr)
         ADD_FAILURE() << error;
     return *font;
@@ -36,9 +36,9 @@ inline pistevo::text::SizedFont& Sized(const pistevo::text::FontLibrary::Lock& l
 // The first UTF-16 unit of each glyph's cluster, from the left as drawn.
 inline std::vector<uint32_t> VisualUnits(pistevo::text::SizedFont& font, std::u16string_view text)
 {
-    const auto shaped = pistevo::text::ShapedParagraph::shape(font, text);
+    const auto shaped = pistevo::text::ShapedParagraph::Shape(font, text);
     std::vector<uint32_t> units;
-    for (const pistevo::text::ShapedGlyph* glyph : shaped.lineGlyphs({0, text.size()}))
+    for (const pistevo::text::ShapedGlyph* glyph : shaped.LineGlyphs({0, text.size()}))
         units.push_back(glyph->unit);
     return units;
 }

@@ -12,7 +12,7 @@ using namespace pistevo::text;
 
 namespace {
 
-LOGFONTW logfont(long height, long weight, const std::u16string& face = u"Arial")
+LOGFONTW Logfont(long height, long weight, const std::u16string& face = u"Arial")
 {
     LOGFONTW result{};
     result.lfHeight = height;
@@ -26,17 +26,17 @@ struct Extent {
     long height;
 };
 
-Extent measure(const LOGFONTW& font, const std::u16string& text, UINT format = DT_NOPREFIX | DT_SINGLELINE,
+Extent Measure(const LOGFONTW& font, const std::u16string& text, UINT format = DT_NOPREFIX | DT_SINGLELINE,
                LONG boxWidth = 1000)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     std::string error;
-    SizedFont* sized = FontLibrary::instance().sizedFont(lock, font, error);
+    SizedFont* sized = FontLibrary::Instance().GetSizedFont(lock, font, error);
     EXPECT_NE(sized, nullptr) << error;
     if (!sized)
         return {-1, -1};
     RECT rect{3, 5, 3 + boxWidth, 5 + 40};
-    TextDrawing::run(lock, *sized, text, rect, format | DT_CALCRECT, nullptr, nullptr);
+    TextDrawing::Run(lock, *sized, text, rect, format | DT_CALCRECT, nullptr, nullptr);
     EXPECT_EQ(rect.left, 3);
     EXPECT_EQ(rect.top, 5);
     return {rect.right - rect.left, rect.bottom - rect.top};
@@ -59,7 +59,7 @@ class ReferenceFigures : public testing::TestWithParam<ReferenceCase> {};
 TEST_P(ReferenceFigures, MatchGdi)
 {
     const ReferenceCase& c = GetParam();
-    const Extent extent = measure(logfont(c.height, c.weight, c.face), c.text);
+    const Extent extent = Measure(Logfont(c.height, c.weight, c.face), c.text);
     if (c.width != 0) {
         EXPECT_EQ(extent.width, c.width) << "height " << c.height;
     }
@@ -89,37 +89,37 @@ INSTANTIATE_TEST_SUITE_P(DialogFamily, ReferenceFigures,
 TEST(TextMetrics, LigaturesAndKerningAreOff)
 {
     // "fi" would be one glyph with ligatures and "AV" narrower with kerning.
-    const LOGFONTW font = logfont(-32, 0);
-    EXPECT_EQ(measure(font, u"fi").width, measure(font, u"f").width + measure(font, u"i").width);
-    EXPECT_EQ(measure(font, u"AV").width, measure(font, u"A").width + measure(font, u"V").width);
+    const LOGFONTW font = Logfont(-32, 0);
+    EXPECT_EQ(Measure(font, u"fi").width, Measure(font, u"f").width + Measure(font, u"i").width);
+    EXPECT_EQ(Measure(font, u"AV").width, Measure(font, u"A").width + Measure(font, u"V").width);
 }
 
 TEST(TextMetrics, WeightsFromSemiboldUpAreBold)
 {
-    EXPECT_EQ(measure(logfont(-16, 599), u"12.Kutaisi").width, measure(logfont(-16, 0), u"12.Kutaisi").width);
-    EXPECT_EQ(measure(logfont(-16, 600), u"12.Kutaisi").width, 75);
+    EXPECT_EQ(Measure(Logfont(-16, 599), u"12.Kutaisi").width, Measure(Logfont(-16, 0), u"12.Kutaisi").width);
+    EXPECT_EQ(Measure(Logfont(-16, 600), u"12.Kutaisi").width, 75);
 }
 
 TEST(TextMetrics, APositiveHeightIsTheCellHeight)
 {
     // Liberation Sans's cell is 2288 units on its 2048-unit em.
-    EXPECT_EQ(measure(logfont(12, 0), u"x").height, 12);
-    EXPECT_EQ(measure(logfont(36, 0), u"12.Kutaisi").width, measure(logfont(-32, 0), u"12.Kutaisi").width);
-    EXPECT_EQ(measure(logfont(36, 0), u"12.Kutaisi").height, 36);
+    EXPECT_EQ(Measure(Logfont(12, 0), u"x").height, 12);
+    EXPECT_EQ(Measure(Logfont(36, 0), u"12.Kutaisi").width, Measure(Logfont(-32, 0), u"12.Kutaisi").width);
+    EXPECT_EQ(Measure(Logfont(36, 0), u"12.Kutaisi").height, 36);
 }
 
 TEST(TextMetrics, ZeroHeightIsTheDefaultGuiFontSize)
 {
-    EXPECT_EQ(measure(logfont(0, 0), u"12.Kutaisi").width, measure(logfont(-11, 0), u"12.Kutaisi").width);
+    EXPECT_EQ(Measure(Logfont(0, 0), u"12.Kutaisi").width, Measure(Logfont(-11, 0), u"12.Kutaisi").width);
 }
 
 TEST(TextMetrics, ExtremeHeightsAreBounded)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     std::string error;
-    EXPECT_EQ(FontLibrary::instance().sizedFont(lock, logfont(-2147483647 - 1, 0), error)->pixelsPerEm(),
+    EXPECT_EQ(FontLibrary::Instance().GetSizedFont(lock, Logfont(-2147483647 - 1, 0), error)->PixelsPerEm(),
               FontLibrary::kMaxPixelsPerEm);
-    EXPECT_EQ(FontLibrary::instance().sizedFont(lock, logfont(2147483647, 0), error)->pixelsPerEm(),
+    EXPECT_EQ(FontLibrary::Instance().GetSizedFont(lock, Logfont(2147483647, 0), error)->PixelsPerEm(),
               FontLibrary::kMaxPixelsPerEm);
 }
 
@@ -129,25 +129,25 @@ TEST(TextMetrics, ExtremeHeightsAreBounded)
 // face, weight class, slant or height gets its own.
 TEST(TextMetrics, RequestsFindTheirSizedFontAgain)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     std::string error;
-    FontLibrary& library = FontLibrary::instance();
+    FontLibrary& library = FontLibrary::Instance();
     const auto sized = [&](const LOGFONTW& font) {
-        SizedFont* result = library.sizedFont(lock, font, error);
+        SizedFont* result = library.GetSizedFont(lock, font, error);
         EXPECT_NE(result, nullptr) << error;
         return result;
     };
-    SizedFont* arial = sized(logfont(-13, 0));
-    EXPECT_EQ(sized(logfont(-13, FW_NORMAL, u"ARIAL")), arial);
-    EXPECT_EQ(sized(logfont(-13, 599, u"aRiAl")), arial);
-    EXPECT_NE(sized(logfont(-13, FW_SEMIBOLD)), arial);
-    EXPECT_EQ(sized(logfont(-13, FW_BOLD)), sized(logfont(-13, FW_SEMIBOLD, u"Arial")));
-    EXPECT_NE(sized(logfont(-14, 0)), arial);
-    LOGFONTW italic = logfont(-13, 0);
+    SizedFont* arial = sized(Logfont(-13, 0));
+    EXPECT_EQ(sized(Logfont(-13, FW_NORMAL, u"ARIAL")), arial);
+    EXPECT_EQ(sized(Logfont(-13, 599, u"aRiAl")), arial);
+    EXPECT_NE(sized(Logfont(-13, FW_SEMIBOLD)), arial);
+    EXPECT_EQ(sized(Logfont(-13, FW_BOLD)), sized(Logfont(-13, FW_SEMIBOLD, u"Arial")));
+    EXPECT_NE(sized(Logfont(-14, 0)), arial);
+    LOGFONTW italic = Logfont(-13, 0);
     italic.lfItalic = 1;
     EXPECT_NE(sized(italic), arial);
 
-    LOGFONTW full = logfont(-13, 0);
+    LOGFONTW full = Logfont(-13, 0);
     std::fill(std::begin(full.lfFaceName), std::end(full.lfFaceName), u'x');
     LOGFONTW fullAgain = full;
     fullAgain.lfFaceName[LF_FACESIZE - 1] = u'X';
@@ -167,9 +167,9 @@ class CalcRect : public testing::TestWithParam<CalcRectCase> {};
 TEST_P(CalcRect, ReportsTheWidestLineAndTheLines)
 {
     const CalcRectCase& c = GetParam();
-    const LOGFONTW font = logfont(-11, 0);
-    const Extent extent = measure(font, c.text, DT_NOPREFIX | c.format, c.boxWidth);
-    EXPECT_EQ(extent.width, measure(font, c.widestLine).width);
+    const LOGFONTW font = Logfont(-11, 0);
+    const Extent extent = Measure(font, c.text, DT_NOPREFIX | c.format, c.boxWidth);
+    EXPECT_EQ(extent.width, Measure(font, c.widestLine).width);
     EXPECT_EQ(extent.height, 12 * c.lines);
 }
 
@@ -197,7 +197,7 @@ class WordBreakAfterAWideWord : public testing::TestWithParam<WordBreakCase> {};
 TEST_P(WordBreakAfterAWideWord, PutsTheSpacesOnALineOfTheirOwn)
 {
     const WordBreakCase& c = GetParam();
-    const Extent extent = measure(logfont(c.height, 0), u"108.90    110.30", DT_NOPREFIX | DT_WORDBREAK, c.boxWidth);
+    const Extent extent = Measure(Logfont(c.height, 0), u"108.90    110.30", DT_NOPREFIX | DT_WORDBREAK, c.boxWidth);
     EXPECT_EQ(extent.height, c.bottom) << "height " << c.height << " in " << c.boxWidth;
 }
 
@@ -208,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, WordBreakAfterAWideWord,
 
 TEST(CalcRectMargins, AreAddedToTheExtent)
 {
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     std::string error;
-    SizedFont* font = FontLibrary::instance().sizedFont(lock, logfont(-11, 0), error);
+    SizedFont* font = FontLibrary::Instance().GetSizedFont(lock, Logfont(-11, 0), error);
     ASSERT_NE(font, nullptr) << error;
     DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, 4, 6, 0};
     RECT rect{10, 0, 200, 50};
-    const int height = TextDrawing::run(lock, *font, u"12.Kutaisi", rect, DT_NOPREFIX | DT_CALCRECT, &params, nullptr);
+    const int height = TextDrawing::Run(lock, *font, u"12.Kutaisi", rect, DT_NOPREFIX | DT_CALCRECT, &params, nullptr);
     EXPECT_EQ(height, 12);
     EXPECT_EQ(rect.right, 10 + 4 + 47 + 6);
     EXPECT_EQ(params.uiLengthDrawn, 10u);

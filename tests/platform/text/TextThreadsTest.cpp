@@ -19,7 +19,7 @@ struct Result {
 
 // Measures and draws the texts into a private 32-bit buffer, going through
 // the shared fonts, layouts and glyphs as every device context does.
-Result drawAll(long height, const std::vector<std::u16string>& texts)
+Result DrawAll(long height, const std::vector<std::u16string>& texts)
 {
     constexpr int kWidth = 200, kHeight = 40;
     Result result;
@@ -36,18 +36,18 @@ Result drawAll(long height, const std::vector<std::u16string>& texts)
     for (int round = 0; round < 50; ++round) {
         result.extents.clear();
         for (const std::u16string& text : texts) {
-            const FontLibrary::Lock lock = FontLibrary::instance().lock();
+            const FontLibrary::Lock lock = FontLibrary::Instance().Acquire();
             std::string error;
-            SizedFont* font = FontLibrary::instance().sizedFont(lock, logfont, error);
+            SizedFont* font = FontLibrary::Instance().GetSizedFont(lock, logfont, error);
             if (font == nullptr) {
                 ADD_FAILURE() << error;
                 return result;
             }
             RECT rect{0, 0, kWidth, kHeight};
-            TextDrawing::run(lock, *font, text, rect, DT_NOPREFIX | DT_CALCRECT, nullptr, nullptr);
+            TextDrawing::Run(lock, *font, text, rect, DT_NOPREFIX | DT_CALCRECT, nullptr, nullptr);
             result.extents.push_back(rect);
             RECT box{0, 0, kWidth, kHeight};
-            TextDrawing::run(lock, *font, text, box, DT_NOPREFIX | DT_RIGHT, nullptr, &target);
+            TextDrawing::Run(lock, *font, text, box, DT_NOPREFIX | DT_RIGHT, nullptr, &target);
         }
     }
     return result;
@@ -62,12 +62,12 @@ TEST(TextThreads, SeveralThreadsShareTheCaches)
     std::vector<Result> together(4);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < 4; ++i)
-        threads.emplace_back([&, i] { together[i] = drawAll(heights[i], texts); });
+        threads.emplace_back([&, i] { together[i] = DrawAll(heights[i], texts); });
     for (std::thread& thread : threads)
         thread.join();
 
     for (size_t i = 0; i < 4; ++i) {
-        const Result alone = drawAll(heights[i], texts);
+        const Result alone = DrawAll(heights[i], texts);
         ASSERT_EQ(together[i].extents.size(), alone.extents.size());
         for (size_t t = 0; t < texts.size(); ++t) {
             EXPECT_EQ(together[i].extents[t].right, alone.extents[t].right) << "height " << heights[i];

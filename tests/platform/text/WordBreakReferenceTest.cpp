@@ -390,7 +390,7 @@ const std::vector<ReferenceRow> kRows = {
     {17, 16, {{{151, 360}, {151, 360}, {151, 360}, {151, 288}, {151, 288}, {151, 288}, {311, 108}}}},
 };
 
-LOGFONTW logfontOf(const ReferenceFont& font)
+LOGFONTW LogfontOf(const ReferenceFont& font)
 {
     LOGFONTW result{};
     result.lfHeight = font.height;
@@ -405,16 +405,16 @@ TEST_P(WordBreakReference, MatchesGdi)
 {
     const ReferenceFont& reference = kFonts[size_t(GetParam())];
     const bool heightsCompare = std::u16string(reference.face) == u"Arial";
-    auto lock = FontLibrary::instance().lock();
+    auto lock = FontLibrary::Instance().Acquire();
     std::string error;
-    SizedFont* font = FontLibrary::instance().sizedFont(lock, logfontOf(reference), error);
+    SizedFont* font = FontLibrary::Instance().GetSizedFont(lock, LogfontOf(reference), error);
     ASSERT_NE(font, nullptr) << error;
     for (const ReferenceRow& row : kRows) {
         if (row.font != GetParam())
             continue;
         for (size_t i = 0; i < kWidths.size(); ++i) {
             RECT rect{0, 0, kWidths[i], 24};
-            const int height = TextDrawing::run(lock, *font, kTexts[size_t(row.text)], rect,
+            const int height = TextDrawing::Run(lock, *font, kTexts[size_t(row.text)], rect,
                                                 DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX, nullptr, nullptr);
             const Measured& expected = row.rects[i];
             SCOPED_TRACE(testing::Message() << "text " << row.text << " in width " << kWidths[i]);
@@ -425,7 +425,7 @@ TEST_P(WordBreakReference, MatchesGdi)
             if (heightsCompare)
                 EXPECT_EQ(rect.bottom, expected.bottom);
             else
-                EXPECT_EQ(rect.bottom / font->lineHeight(), expected.bottom / reference.lineHeight);
+                EXPECT_EQ(rect.bottom / font->LineHeight(), expected.bottom / reference.lineHeight);
         }
     }
 }
