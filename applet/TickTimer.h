@@ -23,13 +23,13 @@ public:
     // Sets the next tick after a Stop on the old beat: the first beat after
     // now, at most one period away. Does nothing while the tick runs.
     void Wake();
-    bool Stopped() const { return stopped; }
+    bool Stopped() const { return m_stopped; }
 
 private:
-    HWND window = nullptr;
-    UINT_PTR tickId;
-    UINT_PTR wakeId;
-    UINT period;
-    DWORD lastTick = 0;
-    bool stopped = false;
+    HWND m_window = nullptr;
+    UINT_PTR m_tickId;
+    UINT_PTR m_wakeId;
+    UINT m_period;
+    DWORD m_lastTick = 0;
+    bool m_stopped = false;
 };

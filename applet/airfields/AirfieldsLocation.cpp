@@ -37,7 +37,7 @@ bool Exists(const std::string& path)
 
 AirfieldsLocation::AirfieldsLocation(std::string path, std::vector<std::string> lookedAt, bool found,
                                      std::string sample)
-    : path(std::move(path)), lookedAt(std::move(lookedAt)), found(found), sample(std::move(sample))
+    : m_path(std::move(path)), m_lookedAt(std::move(lookedAt)), m_found(found), m_sample(std::move(sample))
 {
 }
 
@@ -78,13 +78,13 @@ void AirfieldsLocation::Load(std::vector<AirbaseInfo>& list, AirfieldsLoadReport
     if (IsStandardInput()) {
         AirfieldsLoader::LoadAirfieldsFromDescriptor(STDIN_FILENO, list, report);
     } else {
-        AirfieldsLoader(path).LoadAirfields(list, report);
+        AirfieldsLoader(m_path).LoadAirfields(list, report);
     }
 }
 
 std::string AirfieldsLocation::FailureMessage(const AirfieldsLoadError& error) const
 {
-    std::string message = path;
+    std::string message = m_path;
     if (error.Line() > 0) {
         message += ":" + std::to_string(error.Line());
     }
@@ -96,8 +96,8 @@ std::string AirfieldsLocation::FailureMessage(const AirfieldsLoadError& error) c
     if (error.Reason().empty()) {
         return message;
     }
-    message += "\npistevo: " + path + ": " + error.Reason();
-    if (!lookedAt.empty()) {
+    message += "\npistevo: " + m_path + ": " + error.Reason();
+    if (!m_lookedAt.empty()) {
         message += "\n" + WhereLooked();
     }
     return message;
@@ -105,14 +105,14 @@ std::string AirfieldsLocation::FailureMessage(const AirfieldsLoadError& error) c
 
 std::string AirfieldsLocation::WhereLooked() const
 {
-    std::string line = "pistevo: looked for " + lookedAt.front();
-    for (size_t i = 1; i < lookedAt.size(); ++i) {
-        line += (i + 1 == lookedAt.size() ? " and " : ", ") + lookedAt[i];
+    std::string line = "pistevo: looked for " + m_lookedAt.front();
+    for (size_t i = 1; i < m_lookedAt.size(); ++i) {
+        line += (i + 1 == m_lookedAt.size() ? " and " : ", ") + m_lookedAt[i];
     }
-    if (!found) {
-        line += "; create " + path;
-        if (!sample.empty() && Exists(sample)) {
-            line += " (a sample to start from: " + sample + ")";
+    if (!m_found) {
+        line += "; create " + m_path;
+        if (!m_sample.empty() && Exists(m_sample)) {
+            line += " (a sample to start from: " + m_sample + ")";
         }
     }
     return line;

@@ -38,8 +38,8 @@ public:
     static std::string UserConfigDirectory();
 
     // The file to read; kStandardInput for standard input.
-    const std::string& Path() const { return path; }
-    bool IsStandardInput() const { return path == kStandardInput; }
+    const std::string& Path() const { return m_path; }
+    bool IsStandardInput() const { return m_path == kStandardInput; }
 
     // Reads the file (or standard input) and appends its airfields, and,
     // given a `report`, where they stand in it; throws the loader's
@@ -55,11 +55,11 @@ private:
 
     std::string WhereLooked() const;
 
-    std::string path;
+    std::string m_path;
     // Every path tried, in order; empty for a named file.
-    std::vector<std::string> lookedAt;
+    std::vector<std::string> m_lookedAt;
     // False when a search found no file at all, so that the message says
     // which one to create.
-    bool found = true;
-    std::string sample;
+    bool m_found = true;
+    std::string m_sample;
 };

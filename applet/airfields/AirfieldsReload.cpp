@@ -6,7 +6,7 @@
 #include "platform/win32.h"
 
 AirfieldsReload::AirfieldsReload(AirfieldsLocation location, UINT message)
-    : airfields(std::move(location)), readyMessage(message)
+    : m_airfields(std::move(location)), m_readyMessage(message)
 {
 }
 
@@ -14,65 +14,65 @@ AirfieldsReload::~AirfieldsReload() { Stop(); }
 
 void AirfieldsReload::Request(HWND owner)
 {
-    if (worker.joinable()) {
-        pendingOwner = owner;
+    if (m_worker.joinable()) {
+        m_pendingOwner = owner;
         return;
     }
     {
-        std::lock_guard guard(lock);
-        loading = true;
+        std::lock_guard guard(m_lock);
+        m_loading = true;
     }
-    worker = std::thread(&AirfieldsReload::Load, this, owner);
+    m_worker = std::thread(&AirfieldsReload::Load, this, owner);
 }
 
 void AirfieldsReload::Load(HWND owner)
 {
     Result result;
     try {
-        airfields.Load(result.airbases);
+        m_airfields.Load(result.airbases);
     } catch (const AirfieldsLoadError& error) {
         result.airbases.clear();
-        result.error = airfields.FailureMessage(error);
+        result.error = m_airfields.FailureMessage(error);
     }
     {
-        std::lock_guard guard(lock);
-        ready = std::move(result);
+        std::lock_guard guard(m_lock);
+        m_ready = std::move(result);
     }
-    PostMessageW(owner, readyMessage, 0, 0);
-    std::lock_guard guard(lock);
-    loading = false;
+    PostMessageW(owner, m_readyMessage, 0, 0);
+    std::lock_guard guard(m_lock);
+    m_loading = false;
 }
 
 std::optional<AirfieldsReload::Result> AirfieldsReload::Take()
 {
     std::optional<Result> taken;
     {
-        std::lock_guard guard(lock);
-        if (!ready) {
+        std::lock_guard guard(m_lock);
+        if (!m_ready) {
             return std::nullopt;
         }
-        taken = std::exchange(ready, std::nullopt);
+        taken = std::exchange(m_ready, std::nullopt);
     }
     // The worker has nothing left to do but post.
-    worker.join();
-    if (pendingOwner != nullptr) {
-        Request(std::exchange(pendingOwner, nullptr));
+    m_worker.join();
+    if (m_pendingOwner != nullptr) {
+        Request(std::exchange(m_pendingOwner, nullptr));
     }
     return taken;
 }
 
 bool AirfieldsReload::Loading() const
 {
-    std::lock_guard guard(lock);
-    return loading;
+    std::lock_guard guard(m_lock);
+    return m_loading;
 }
 
 void AirfieldsReload::Stop()
 {
-    if (worker.joinable()) {
-        worker.join();
+    if (m_worker.joinable()) {
+        m_worker.join();
     }
-    pendingOwner = nullptr;
-    std::lock_guard guard(lock);
-    ready.reset();
+    m_pendingOwner = nullptr;
+    std::lock_guard guard(m_lock);
+    m_ready.reset();
 }

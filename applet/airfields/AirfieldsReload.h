@@ -47,12 +47,12 @@ public:
 private:
     void Load(HWND owner);
 
-    const AirfieldsLocation airfields;
-    const UINT readyMessage;
-    std::thread worker;
-    HWND pendingOwner = nullptr;  // a request made while a load ran
+    const AirfieldsLocation m_airfields;
+    const UINT m_readyMessage;
+    std::thread m_worker;
+    HWND m_pendingOwner = nullptr;  // a request made while a load ran
 
-    mutable std::mutex lock;  // guards the two below, which the worker sets
-    bool loading = false;
-    std::optional<Result> ready;
+    mutable std::mutex m_lock;  // guards the two below, which the worker sets
+    bool m_loading = false;
+    std::optional<Result> m_ready;
 };

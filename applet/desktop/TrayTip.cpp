@@ -23,35 +23,35 @@ bool TrayTip::Update(uint32_t index, const std::vector<AirbaseInfo>& airbases, b
     const bool hasRecord = index < airbases.size();
     // Compared field by field first, so that a tick with nothing new copies
     // no name.
-    if (!stale && shown.index == index && shown.count == airbases.size() && shown.lcdFound == lcdFound &&
-        shown.name == (hasRecord ? airbases[index].name : std::string())) {
+    if (!m_stale && m_shown.index == index && m_shown.count == airbases.size() && m_shown.lcdFound == lcdFound &&
+        m_shown.name == (hasRecord ? airbases[index].name : std::string())) {
         return false;
     }
-    shown = Shown{index, airbases.size(), hasRecord ? airbases[index].name : std::string(), lcdFound,
-                  shown.unwatched};
-    stale = false;
+    m_shown = Shown{index, airbases.size(), hasRecord ? airbases[index].name : std::string(), lcdFound,
+                  m_shown.unwatched};
+    m_stale = false;
     Build();
     return true;
 }
 
 void TrayTip::SetUnwatched(bool unwatched)
 {
-    stale = stale || shown.unwatched != unwatched;
-    shown.unwatched = unwatched;
+    m_stale = m_stale || m_shown.unwatched != unwatched;
+    m_shown.unwatched = unwatched;
 }
 
 void TrayTip::Build()
 {
-    text = kName;
-    if (shown.index < shown.count) {
-        text += u'\n' + Number(shown.index + 1) + u'/' + Number(shown.count) + u' ' + WideText::FromAnsi(shown.name);
+    m_text = kName;
+    if (m_shown.index < m_shown.count) {
+        m_text += u'\n' + Number(m_shown.index + 1) + u'/' + Number(m_shown.count) + u' ' + WideText::FromAnsi(m_shown.name);
     }
-    if (!shown.lcdFound) {
-        text += u'\n';
-        text += kNoLcd;
+    if (!m_shown.lcdFound) {
+        m_text += u'\n';
+        m_text += kNoLcd;
     }
-    if (shown.unwatched) {
-        text += u'\n';
-        text += kUnwatched;
+    if (m_shown.unwatched) {
+        m_text += u'\n';
+        m_text += kUnwatched;
     }
 }

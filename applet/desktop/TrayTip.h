@@ -23,7 +23,7 @@ public:
     // While the airfields file cannot be watched, the tip says so; the next
     // Update tells the change.
     void SetUnwatched(bool unwatched);
-    const std::u16string& Text() const { return text; }
+    const std::u16string& Text() const { return m_text; }
 
 private:
     // What the text was built from.
@@ -37,8 +37,8 @@ private:
 
     void Build();
 
-    Shown shown;
+    Shown m_shown;
     // Changed since the text was built, by SetUnwatched.
-    bool stale = false;
-    std::u16string text;
+    bool m_stale = false;
+    std::u16string m_text;
 };

@@ -43,7 +43,7 @@ std::error_code WriteWhole(const fs::path& file, const std::string& text)
 
 }  // namespace
 
-AutostartMode::AutostartMode(bool turnOn, std::string entryFile) : on(turnOn), entry(std::move(entryFile)) {}
+AutostartMode::AutostartMode(bool turnOn, std::string entryFile) : m_on(turnOn), m_entry(std::move(entryFile)) {}
 
 std::string AutostartMode::UserEntry()
 {
@@ -53,11 +53,11 @@ std::string AutostartMode::UserEntry()
     return (configHome / "autostart" / "pistevo.desktop").string();
 }
 
-int AutostartMode::Run(std::ostream& out, std::ostream& err) const { return on ? TurnOn(out, err) : TurnOff(out, err); }
+int AutostartMode::Run(std::ostream& out, std::ostream& err) const { return m_on ? TurnOn(out, err) : TurnOff(out, err); }
 
 int AutostartMode::TurnOn(std::ostream& out, std::ostream& err) const
 {
-    const fs::path file = entry;
+    const fs::path file = m_entry;
     // Written beside the entry and renamed over it, so that a session that
     // starts meanwhile reads the old entry or the new one, never half of one.
     const fs::path written = file.string() + ".new";
@@ -72,21 +72,21 @@ int AutostartMode::TurnOn(std::ostream& out, std::ostream& err) const
     if (error) {
         std::error_code ignored;
         fs::remove(written, ignored);
-        err << "pistevo: cannot write " << entry << ": " << error.message() << "\n";
+        err << "pistevo: cannot write " << m_entry << ": " << error.message() << "\n";
         return 1;
     }
-    out << "pistevo: starts when you log in: " << entry << " written\n";
+    out << "pistevo: starts when you log in: " << m_entry << " written\n";
     return 0;
 }
 
 int AutostartMode::TurnOff(std::ostream& out, std::ostream& err) const
 {
     std::error_code error;
-    const bool removed = fs::remove(entry, error);
+    const bool removed = fs::remove(m_entry, error);
     if (error) {
-        err << "pistevo: cannot remove " << entry << ": " << error.message() << "\n";
+        err << "pistevo: cannot remove " << m_entry << ": " << error.message() << "\n";
         return 1;
     }
-    out << "pistevo: does not start when you log in: " << entry << (removed ? " removed" : " was not there") << "\n";
+    out << "pistevo: does not start when you log in: " << m_entry << (removed ? " removed" : " was not there") << "\n";
     return 0;
 }

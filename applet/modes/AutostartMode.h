@@ -24,6 +24,6 @@ private:
     int TurnOn(std::ostream& out, std::ostream& err) const;
     int TurnOff(std::ostream& out, std::ostream& err) const;
 
-    bool on;
-    std::string entry;
+    bool m_on;
+    std::string m_entry;
 };

@@ -61,24 +61,24 @@ nlohmann::ordered_json Utf8Array(const std::vector<std::u16string>& texts)
 
 }  // namespace
 
-CheckMode::CheckMode(AirfieldsLocation airfields) : airfields(std::move(airfields)) {}
+CheckMode::CheckMode(AirfieldsLocation airfields) : m_airfields(std::move(airfields)) {}
 
 int CheckMode::Run(std::ostream& out, std::ostream& err) const
 {
     std::vector<AirbaseInfo> airbases;
     AirfieldsLoadReport report;
     try {
-        airfields.Load(airbases, &report);
+        m_airfields.Load(airbases, &report);
     } catch (const AirfieldsLoadError& error) {
-        err << airfields.FailureMessage(error) << '\n';
+        err << m_airfields.FailureMessage(error) << '\n';
         return CommandLine::kExitFailure;
     }
-    CheckWarnings warnings(airfields.Path());
+    CheckWarnings warnings(m_airfields.Path());
     CheckLoaded(airbases, report, warnings);
     if (airbases.empty()) {
         // Not an error: the applet runs on such a file and says so on its pages.
         warnings.Print(err);
-        err << airfields.Path() << ": no airfields\n";
+        err << m_airfields.Path() << ": no airfields\n";
         return CommandLine::kExitSuccess;
     }
     std::string lines;

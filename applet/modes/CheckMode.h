@@ -48,5 +48,5 @@ private:
     static void CheckCharacterCoverage(const std::vector<AirbaseInfo>& airbases, const AirfieldsLoadReport& report,
                                        CheckWarnings& warnings);
 
-    AirfieldsLocation airfields;
+    AirfieldsLocation m_airfields;
 };

@@ -37,8 +37,8 @@ private:
         size_t more = 0;
     };
 
-    std::string file;
+    std::string m_file;
     // In the order each kind was first warned of.
-    std::vector<std::string> kindOrder;
-    std::map<std::string, Kind> kinds;
+    std::vector<std::string> m_kindOrder;
+    std::map<std::string, Kind> m_kinds;
 };

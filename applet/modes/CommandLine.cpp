@@ -139,7 +139,7 @@ bool CommandLine::SameFile(const std::string& first, const std::string& second)
 std::optional<CommandLine::Options> CommandLine::UsageError(const std::string& message)
 {
     std::cerr << "pistevo: " << message << "\nRun with --help for more information.\n";
-    exitStatus = kExitUsage;
+    m_exitStatus = kExitUsage;
     return std::nullopt;
 }
 
@@ -170,7 +170,7 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion& version) {
-        exitStatus = app.exit(version);
+        m_exitStatus = app.exit(version);
         return std::nullopt;
     } catch (const CLI::ArgumentMismatch& error) {
         const std::string option = OptionOf(error);
@@ -180,7 +180,7 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     }
     if (help) {
         std::cout << kHelp;
-        exitStatus = kExitSuccess;
+        m_exitStatus = kExitSuccess;
         return std::nullopt;
     }
     if (!app.remaining().empty()) {

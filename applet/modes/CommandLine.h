@@ -42,7 +42,7 @@ public:
     // --version (status 0), or a usage message on stderr (status 2).
     std::optional<Options> Parse(int argc, const char* const argv[]);
 
-    int ExitStatus() const { return exitStatus; }
+    int ExitStatus() const { return m_exitStatus; }
 
     // Whether two names given for the airfields file are one file: the same
     // file on disk (./f.xml and f.xml, a link and its target), or, for names
@@ -52,5 +52,5 @@ public:
 private:
     std::optional<Options> UsageError(const std::string& message);
 
-    int exitStatus = kExitSuccess;
+    int m_exitStatus = kExitSuccess;
 };

@@ -12,7 +12,7 @@
 
 using pistevo::shell::NamedMutex;
 
-QuitMode::QuitMode(std::chrono::milliseconds patience) : patience(patience) {}
+QuitMode::QuitMode(std::chrono::milliseconds patience) : m_patience(patience) {}
 
 int QuitMode::Run(std::ostream& err) const
 {
@@ -27,7 +27,7 @@ int QuitMode::Run(std::ostream& err) const
         err << "pistevo: cannot ask process " << *owner << " to end: " << std::strerror(errno) << "\n";
         return 1;
     }
-    const auto deadline = std::chrono::steady_clock::now() + patience;
+    const auto deadline = std::chrono::steady_clock::now() + m_patience;
     while (NamedMutex::OwnerOf(CRididIdiVaroApp::kMutexName) == owner) {
         if (std::chrono::steady_clock::now() > deadline) {
             err << "pistevo: process " << *owner << " did not end\n";

@@ -14,5 +14,5 @@ public:
     int Run(std::ostream& err) const;
 
 private:
-    std::chrono::milliseconds patience;
+    std::chrono::milliseconds m_patience;
 };

@@ -75,7 +75,7 @@ std::string RenderMode::PictureName(size_t number, size_t last, const char* devi
 }
 
 RenderMode::RenderMode(AirfieldsLocation airfields, std::string directory)
-    : airfields(std::move(airfields)), directory(std::move(directory))
+    : m_airfields(std::move(airfields)), m_directory(std::move(directory))
 {
 }
 
@@ -83,15 +83,15 @@ int RenderMode::Run(std::ostream& out, std::ostream& err) const
 {
     std::vector<AirbaseInfo> airbases;
     try {
-        airfields.Load(airbases);
+        m_airfields.Load(airbases);
     } catch (const AirfieldsLoadError& error) {
-        err << airfields.FailureMessage(error) << "\n";
+        err << m_airfields.FailureMessage(error) << "\n";
         return 1;
     }
     std::error_code error;
-    std::filesystem::create_directories(directory, error);
+    std::filesystem::create_directories(m_directory, error);
     if (error) {
-        err << directory << ": " << error.message() << "\n";
+        err << m_directory << ": " << error.message() << "\n";
         return 1;
     }
 
@@ -100,7 +100,7 @@ int RenderMode::Run(std::ostream& out, std::ostream& err) const
     ULONG_PTR token = 0;
     Gdiplus::GdiplusStartupInput input;
     Gdiplus::GdiplusStartup(&token, &input, nullptr);
-    const bool rendered = RenderAll(airbases, directory, out, err);
+    const bool rendered = RenderAll(airbases, m_directory, out, err);
     Gdiplus::GdiplusShutdown(token);
     EzLcdService::ForgetService();
     return rendered ? 0 : 1;

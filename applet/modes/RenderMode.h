@@ -27,6 +27,6 @@ public:
     static std::string PictureName(size_t number, size_t last, const char* device);
 
 private:
-    AirfieldsLocation airfields;
-    std::string directory;
+    AirfieldsLocation m_airfields;
+    std::string m_directory;
 };

@@ -32,17 +32,17 @@ bool Starts(std::string_view text, std::string_view prefix)
 }  // namespace
 
 ShowMode::ShowMode(ShowRequest request, std::string socketPath)
-    : request(std::move(request)), socketPath(std::move(socketPath))
+    : m_request(std::move(request)), m_socketPath(std::move(socketPath))
 {
 }
 
 int ShowMode::Run(std::ostream& out, std::ostream& err) const
 {
-    const ControlClient::Result result = ControlClient::Ask(socketPath, request.Line());
+    const ControlClient::Result result = ControlClient::Ask(m_socketPath, m_request.Line());
     switch (result.outcome) {
     case ControlClient::Outcome::NoListener:
         if (pistevo::shell::NamedMutex::OwnerOf(CRididIdiVaroApp::kMutexName)) {
-            err << "pistevo: the running applet does not listen on " << socketPath << "\n";
+            err << "pistevo: the running applet does not listen on " << m_socketPath << "\n";
         } else {
             err << "pistevo: not running\n";
         }

@@ -23,6 +23,6 @@ public:
     int Run(std::ostream& out, std::ostream& err) const;
 
 private:
-    ShowRequest request;
-    std::string socketPath;
+    ShowRequest m_request;
+    std::string m_socketPath;
 };
