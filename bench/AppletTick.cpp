@@ -128,7 +128,7 @@ void AppletTick::WarmUp()
 bool AppletTick::PagesDraw()
 {
     CLCDConnection* connection = lcd.GetConnection();
-    if (background.Handle() == nullptr || !peer.listening() || connection->GetMonoOutput()->device == -1 ||
+    if (background.Handle() == nullptr || !peer.Listening() || connection->GetMonoOutput()->device == -1 ||
         connection->GetColorOutput()->device == -1)
         return false;
     Tick();
@@ -138,9 +138,9 @@ bool AppletTick::PagesDraw()
         return false;
     // Both first frames reach the peer: the service sends what it is given.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (peer.frames() < 2 && std::chrono::steady_clock::now() < deadline)
+    while (peer.Frames() < 2 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return peer.frames() >= 2;
+    return peer.Frames() >= 2;
 }
 
 long AppletTick::MonoCopyDistance() { return DistanceOf(lcd.GetConnection()->GetMonoOutput()); }

@@ -18,14 +18,14 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + std::min(argc, 2), argv + argc);
   if (args.empty()) args = {"--headless"};
   EmulatorUnderLoad emulator(args);
-  if (!emulator.ok()) {
-    std::fprintf(stderr, "emulator_cpu: %s\n", emulator.error().c_str());
+  if (!emulator.Ok()) {
+    std::fprintf(stderr, "emulator_cpu: %s\n", emulator.Error().c_str());
     return 1;
   }
   const auto frames = std::make_unique<LoadFrames>();
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::microseconds(1000000 / 33);
-  const double cpuBefore = emulator.emulatorCpuSeconds();
+  const double cpuBefore = emulator.EmulatorCpuSeconds();
   const auto start = Clock::now();
   std::vector<double> callMicros;
   for (int n = 0; Clock::now() - start < std::chrono::duration<double>(seconds); ++n) {
@@ -33,13 +33,13 @@ int main(int argc, char** argv) {
       const DeviceBitmap* frame =
           type == DeviceTypeMono ? &frames->mono[n & 1].header : &frames->color[n & 1].header;
       const auto t0 = Clock::now();
-      emulator.send(type, frame);
+      emulator.Send(type, frame);
       callMicros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     std::this_thread::sleep_until(start + (n + 1) * period);
   }
   const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-  const double cpu = emulator.emulatorCpuSeconds() - cpuBefore;
+  const double cpu = emulator.EmulatorCpuSeconds() - cpuBefore;
   std::sort(callMicros.begin(), callMicros.end());
   double sum = 0;
   for (double m : callMicros) sum += m;

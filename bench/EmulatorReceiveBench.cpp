@@ -12,8 +12,8 @@ namespace {
 void Measure(benchmark::State& state, EmulatorReceiver::Message message)
 {
     static EmulatorReceiver receiver;
-    if (!receiver.ready()) {
-        state.SkipWithError(receiver.error().c_str());
+    if (!receiver.Ready()) {
+        state.SkipWithError(receiver.Error().c_str());
         return;
     }
     for (auto _ : state)

@@ -29,8 +29,8 @@ int main(int argc, char** argv)
     }
     const int count = argc > 2 ? std::atoi(argv[2]) : 300;
     EmulatorReceiver receiver;
-    if (!receiver.ready()) {
-        std::fprintf(stderr, "emulator_receive_count: %s\n", receiver.error().c_str());
+    if (!receiver.Ready()) {
+        std::fprintf(stderr, "emulator_receive_count: %s\n", receiver.Error().c_str());
         return 1;
     }
     const auto message = band ? EmulatorReceiver::Message::ScrollingBand : EmulatorReceiver::Message::WholePage;

@@ -22,36 +22,36 @@ constexpr proto::Device colour = proto::Device::Color;
 
 EmulatorReceiver::EmulatorReceiver()
 {
-    char directory[] = "/tmp/emulator-receiver-XXXXXX";
-    if (!::mkdtemp(directory)) {
-        error_ = "cannot make a directory for the socket";
+    char made[] = "/tmp/emulator-receiver-XXXXXX";
+    if (!::mkdtemp(made)) {
+        error = "cannot make a directory for the socket";
         return;
     }
-    directory_ = directory;
-    auto socket = ListeningSocket::open(directory_ + "/socket", error_);
-    if (!socket)
+    directory = made;
+    auto listening = ListeningSocket::open(directory + "/socket", error);
+    if (!listening)
         return;
-    server_ = std::make_unique<EmulatorServer>(std::move(socket));
+    server = std::make_unique<EmulatorServer>(std::move(listening));
     const proto::RowRun band{BandFirst, BandRows};
     for (int i = 0; i < 2; ++i) {
         proto::Bytes page(proto::bitmapBytes(colour), static_cast<std::uint8_t>(i == 0 ? 0x11 : 0xEE));
         page[0] = static_cast<std::uint8_t>(proto::bitmapFormat(colour));
         page[1] = page[2] = page[3] = 0;
-        proto::encodeFrameRows(messages_[int(Message::ScrollingBand)][i], colour, PriorityDefault,
+        proto::encodeFrameRows(messages[int(Message::ScrollingBand)][i], colour, PriorityDefault,
                                std::span(page).subspan(4), {&band, 1});
-        proto::encodeFrame(messages_[int(Message::WholePage)][i], colour, PriorityDefault, page);
+        proto::encodeFrame(messages[int(Message::WholePage)][i], colour, PriorityDefault, page);
     }
     Connect();
 }
 
 EmulatorReceiver::~EmulatorReceiver()
 {
-    socket_.reset();
-    server_.reset();
-    if (!directory_.empty()) {
-        ::unlink((directory_ + "/socket").c_str());
-        ::unlink((directory_ + "/socket.lock").c_str());
-        ::rmdir(directory_.c_str());
+    socket.reset();
+    server.reset();
+    if (!directory.empty()) {
+        ::unlink((directory + "/socket").c_str());
+        ::unlink((directory + "/socket.lock").c_str());
+        ::rmdir(directory.c_str());
     }
 }
 
@@ -61,25 +61,25 @@ void EmulatorReceiver::Connect()
 {
     proto::Hello hello;
     hello.name = "emulator_receiver";
-    auto result = std::async(std::launch::async, [path = directory_ + "/socket", hello] {
+    auto result = std::async(std::launch::async, [path = directory + "/socket", hello] {
         return proto::handshake(path, hello, std::chrono::milliseconds(20000));
     });
     while (result.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     auto connected = result.get();
     if (connected.outcome != proto::HandshakeOutcome::Connected) {
-        error_ = "no connection to the server: " + connected.error;
+        error = "no connection to the server: " + connected.error;
         return;
     }
-    socket_ = std::move(connected.socket);
+    socket = std::move(connected.socket);
     proto::Bytes open;
     proto::encode(open, proto::Open{colour});
     WriteAll(open);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!server_->owner(colour) && std::chrono::steady_clock::now() < deadline)
+    while (!server->owner(colour) && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!server_->owner(colour)) {
-        error_ = "the server did not open the device";
+    if (!server->owner(colour)) {
+        error = "the server did not open the device";
         return;
     }
     // Rows need a whole frame before them.
@@ -92,7 +92,7 @@ void EmulatorReceiver::WriteAll(const proto::Bytes& bytes)
     // while the rest waits.
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(socket_.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n = ::send(socket.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0)
             sent += static_cast<std::size_t>(n);
         else if (n < 0 && errno != EAGAIN && errno != EINTR)
@@ -110,8 +110,8 @@ void EmulatorReceiver::ServeUntil(std::uint64_t frames)
 
 void EmulatorReceiver::Receive(Message message)
 {
-    const proto::Bytes& bytes = messages_[int(message)][turn_];
-    turn_ = 1 - turn_;
+    const proto::Bytes& bytes = messages[int(message)][turn];
+    turn = 1 - turn;
     const std::uint64_t before = Frames();
     WriteAll(bytes);
     ServeUntil(before + 1);

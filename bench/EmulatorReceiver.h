@@ -26,15 +26,15 @@ public:
     EmulatorReceiver();
     ~EmulatorReceiver();
 
-    // False, with the reason in error(), when the server or the connection
+    // False, with the reason in Error(), when the server or the connection
     // could not be had.
-    bool ready() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
+    bool Ready() const { return error.empty(); }
+    const std::string& Error() const { return error; }
 
     // One message of the kind, its pixels different from the last one's:
     // writing it and the server's whole handling of it.
     void Receive(Message message);
-    std::uint64_t Frames() { return server_->device(lcd_protocol::Device::Color).frames(); }
+    std::uint64_t Frames() { return server->device(lcd_protocol::Device::Color).frames(); }
 
 private:
     void Connect();
@@ -42,16 +42,16 @@ private:
     // Runs the server's events until `frames` frames have been counted.
     void ServeUntil(std::uint64_t frames);
 
-    int argc_ = 1;
-    char name_[20] = "emulator_receiver";
-    char* argv_[1] = {name_};
-    QCoreApplication app_{argc_, argv_};
-    std::string directory_;
-    std::unique_ptr<EmulatorServer> server_;
-    lcd_protocol::UniqueFd socket_;
+    int argc = 1;
+    char name[20] = "emulator_receiver";
+    char* argv[1] = {name};
+    QCoreApplication app{argc, argv};
+    std::string directory;
+    std::unique_ptr<EmulatorServer> server;
+    lcd_protocol::UniqueFd socket;
     // Per kind, the messages of two pages that differ in every byte, encoded
     // beforehand; Receive alternates them.
-    lcd_protocol::Bytes messages_[2][2];
-    int turn_ = 0;
-    std::string error_;
+    lcd_protocol::Bytes messages[2][2];
+    int turn = 0;
+    std::string error;
 };

@@ -17,7 +17,7 @@ namespace {
 
 std::atomic<int> arrivals{0};
 
-uint32_t onNotification(int32_t, void*, uint32_t code, uint32_t, uint32_t, uint32_t, uint32_t) {
+uint32_t OnNotification(int32_t, void*, uint32_t code, uint32_t, uint32_t, uint32_t, uint32_t) {
   if (code == NotifyDeviceArrival) ++arrivals;
   return 0;
 }
@@ -26,35 +26,35 @@ uint32_t onNotification(int32_t, void*, uint32_t code, uint32_t, uint32_t, uint3
 
 EmulatorUnderLoad::EmulatorUnderLoad(std::vector<std::string> args) {
   char pattern[] = "/tmp/lcd-emulator-bench-XXXXXX";
-  dir_ = ::mkdtemp(pattern);
-  const std::string socket = dir_ + "/socket";
+  dir = ::mkdtemp(pattern);
+  const std::string socket = dir + "/socket";
   ::setenv("LCD_EMULATOR_SOCKET", socket.c_str(), 1);
   args.insert(args.begin(), LCD_EMULATOR_BINARY);
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  pid_ = ::fork();
-  if (pid_ == 0) {
+  pid = ::fork();
+  if (pid == 0) {
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }
-  library_ = ::dlopen(LCD_VIRTUAL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-  auto get = library_ ? reinterpret_cast<GetInterfaceFunction>(::dlsym(library_, LCD_SERVICE_ENTRY_POINT)) : nullptr;
-  table_ = get ? get(LCD_SERVICE_INTERFACE_VERSION) : nullptr;
-  if (!table_ || table_->ServiceStart() != 0) {
-    error_ = "cannot load " LCD_VIRTUAL_LIBRARY;
+  library = ::dlopen(LCD_VIRTUAL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  auto get = library ? reinterpret_cast<GetInterfaceFunction>(::dlsym(library, LCD_SERVICE_ENTRY_POINT)) : nullptr;
+  table = get ? get(LCD_SERVICE_INTERFACE_VERSION) : nullptr;
+  if (!table || table->ServiceStart() != 0) {
+    error = "cannot load " LCD_VIRTUAL_LIBRARY;
     return;
   }
-  if (!connectAndOpen()) error_ = "the emulator did not come up";
+  if (!ConnectAndOpen()) error = "the emulator did not come up";
 }
 
-bool EmulatorUnderLoad::reconnect() {
-  if (connection_ != LCD_INVALID_HANDLE) table_->ServiceDisconnect(connection_);
-  connection_ = LCD_INVALID_HANDLE;
-  return connectAndOpen();
+bool EmulatorUnderLoad::Reconnect() {
+  if (connection != LCD_INVALID_HANDLE) table->ServiceDisconnect(connection);
+  connection = LCD_INVALID_HANDLE;
+  return ConnectAndOpen();
 }
 
-bool EmulatorUnderLoad::connectAndOpen() {
+bool EmulatorUnderLoad::ConnectAndOpen() {
   static const char16_t name[] = u"benchmark";
   arrivals = 0;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -62,9 +62,9 @@ bool EmulatorUnderLoad::connectAndOpen() {
     ConnectContext ctx{};
     ctx.name = name;
     ctx.capabilities = CapabilityMono | CapabilityColor;
-    ctx.notificationCallback = onNotification;
-    if (table_->ServiceConnect(&ctx) == 0) {
-      connection_ = ctx.connection;
+    ctx.notificationCallback = OnNotification;
+    if (table->ServiceConnect(&ctx) == 0) {
+      connection = ctx.connection;
       break;
     }
     if (std::chrono::steady_clock::now() > end) return false;
@@ -74,31 +74,31 @@ bool EmulatorUnderLoad::connectAndOpen() {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   for (int32_t type : {DeviceTypeMono, DeviceTypeColor}) {
     OpenContext open{};
-    open.connection = connection_;
+    open.connection = connection;
     open.deviceType = type;
     open.device = LCD_INVALID_HANDLE;
-    if (table_->ServiceOpenDevice(&open) != 0) return false;
-    devices_[type] = open.device;
+    if (table->ServiceOpenDevice(&open) != 0) return false;
+    devices[type] = open.device;
   }
   return true;
 }
 
 EmulatorUnderLoad::~EmulatorUnderLoad() {
-  if (table_) table_->ServiceStop();
-  if (library_) ::dlclose(library_);
-  if (pid_ > 0) {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
+  if (table) table->ServiceStop();
+  if (library) ::dlclose(library);
+  if (pid > 0) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
   }
-  std::filesystem::remove_all(dir_);
+  std::filesystem::remove_all(dir);
 }
 
-uint32_t EmulatorUnderLoad::send(int32_t type, const DeviceBitmap* frame) {
-  return table_->ServiceSendBitmap(devices_[type], frame, PriorityDefault);
+uint32_t EmulatorUnderLoad::Send(int32_t type, const DeviceBitmap* frame) {
+  return table->ServiceSendBitmap(devices[type], frame, PriorityDefault);
 }
 
-double EmulatorUnderLoad::emulatorCpuSeconds() const {
-  std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+double EmulatorUnderLoad::EmulatorCpuSeconds() const {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
   std::getline(in, line);
   // Fields after the command name (which may hold spaces) start at ") ".

@@ -12,33 +12,33 @@
 class EmulatorUnderLoad {
 public:
   // Starts the emulator with `args` on a private socket; `ok()` says whether
-  // everything came up, `error()` why not.
+  // everything came up, `Error()` why not.
   explicit EmulatorUnderLoad(std::vector<std::string> args);
   ~EmulatorUnderLoad();
 
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
-  pid_t pid() const { return pid_; }
+  bool Ok() const { return error.empty(); }
+  const std::string& Error() const { return error; }
+  pid_t Pid() const { return pid; }
 
-  uint32_t send(int32_t type, const DeviceBitmap* frame);
+  uint32_t Send(int32_t type, const DeviceBitmap* frame);
   // Connects again and opens both devices; false when the emulator does not answer.
-  bool reconnect();
-  const ServiceFunctionTable& table() const { return *table_; }
-  int32_t connection() const { return connection_; }
-  int32_t device(int32_t type) const { return devices_[type]; }
+  bool Reconnect();
+  const ServiceFunctionTable& Table() const { return *table; }
+  int32_t Connection() const { return connection; }
+  int32_t Device(int32_t type) const { return devices[type]; }
   // CPU time (user + system) the emulator has used so far, in seconds.
-  double emulatorCpuSeconds() const;
+  double EmulatorCpuSeconds() const;
 
 private:
-  bool connectAndOpen();
+  bool ConnectAndOpen();
 
-  std::string dir_;
-  pid_t pid_ = -1;
-  void* library_ = nullptr;
-  const ServiceFunctionTable* table_ = nullptr;
-  int32_t connection_ = LCD_INVALID_HANDLE;
-  int32_t devices_[3] = {LCD_INVALID_HANDLE, LCD_INVALID_HANDLE, LCD_INVALID_HANDLE};
-  std::string error_;
+  std::string dir;
+  pid_t pid = -1;
+  void* library = nullptr;
+  const ServiceFunctionTable* table = nullptr;
+  int32_t connection = LCD_INVALID_HANDLE;
+  int32_t devices[3] = {LCD_INVALID_HANDLE, LCD_INVALID_HANDLE, LCD_INVALID_HANDLE};
+  std::string error;
 };
 
 // Two frames per device that differ in every pixel, so that none is skipped.

@@ -31,42 +31,42 @@ void SendAll(int socket, const proto::Bytes& bytes)
 
 QuietEmulator::QuietEmulator()
 {
-    char directory[] = "/tmp/quiet-emulator-XXXXXX";
-    if (!::mkdtemp(directory))
+    char made[] = "/tmp/quiet-emulator-XXXXXX";
+    if (!::mkdtemp(made))
         return;
-    directory_ = directory;
-    const std::string path = directory_ + "/socket";
+    directory = made;
+    const std::string path = directory + "/socket";
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
-    proto::UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (!listener || ::bind(listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listener.get(), 4) != 0)
+    proto::UniqueFd bound(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!bound || ::bind(bound.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(bound.get(), 4) != 0)
         return;
-    listener_ = std::move(listener);
-    stop_.reset(::eventfd(0, EFD_CLOEXEC));
+    listener = std::move(bound);
+    stop.reset(::eventfd(0, EFD_CLOEXEC));
     ::setenv("LCD_EMULATOR_SOCKET", path.c_str(), 1);
-    thread_ = std::thread([this] { Run(); });
+    thread = std::thread([this] { Run(); });
 }
 
 QuietEmulator::~QuietEmulator()
 {
-    if (thread_.joinable()) {
+    if (thread.joinable()) {
         const std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t n = ::write(stop_.get(), &one, sizeof one);
-        thread_.join();
+        [[maybe_unused]] ssize_t n = ::write(stop.get(), &one, sizeof one);
+        thread.join();
     }
-    if (!directory_.empty()) {
-        ::unlink((directory_ + "/socket").c_str());
-        ::rmdir(directory_.c_str());
+    if (!directory.empty()) {
+        ::unlink((directory + "/socket").c_str());
+        ::rmdir(directory.c_str());
     }
 }
 
 void QuietEmulator::Run()
 {
-    pollfd fds[2] = {{listener_.get(), POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+    pollfd fds[2] = {{listener.get(), POLLIN, 0}, {stop.get(), POLLIN, 0}};
     while (::poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN)) {
-        proto::UniqueFd client(::accept(listener_.get(), nullptr, nullptr));
+        proto::UniqueFd client(::accept(listener.get(), nullptr, nullptr));
         if (client)
             Serve(client.get());
     }
@@ -76,7 +76,7 @@ void QuietEmulator::Run()
 void QuietEmulator::Serve(int socket)
 {
     proto::EmulatorInbound inbound;
-    pollfd fds[2] = {{socket, POLLIN, 0}, {stop_.get(), POLLIN, 0}};
+    pollfd fds[2] = {{socket, POLLIN, 0}, {stop.get(), POLLIN, 0}};
     while (::poll(fds, 2, -1) > 0 && !(fds[1].revents & POLLIN)) {
         auto room = inbound.reader().prepare(256 * 1024);
         const ssize_t n = ::recv(socket, room.data(), room.size(), 0);
@@ -90,12 +90,12 @@ void QuietEmulator::Serve(int socket)
             } else if (auto* open = std::get_if<proto::Open>(&*m)) {
                 proto::encode(reply, proto::OpenReply{open->device, 0});
             } else if (auto* frame = std::get_if<proto::Frame>(&*m)) {
-                ++frames_;
-                frameBytes_ += frame->pixels.size();
+                ++frames;
+                frameBytes += frame->pixels.size();
             } else if (auto* rows = std::get_if<proto::FrameRows>(&*m)) {
-                ++frames_;
+                ++frames;
                 for (const auto& run : rows->runs)
-                    frameBytes_ += run.pixels.size();
+                    frameBytes += run.pixels.size();
             }
             if (!reply.empty())
                 SendAll(socket, reply);

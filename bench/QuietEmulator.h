@@ -21,20 +21,20 @@ public:
     QuietEmulator& operator=(const QuietEmulator&) = delete;
 
     // False when the socket could not be made.
-    bool listening() const { return static_cast<bool>(listener_); }
+    bool Listening() const { return static_cast<bool>(listener); }
     // Frame messages read so far, whole or rows.
-    std::uint64_t frames() const { return frames_; }
+    std::uint64_t Frames() const { return frames; }
     // Bytes of frame messages read so far.
-    std::uint64_t frameBytes() const { return frameBytes_; }
+    std::uint64_t FrameBytes() const { return frameBytes; }
 
 private:
     void Run();
     void Serve(int socket);
 
-    std::string directory_;
-    lcd_protocol::UniqueFd listener_;
-    lcd_protocol::UniqueFd stop_;
-    std::atomic<std::uint64_t> frames_{0};
-    std::atomic<std::uint64_t> frameBytes_{0};
-    std::thread thread_;
+    std::string directory;
+    lcd_protocol::UniqueFd listener;
+    lcd_protocol::UniqueFd stop;
+    std::atomic<std::uint64_t> frames{0};
+    std::atomic<std::uint64_t> frameBytes{0};
+    std::thread thread;
 };

@@ -15,88 +15,88 @@
 
 namespace {
 
-EmulatorUnderLoad& emulator() {
+EmulatorUnderLoad& Emulator() {
   static EmulatorUnderLoad instance({"--headless"});
   return instance;
 }
 
-const LoadFrames& frames() {
+const LoadFrames& Frames() {
   static const LoadFrames* instance = new LoadFrames;
   return *instance;
 }
 
 // Runs `prepare` untimed with the emulator running, stops the emulator, times
 // `call`, and lets the emulator run again.
-void timeWhileStopped(benchmark::State& state, const std::function<bool()>& prepare,
+void TimeWhileStopped(benchmark::State& state, const std::function<bool()>& prepare,
                       const std::function<void()>& call) {
-  if (!emulator().ok()) return state.SkipWithError(emulator().error().c_str());
+  if (!Emulator().Ok()) return state.SkipWithError(Emulator().Error().c_str());
   double longest = 0;
   for (auto _ : state) {
     if (!prepare()) return state.SkipWithError("the emulator did not answer");
-    ::kill(emulator().pid(), SIGSTOP);
+    ::kill(Emulator().Pid(), SIGSTOP);
     const auto start = std::chrono::steady_clock::now();
     call();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    ::kill(emulator().pid(), SIGCONT);
+    ::kill(Emulator().Pid(), SIGCONT);
     state.SetIterationTime(took.count());
     longest = std::max(longest, took.count());
   }
   state.counters["max_ms"] = longest * 1000.0;
 }
 
-bool connected() { return emulator().reconnect(); }
+bool Connected() { return Emulator().Reconnect(); }
 
 void BM_ConnectToAStoppedEmulator(benchmark::State& state) {
-  timeWhileStopped(
+  TimeWhileStopped(
       state,
       [] {
         // A fresh start forgets the second of quiet that a silent emulator earns.
-        emulator().table().ServiceStop();
-        return emulator().table().ServiceStart() == 0;
+        Emulator().Table().ServiceStop();
+        return Emulator().Table().ServiceStart() == 0;
       },
       [] {
         ConnectContext context{};
         context.name = u"benchmark";
         context.capabilities = CapabilityMono | CapabilityColor;
-        benchmark::DoNotOptimize(emulator().table().ServiceConnect(&context));
+        benchmark::DoNotOptimize(Emulator().Table().ServiceConnect(&context));
       });
   // Leave a connection with open devices for the benchmarks that follow.
-  emulator().reconnect();
+  Emulator().Reconnect();
 }
 
 void BM_OpenOnAStoppedEmulator(benchmark::State& state) {
-  timeWhileStopped(state, connected, [] {
+  TimeWhileStopped(state, Connected, [] {
     OpenContext open{};
-    open.connection = emulator().connection();
+    open.connection = Emulator().Connection();
     open.deviceType = DeviceTypeMono;
     open.device = LCD_INVALID_HANDLE;
-    benchmark::DoNotOptimize(emulator().table().ServiceOpenDevice(&open));
+    benchmark::DoNotOptimize(Emulator().Table().ServiceOpenDevice(&open));
   });
 }
 
 void BM_SendColorToAStoppedEmulator(benchmark::State& state) {
   int k = 0;
-  timeWhileStopped(state, [] { return true; }, [&k] {
-    benchmark::DoNotOptimize(emulator().send(DeviceTypeColor, &frames().color[k].header));
+  TimeWhileStopped(state, [] { return true; }, [&k] {
+    benchmark::DoNotOptimize(Emulator().Send(DeviceTypeColor, &Frames().color[k].header));
     k ^= 1;
   });
 }
 
 void BM_SetDeviceFlagOnAStoppedEmulator(benchmark::State& state) {
-  timeWhileStopped(state, [] { return true; }, [] {
-    benchmark::DoNotOptimize(emulator().table().ServiceSetDeviceFlag(emulator().device(DeviceTypeMono), 0));
+  TimeWhileStopped(state, [] { return true; }, [] {
+    benchmark::DoNotOptimize(Emulator().Table().ServiceSetDeviceFlag(Emulator().Device(DeviceTypeMono), 0));
   });
 }
 
 void BM_CloseOnAStoppedEmulator(benchmark::State& state) {
-  timeWhileStopped(state, connected, [] {
-    benchmark::DoNotOptimize(emulator().table().ServiceCloseDevice(emulator().device(DeviceTypeColor)));
+  TimeWhileStopped(state, Connected, [] {
+    benchmark::DoNotOptimize(Emulator().Table().ServiceCloseDevice(Emulator().Device(DeviceTypeColor)));
   });
 }
 
 void BM_DisconnectFromAStoppedEmulator(benchmark::State& state) {
-  timeWhileStopped(state, connected, [] {
-    benchmark::DoNotOptimize(emulator().table().ServiceDisconnect(emulator().connection()));
+  TimeWhileStopped(state, Connected, [] {
+    benchmark::DoNotOptimize(Emulator().Table().ServiceDisconnect(Emulator().Connection()));
   });
 }
 

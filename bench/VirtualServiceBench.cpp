@@ -12,12 +12,12 @@
 
 namespace {
 
-EmulatorUnderLoad& emulator() {
+EmulatorUnderLoad& Emulator() {
   static EmulatorUnderLoad instance({"--headless"});
   return instance;
 }
 
-const LoadFrames& frames() {
+const LoadFrames& Frames() {
   static const auto instance = std::make_unique<LoadFrames>();
   return *instance;
 }
@@ -25,7 +25,7 @@ const LoadFrames& frames() {
 // Two colour frames alike but for three bands of 15 rows.
 struct BandFrames {
   BandFrames() {
-    color[0] = color[1] = frames().color[0];
+    color[0] = color[1] = Frames().color[0];
     for (int first : {40, 112, 184})
       for (int row = first; row < first + 15; ++row)
         for (int i = 0; i < LCD_COLOR_WIDTH * 4; ++i) color[1].pixels[row * LCD_COLOR_WIDTH * 4 + i] ^= 0xFF;
@@ -33,32 +33,32 @@ struct BandFrames {
   DeviceBitmapColor color[2];
 };
 
-const BandFrames& bands() {
+const BandFrames& Bands() {
   static const auto instance = std::make_unique<BandFrames>();
   return *instance;
 }
 
 template <typename Frame>
-void sendAlternating(benchmark::State& state, int32_t type, const Frame (&pair)[2]) {
-  if (!emulator().ok()) return state.SkipWithError(emulator().error().c_str());
+void SendAlternating(benchmark::State& state, int32_t type, const Frame (&pair)[2]) {
+  if (!Emulator().Ok()) return state.SkipWithError(Emulator().Error().c_str());
   int k = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(emulator().send(type, &pair[k].header));
+    benchmark::DoNotOptimize(Emulator().Send(type, &pair[k].header));
     k ^= 1;
   }
 }
 
-void BM_SendBitmapMonoChanged(benchmark::State& state) { sendAlternating(state, DeviceTypeMono, frames().mono); }
-void BM_SendBitmapColorChanged(benchmark::State& state) { sendAlternating(state, DeviceTypeColor, frames().color); }
+void BM_SendBitmapMonoChanged(benchmark::State& state) { SendAlternating(state, DeviceTypeMono, Frames().mono); }
+void BM_SendBitmapColorChanged(benchmark::State& state) { SendAlternating(state, DeviceTypeColor, Frames().color); }
 
 void BM_SendBitmapColorThreeBands(benchmark::State& state) {
-  sendAlternating(state, DeviceTypeColor, bands().color);
+  SendAlternating(state, DeviceTypeColor, Bands().color);
 }
 
 void BM_SendBitmapColorUnchanged(benchmark::State& state) {
-  if (!emulator().ok()) return state.SkipWithError(emulator().error().c_str());
-  emulator().send(DeviceTypeColor, &frames().color[0].header);
-  for (auto _ : state) benchmark::DoNotOptimize(emulator().send(DeviceTypeColor, &frames().color[0].header));
+  if (!Emulator().Ok()) return state.SkipWithError(Emulator().Error().c_str());
+  Emulator().Send(DeviceTypeColor, &Frames().color[0].header);
+  for (auto _ : state) benchmark::DoNotOptimize(Emulator().Send(DeviceTypeColor, &Frames().color[0].header));
 }
 
 }  // namespace
