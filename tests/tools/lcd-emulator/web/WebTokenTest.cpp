@@ -18,24 +18,24 @@ class WebTokenFile : public testing::Test {
 protected:
   void SetUp() override {
     char pattern[] = "/tmp/web-token-test-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-    path_ = dir_ + "/socket.web-token";
+    dir = ::mkdtemp(pattern);
+    path = dir + "/socket.web-token";
   }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
 
   std::string load() {
     std::string error;
-    auto token = web_token::load(path_, error);
+    auto token = web_token::load(path, error);
     EXPECT_TRUE(token) << error;
     return token.value_or("");
   }
   void write(const std::string& text, mode_t mode) {
-    std::ofstream(path_) << text;
-    ::chmod(path_.c_str(), mode);
+    std::ofstream(path) << text;
+    ::chmod(path.c_str(), mode);
   }
 
-  std::string dir_;
-  std::string path_;
+  std::string dir;
+  std::string path;
 };
 
 TEST_F(WebTokenFile, IsMadePrivateAndKeptForTheNextStart) {
@@ -43,7 +43,7 @@ TEST_F(WebTokenFile, IsMadePrivateAndKeptForTheNextStart) {
   EXPECT_EQ(token.size(), 32u);
   EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos);
   struct stat st {};
-  ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(load(), token);
 }
@@ -62,13 +62,13 @@ TEST_F(WebTokenFile, OneOpenToOthersOrNotATokenIsReplaced) {
 }
 
 TEST_F(WebTokenFile, ALinkPlantedThereIsNotFollowed) {
-  const std::string target = dir_ + "/elsewhere";
+  const std::string target = dir + "/elsewhere";
   write(std::string(32, 'b'), 0600);
-  ::rename(path_.c_str(), target.c_str());
-  ASSERT_EQ(::symlink(target.c_str(), path_.c_str()), 0);
+  ::rename(path.c_str(), target.c_str());
+  ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
   EXPECT_NE(load(), std::string(32, 'b'));
   struct stat st {};
-  ASSERT_EQ(::lstat(path_.c_str(), &st), 0);
+  ASSERT_EQ(::lstat(path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
