@@ -41,7 +41,10 @@ RECT CLCDPage::GetBounds(POINT base)
 
 BOOL CLCDPage::AddChangedArea(CLCDGfxBase& gfx, RedrawArea& area)
 {
-    if (CLCDBase::HasChanged() || (useBackgroundBitmap && background.HasChanged()) ||
+    // The page's own mark only: its children's changes are what the areas
+    // below are made of, where CLCDCollection::HasChanged would count them.
+    if (CLCDBase::HasChanged() ||  // NOLINT(bugprone-parent-virtual-call)
+        (useBackgroundBitmap && background.HasChanged()) ||
         drawnBounds.size() != children.size())
         return FALSE;
     const RECT surface{0, 0, gfx.GetWidth(), gfx.GetHeight()};

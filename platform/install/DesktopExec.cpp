@@ -51,7 +51,7 @@ fs::path DesktopExec::Search(std::string_view searchPath, const fs::path& name)
         if (!directory.is_absolute()) {
             continue;
         }
-        const fs::path candidate = directory / name;
+        fs::path candidate = directory / name;
         std::error_code error;
         if (fs::is_regular_file(candidate, error) && access(candidate.c_str(), X_OK) == 0) {
             return candidate;

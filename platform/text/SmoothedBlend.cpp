@@ -42,7 +42,7 @@ const SmoothedBlend::ChannelTable& SmoothedBlend::TableFor(uint8_t text)
         auto table = std::make_unique<ChannelTable>();
         for (int level = 0; level < kLevels; ++level)
             for (int below = 0; below < 256; ++below)
-                (*table)[size_t(level * 256 + below)] = Channel(uint8_t(below), text, level);
+                (*table)[size_t(level) * 256 + size_t(below)] = Channel(uint8_t(below), text, level);
         tables[text] = std::move(table);
     });
     return *tables[text];

@@ -30,7 +30,7 @@ std::string Contents(const fs::path& file)
 // Sets an environment variable for the test's length (nothing: unset).
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, std::optional<std::string> value) : name(name)
+    ScopedVariable(const char* name, const std::optional<std::string>& value) : name(name)
     {
         if (const char* old = std::getenv(name)) {
             previous = old;

@@ -263,7 +263,7 @@ TEST_F(ControllerTest, TheWindowShowsTheApplicationIconCentredWhenMinimisedAndSt
             int iconPixels = 0;
             for (int y = 0; y < c.height; ++y) {
                 for (int x = 0; x < c.width; ++x) {
-                    const uint32_t pixel = painted[static_cast<size_t>(y * c.width + x)];
+                    const uint32_t pixel = painted[static_cast<size_t>(y) * c.width + x];
                     const bool inBox = x >= c.x && x < c.x + 32 && y >= c.y && y < c.y + 32;
                     if (!inBox) {
                         EXPECT_EQ(pixel, 0x00F0F0F0u) << "erased at " << x << "," << y;

@@ -108,7 +108,7 @@ protected:
     // Moves the clock forward to the tick `target` gives, in moves shorter
     // than 2^31 ms with a tick after each, as the timer of a clock that runs
     // on would see it.
-    void JumpTo(std::function<DWORD()> target)
+    void JumpTo(const std::function<DWORD()>& target)
     {
         Then([this, target] {
             const DWORD distance = target() - clock.TickCount();

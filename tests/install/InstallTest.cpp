@@ -327,8 +327,8 @@ TEST(InstallTest, TheInstalledImporterWritesAFileThatTheInstalledAppletChecks)
 {
     emulator_test::TempDir out;
     const std::string file = out.path() + "/Airfields.xml";
-    const auto imported = runProgram({(kPrefix / INSTALL_BINDIR / "pistevo-import").string(),
-                                      PISTEVO_SOURCE_DIR "/tests/tools/pistevo-import/fixtures/sample", "--icao",
+    const std::string sample = PISTEVO_SOURCE_DIR "/tests/tools/pistevo-import/fixtures/sample";
+    const auto imported = runProgram({(kPrefix / INSTALL_BINDIR / "pistevo-import").string(), sample, "--icao",
                                       "UGSB,UGKO,UGTB", "-o", file});
     ASSERT_EQ(imported.exitStatus, 0) << imported.err;
     const auto checked = runProgram({(kPrefix / INSTALL_BINDIR / "pistevo").string(), "--check", file});

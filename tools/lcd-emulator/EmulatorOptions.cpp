@@ -250,7 +250,9 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   if (!parseScale(parser.value(monoScale), "--mono-scale", o.monoScale, error)) return std::nullopt;
   if (!parseScale(parser.value(colorScale), "--color-scale", o.colorScale, error)) return std::nullopt;
   if (parser.isSet(web)) {
-    o.web.emplace();
+    // Moved in, not emplaced: clang (and so clang-tidy) finds the nested
+    // struct with member initializers not default-constructible there.
+    o.web = EmulatorOptions::WebListen{};
     if (!parseWeb(parser.value(web), *o.web, error)) return std::nullopt;
   }
   o.webHttps = parser.isSet(webHttps);

@@ -237,7 +237,7 @@ private:
     size_t rowsEnded = 0;
 };
 
-CsvFile::CsvFile(std::string path) : CsvFile(path, ReadRegularFile(path)) {}
+CsvFile::CsvFile(const std::string& path) : CsvFile(path, ReadRegularFile(path)) {}
 
 CsvFile::CsvFile(std::string path, std::string contents) : path(std::move(path)), bytes(std::move(contents))
 {

@@ -40,7 +40,7 @@ public:
 
     // Reads the whole file and its header row. Throws ImportError naming the
     // file when it cannot be read, is not a regular file or has no header.
-    explicit CsvFile(std::string path);
+    explicit CsvFile(const std::string& path);
     // The same, for bytes already read; `path` names them in messages.
     CsvFile(std::string path, std::string contents);
 

@@ -60,7 +60,7 @@ protected:
     // An executable file (or, with `mode` 0644, a file that may not run).
     fs::path Program(const fs::path& relative, fs::perms mode = fs::perms(0755))
     {
-        const fs::path file = scratch / relative;
+        fs::path file = scratch / relative;
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "#!/bin/sh\n";
         fs::permissions(file, mode);

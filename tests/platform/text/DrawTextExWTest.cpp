@@ -172,7 +172,7 @@ TEST_P(CutGlyphs, ShowInsideTheBoxWhatTheWholeTextShows)
     for (int y = 0; y < surface.height; ++y) {
         for (int x = 0; x < surface.width; ++x) {
             const bool inside = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
-            const uint32_t expected = inside ? reference[size_t(y * surface.width + x)] : background;
+            const uint32_t expected = inside ? reference[size_t(y) * surface.width + x] : background;
             ASSERT_EQ(surface.At(x, y), expected) << x << "," << y;
             inked += inside && expected != background;
         }

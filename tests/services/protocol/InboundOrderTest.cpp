@@ -52,7 +52,8 @@ Bytes le16(std::uint16_t v) { return {static_cast<std::uint8_t>(v), static_cast<
 // A rows message for `device` whose count word says `count` and whose runs
 // are `runs` (first row, row count), each with its monochrome rows' bytes;
 // `trim` bytes more (or fewer) at the end.
-Bytes rowsMessage(std::uint32_t device, std::uint32_t count, std::vector<std::pair<int, int>> runs, int trim = 0) {
+Bytes rowsMessage(std::uint32_t device, std::uint32_t count, const std::vector<std::pair<int, int>>& runs,
+                  int trim = 0) {
   Bytes body = cat({le32(device), le32(128), le32(count)});
   for (auto [first, rows] : runs) {
     body = cat({body, le16(static_cast<std::uint16_t>(first)), le16(static_cast<std::uint16_t>(rows))});
@@ -230,7 +231,7 @@ TEST(ClientSide, ReplyForTheOtherDeviceIsNotTheAwaitedOne) {
 }
 
 TEST(ClientSide, RejectsAnythingBeforeTheWelcomeAndAnotherVersion) {
-  for (auto make : std::vector<std::function<Bytes()>>{
+  for (const auto& make : std::vector<std::function<Bytes()>>{
            [] { Bytes b; encode(b, Arrival{Device::Mono}); return b; },
            [] { Bytes b; encode(b, Welcome{kVersion + 1, 1}); return b; },
            [] { Bytes b; encode(b, Welcome{kVersion, 1}); encode(b, Welcome{kVersion, 1}); return b; },

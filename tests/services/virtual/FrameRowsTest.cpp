@@ -60,7 +60,7 @@ private:
 // Welcomes the library, announces both devices, opens them on every request
 // and logs the frames. After each open it calls `afterOpen` before it reads
 // on.
-FakeEmulator::Script recording(FrameLog& log, std::function<void(int socket)> afterOpen = {}) {
+FakeEmulator::Script recording(FrameLog& log, const std::function<void(int socket)>& afterOpen = {}) {
   return [&log, afterOpen](int socket, FakeEmulator& self) {
     proto::EmulatorInbound inbound;
     if (!self.readMessage(socket, inbound)) return false;

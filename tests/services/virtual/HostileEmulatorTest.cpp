@@ -32,7 +32,7 @@ protected:
   ServiceUnderTest service;
 
   // A fake that reads the hello, then sends `bytes` and keeps the line open.
-  std::unique_ptr<FakeEmulator> answering(proto::Bytes bytes) {
+  std::unique_ptr<FakeEmulator> answering(const proto::Bytes& bytes) {
     return std::make_unique<FakeEmulator>(path, [bytes](int socket, FakeEmulator& self) {
       proto::EmulatorInbound inbound;
       if (self.readMessage(socket, inbound)) self.sendBytes(socket, bytes);

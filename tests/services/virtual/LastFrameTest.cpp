@@ -27,7 +27,7 @@ std::vector<std::uint8_t> record(int seed) {
 
 // The same record with the given rows taken from `other`.
 std::vector<std::uint8_t> withRows(std::vector<std::uint8_t> b, const std::vector<std::uint8_t>& other,
-                                   std::vector<int> rows) {
+                                   const std::vector<int>& rows) {
   const std::size_t row = rowBytes(Device::Color);
   for (int r : rows) std::copy_n(other.begin() + 4 + r * row, row, b.begin() + 4 + r * row);
   return b;

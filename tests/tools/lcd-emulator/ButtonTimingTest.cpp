@@ -82,8 +82,8 @@ TEST(ButtonTiming, EachRequestIsAnsweredWhenItsChangeIsMade) {
   ButtonTiming timing;
   const Time zero{};
   std::vector<std::string> answered;
-  auto answer = [&](std::string name) { return [&answered, name] { answered.push_back(name); }; };
-  auto run = [](std::vector<ButtonTiming::Done> done) {
+  auto answer = [&](const std::string& name) { return [&answered, name] { answered.push_back(name); }; };
+  auto run = [](const std::vector<ButtonTiming::Done>& done) {
     for (auto& d : done) d();
   };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -92,7 +93,7 @@ protected:
     const int s = g["scale"].get<int>();
     const double ratio = g["devicePixelRatio"].get<double>();
     const int w = width * s, h = height * s;
-    const int x0 = static_cast<int>(a.x * ratio + 0.5) - 1, y0 = static_cast<int>(a.y * ratio + 0.5) - 1;
+    const int x0 = static_cast<int>(std::lround(a.x * ratio)) - 1, y0 = static_cast<int>(std::lround(a.y * ratio)) - 1;
     const auto shot = display->grab(x0, y0, w + 2, h + 2);
     if (shot.empty()) return false;
     auto matchesAt = [&](int ox, int oy) {

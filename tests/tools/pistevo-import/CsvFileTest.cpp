@@ -104,7 +104,7 @@ TEST(CsvFileTest, AMissingColumnOrFileIsNamed)
     };
     for (const auto& c : unreadable) {
         try {
-            CsvFile{c.path};
+            CsvFile{c.path};  // NOLINT(bugprone-unused-raii): opening is what fails
             ADD_FAILURE() << c.path << ": no error";
         } catch (const ImportError& error) {
             EXPECT_EQ(std::string(error.what()), c.message);

@@ -63,7 +63,7 @@ std::string manyFields(int n) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedHeads,
-    testing::Values(Refused{"garbage", "\x16\x03\x01\x00\r\n\r\n", 400},
+    testing::Values(Refused{"garbage", std::string("\x16\x03\x01\x00\r\n\r\n", 8), 400},
                     Refused{"no version", "GET /\r\n\r\n", 400},
                     Refused{"target not a path", "GET http://x/ HTTP/1.1\r\n\r\n", 400},
                     Refused{"other version", "GET / HTTP/2.0\r\n\r\n", 505},
