@@ -285,7 +285,9 @@ typedef void (*ServiceUnusedFunction)(void);
          (int32_t device, const DeviceBitmap* bitmap, uint32_t priority, const ServiceRect* area,             \
           uint32_t areaCount))
 
-/* An entry of the lists as a member of its table. */
+/* An entry of the lists as a member of its table. Its arguments are a name
+ * and a parameter list, which parentheses would break. */
+/* NOLINTNEXTLINE(bugprone-macro-parentheses) */
 #define LCD_SERVICE_MEMBER(number, name, parameters) uint32_t (*name) parameters;
 #define LCD_SERVICE_UNUSED_MEMBER(number) ServiceUnusedFunction slot##number;
 

@@ -193,9 +193,9 @@ protected:
 
     // Runs at a point of uptime: ticks from 3 s before it to well after, then
     // the two pauses and the presses.
-    void AroundUptime(std::function<DWORD()> tickBeforeIt, const std::string& what)
+    void AroundUptime(const std::function<DWORD()>& tickBeforeIt, const std::string& what)
     {
-        JumpTo(std::move(tickBeforeIt));
+        JumpTo(tickBeforeIt);
         MeasureScrolling(what + ", across the point");
         PauseKeyboards(kHour, what + ", after an hour away");
         PauseKeyboards(kDay, what + ", after a day away");

@@ -201,7 +201,7 @@ std::string DesktopSession::WriteBusWithoutNotifications() const
             }
         }
     }
-    const std::string path = directory + "/bus.conf";
+    std::string path = directory + "/bus.conf";
     std::ofstream(path) << "<busconfig>\n"
                            "  <type>session</type>\n"
                            "  <listen>" << busAddress << "</listen>\n"
