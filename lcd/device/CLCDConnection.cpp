@@ -16,7 +16,7 @@ namespace {
 // finds the devices it announced.
 constexpr DWORD settleMilliseconds = 50;
 
-} // namespace
+}  // namespace
 
 CLCDConnection::CLCDConnection() = default;
 
@@ -306,8 +306,8 @@ void CLCDConnection::DestroyColorOutput()
     colorOutput = nullptr;
 }
 
-uint32_t CLCDConnection::OnServiceNotification(int32_t, void* context, uint32_t code, uint32_t param1,
-                                               uint32_t param2, uint32_t, uint32_t)
+uint32_t CLCDConnection::OnServiceNotification(int32_t, void* context, uint32_t code, uint32_t param1, uint32_t param2,
+                                               uint32_t, uint32_t)
 {
     static_cast<CLCDConnection*>(context)->Queue({EventNotification, {code, param1, param2, 0, 0}});
     return 0;
@@ -315,8 +315,7 @@ uint32_t CLCDConnection::OnServiceNotification(int32_t, void* context, uint32_t 
 
 uint32_t CLCDConnection::OnServiceSoftButtons(int32_t device, uint32_t buttons, void* context)
 {
-    static_cast<CLCDConnection*>(context)->Queue(
-        {EventSoftButtons, {static_cast<DWORD>(device), buttons, 0, 0, 0}});
+    static_cast<CLCDConnection*>(context)->Queue({EventSoftButtons, {static_cast<DWORD>(device), buttons, 0, 0, 0}});
     return 0;
 }
 

@@ -78,7 +78,10 @@ std::string LinkLog::StatusText(uint32_t status)
 
 // Each event asks this before it builds its line: a connection retried on
 // every tick while no service answers must cost no text when nobody listens.
-bool LinkLog::Listening() { return static_cast<bool>(State().sink); }
+bool LinkLog::Listening()
+{
+    return static_cast<bool>(State().sink);
+}
 
 void LinkLog::Success(const std::string& topic, const std::string& line)
 {

@@ -130,8 +130,10 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   // is not sent at all, and a changed one only its changed rows. A caller
   // that says where the frame changed spares the comparison.
   ChangedRows changed;
-  if (area) lastFrame_[index(*device)].takeArea(record, *area, changed);
-  else lastFrame_[index(*device)].take(record, changed);
+  if (area)
+    lastFrame_[index(*device)].takeArea(record, *area, changed);
+  else
+    lastFrame_[index(*device)].take(record, changed);
   if (changed.empty() && lastPriority_[index(*device)] == priority) return kOk;
   lastPriority_[index(*device)] = priority;
   if (writeNow(*device, priority, record, changed)) return kOk;
@@ -152,8 +154,10 @@ bool EmulatorLink::writeNow(Device device, std::uint32_t priority, std::span<con
     if (dead_ || !outbound_.empty()) return false;
   }
   changed.runsToSend(runs_);
-  if (proto::rowsCostLess(device, runs_)) pieces_.rows(device, priority, record.subspan(4), runs_);
-  else pieces_.whole(device, priority, record);
+  if (proto::rowsCostLess(device, runs_))
+    pieces_.rows(device, priority, record.subspan(4), runs_);
+  else
+    pieces_.whole(device, priority, record);
   const auto pieces = pieces_.pieces();
   msghdr message{};
   message.msg_iov = const_cast<iovec*>(pieces.data());
@@ -300,8 +304,8 @@ bool EmulatorLink::writeAvailable() {
       writing_.clear();
       if (!outbound_.popInto(writing_)) return true;
     }
-    const ssize_t n = ::send(socket_.get(), writing_.data() + written_, writing_.size() - written_,
-                             MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n =
+        ::send(socket_.get(), writing_.data() + written_, writing_.size() - written_, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) return errno == EAGAIN || errno == EINTR;
     written_ += static_cast<std::size_t>(n);
   }

@@ -93,14 +93,13 @@ TEST_F(LinkLogTest, ARefusedConnectionIsToldOnceUntilItConnects)
     fake->SetConnectStatus(1460);
     connection->Update();
     connection->Update();
-    EXPECT_THAT(lines, ElementsAre(std::string("LCD service library loaded: ") + FAKE_SERVICE_PATH,
-                                   "LCD service started",
-                                   "not connected to the LCD service: 1722 (no LCD service answers); trying again on "
-                                   "every tick",
-                                   "connected to the LCD service (connection 10)",
-                                   "the LCD service closed the connection",
-                                   "not connected to the LCD service: 1460 (no answer in time); trying again on every "
-                                   "tick"));
+    EXPECT_THAT(lines,
+                ElementsAre(std::string("LCD service library loaded: ") + FAKE_SERVICE_PATH, "LCD service started",
+                            "not connected to the LCD service: 1722 (no LCD service answers); trying again on "
+                            "every tick",
+                            "connected to the LCD service (connection 10)", "the LCD service closed the connection",
+                            "not connected to the LCD service: 1460 (no answer in time); trying again on every "
+                            "tick"));
 }
 
 TEST(LinkLogStatus, EveryCodeTheServicesAnswerWithHasItsMeaning)

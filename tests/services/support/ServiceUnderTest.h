@@ -27,8 +27,8 @@ struct ButtonWord {
 
 class Recorder {
 public:
-  static uint32_t onNotification(int32_t connection, void* context, uint32_t code, uint32_t param1, uint32_t,
-                                 uint32_t, uint32_t);
+  static uint32_t onNotification(int32_t connection, void* context, uint32_t code, uint32_t param1, uint32_t, uint32_t,
+                                 uint32_t);
   static uint32_t onButtons(int32_t device, uint32_t buttons, void* context);
 
   std::vector<Notification> notifications() const;

@@ -87,10 +87,8 @@ TEST_F(HostileEmulator, BrokenMessageAfterTheWelcomeClosesTheConnection) {
   proto::Bytes badDevice = header(4, static_cast<uint16_t>(proto::MessageType::Arrival));
   badDevice.insert(badDevice.end(), {7, 0, 0, 0});
   for (const Case& c : {Case{"an oversized message", header(proto::kMaxBody + 1, 9)},
-                        Case{"an unknown type", header(0, 200)},
-                        Case{"a reply nobody asked for", unasked},
-                        Case{"an arrival of device 7", badDevice},
-                        Case{"a second welcome", welcome()}}) {
+                        Case{"an unknown type", header(0, 200)}, Case{"a reply nobody asked for", unasked},
+                        Case{"an arrival of device 7", badDevice}, Case{"a second welcome", welcome()}}) {
     proto::Bytes bytes = welcome();
     bytes.insert(bytes.end(), c.after.begin(), c.after.end());
     auto fake = answering(bytes);

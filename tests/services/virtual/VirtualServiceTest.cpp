@@ -196,8 +196,7 @@ TEST_F(VirtualService, EveryFrameOfAScriptedSequenceShowsExactly) {
       changeRows(*c, step.colorRows);
       if (area) {
         ASSERT_EQ(service->sendArea(mono, &m.header, step.priority, areaOf(step.monoRows, LCD_MONO_WIDTH)), 0u);
-        ASSERT_EQ(service->sendArea(color, &c->header, step.priority, areaOf(step.colorRows, LCD_COLOR_WIDTH)),
-                  0u);
+        ASSERT_EQ(service->sendArea(color, &c->header, step.priority, areaOf(step.colorRows, LCD_COLOR_WIDTH)), 0u);
       } else {
         ASSERT_EQ(service->send(mono, &m.header, step.priority), 0u) << what;
         ASSERT_EQ(service->send(color, &c->header, step.priority), 0u) << what;
@@ -207,8 +206,7 @@ TEST_F(VirtualService, EveryFrameOfAScriptedSequenceShowsExactly) {
         ++monoFrames;
         ++colorFrames;
       }
-      ASSERT_TRUE(waitUntil([&] { return frames("mono") == monoFrames && frames("color") == colorFrames; }))
-          << what;
+      ASSERT_TRUE(waitUntil([&] { return frames("mono") == monoFrames && frames("color") == colorFrames; })) << what;
       EXPECT_TRUE(shows(m)) << what;
       EXPECT_TRUE(shows(*c)) << what;
       EXPECT_EQ(emulator.status()["clients"][0]["priority"], step.priority) << what;
@@ -257,8 +255,8 @@ TEST_F(VirtualService, ButtonWordsReachTheCallbackOnTheLibrarysThread) {
     EXPECT_NE(b.thread, std::this_thread::get_id());
     (b.device == color ? colorWords : monoWords).push_back(b.word);
   }
-  EXPECT_EQ(colorWords, (std::vector<uint32_t>{SoftButtonColor2, SoftButtonColor2 | SoftButtonColor6,
-                                                SoftButtonColor6}));
+  EXPECT_EQ(colorWords,
+            (std::vector<uint32_t>{SoftButtonColor2, SoftButtonColor2 | SoftButtonColor6, SoftButtonColor6}));
   EXPECT_EQ(monoWords, (std::vector<uint32_t>{SoftButtonMono3, 0}));
   for (const auto& n : recorder().notifications()) {
     EXPECT_NE(n.thread, std::this_thread::get_id());
