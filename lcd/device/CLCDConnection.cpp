@@ -206,6 +206,11 @@ void CLCDConnection::OnNotificationCode4() {}
 
 void CLCDConnection::OnNotification(DWORD code, DWORD param1)
 {
+    const bool arrivalOrRemoval = code == NotifyDeviceArrival || code == NotifyDeviceRemoval;
+    if (arrivalOrRemoval && param1 != DeviceTypeMono && param1 != DeviceTypeColor) {
+        LinkLog::UnknownDeviceType(code, param1);
+        return;
+    }
     switch (code) {
     case NotifyDeviceArrival:
         LinkLog::DeviceArrived(static_cast<int>(param1));
@@ -226,6 +231,7 @@ void CLCDConnection::OnNotification(DWORD code, DWORD param1)
         OnNotificationCode5();
         break;
     default:
+        LinkLog::UnknownNotification(code);
         break;
     }
 }

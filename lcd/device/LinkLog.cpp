@@ -4,6 +4,7 @@
 #include "lcd/device/LcdManager.h"
 
 #include <map>
+#include <set>
 #include <utility>
 
 namespace {
@@ -12,6 +13,8 @@ struct LogState {
     LinkLog::Sink sink;
     // The last failure told per topic, so that a repeat is not told again.
     std::map<std::string, std::string> lastFailure;
+    // The kinds of what was told once and never again.
+    std::set<std::string> toldOnce;
 };
 
 LogState& State()
@@ -69,6 +72,7 @@ void LinkLog::SetSink(Sink sink)
 {
     State().sink = std::move(sink);
     State().lastFailure.clear();
+    State().toldOnce.clear();
 }
 
 std::string LinkLog::StatusText(uint32_t status)
@@ -100,6 +104,13 @@ void LinkLog::Failure(const std::string& topic, const std::string& line)
         last->second = line;
     }
     state.sink(line);
+}
+
+void LinkLog::Once(const std::string& kind, const std::string& line)
+{
+    LogState& state = State();
+    if (state.toldOnce.insert(kind).second)
+        state.sink(line + " (told once)");
 }
 
 void LinkLog::ServiceStarted(uint32_t status)
@@ -174,4 +185,24 @@ void LinkLog::SendFailed(int deviceType, uint32_t status)
     const bool kept = status == RPC_S_PROTOCOL_ERROR;
     Failure(DeviceName(deviceType), DeviceName(deviceType) + ": a frame was not sent: " + StatusText(status) +
                                         (kept ? "" : "; reopening the device"));
+}
+
+// The service may announce anything; a flood of what the link cannot take
+// must not fill the log, so the first of each kind is told and no other.
+void LinkLog::UnknownDeviceType(uint32_t code, uint32_t deviceType)
+{
+    if (!Listening())
+        return;
+    const std::string what = code == NotifyDeviceArrival ? "arrival" : "removal";
+    Once("unknown device type " + what, "the LCD service announced the " + what + " of a device of type " +
+                                            std::to_string(deviceType) +
+                                            ", which is no keyboard of this system; ignored");
+}
+
+void LinkLog::UnknownNotification(uint32_t code)
+{
+    if (!Listening())
+        return;
+    Once("unknown notification", "the LCD service sent notification code " + std::to_string(code) +
+                                     ", which this system does not know; ignored");
 }

@@ -4,7 +4,8 @@
 // opened, removed, or losing a frame. Silent until a sink is set (the
 // applet's --verbose); then every change goes to the sink as one line. A
 // failure that repeats unchanged (a connection retried on every tick while no
-// service answers) is told once, until something else happens on its topic.
+// service answers) is told once, until something else happens on its topic;
+// a notification the link cannot take is told once per kind, whatever follows.
 //
 // Everything here runs on the user-interface thread, where the link changes.
 
@@ -29,6 +30,9 @@ public:
     static void DeviceOpened(int deviceType, int32_t device);
     static void OpenFailed(int deviceType, uint32_t status);
     static void SendFailed(int deviceType, uint32_t status);
+    // An arrival or removal (`code`) of a device type the link does not know.
+    static void UnknownDeviceType(uint32_t code, uint32_t deviceType);
+    static void UnknownNotification(uint32_t code);
 
     // A status of the service with what it means: "1722 (no LCD service
     // answers)".
@@ -38,4 +42,5 @@ private:
     static bool Listening();
     static void Success(const std::string& topic, const std::string& line);
     static void Failure(const std::string& topic, const std::string& line);
+    static void Once(const std::string& kind, const std::string& line);
 };

@@ -23,11 +23,12 @@ int index(Device d) { return proto::deviceIndex(d); }
 }  // namespace
 
 EmulatorLink::EmulatorLink(proto::UniqueFd socket, std::unique_ptr<proto::ClientInbound> inbound,
-                           Notifications notifications)
+                           Notifications notifications, RefusalLog& refusals)
     : socket_(std::move(socket)),
       wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       inbound_(std::move(inbound)),
-      notifications_(notifications) {
+      notifications_(notifications),
+      refusals_(refusals) {
   writing_.reserve(proto::kHeaderSize + proto::kMaxBody);
   thread_ = std::thread([this] { run(); });
 }
@@ -122,7 +123,15 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   auto device = deviceOf(handle);
   if (dead_ || !device) return ERROR_DEVICE_NOT_CONNECTED;
   lock.unlock();
-  if (!bitmap || bitmap->format != proto::bitmapFormat(*device)) return kInvalidParameter;
+  if (!bitmap)
+    return refusals_.refuse(Refusal::FrameWithoutBitmap, kInvalidParameter,
+                            [] { return std::string("a frame without its bitmap"); });
+  if (bitmap->format != proto::bitmapFormat(*device))
+    return refusals_.refuse(Refusal::FrameOfAnotherFormat, kInvalidParameter, [&] {
+      return "a frame of format " + std::to_string(bitmap->format) + " for the " +
+             (*device == Device::Mono ? "monochrome" : "colour") + " device, which takes format " +
+             std::to_string(proto::bitmapFormat(*device));
+    });
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(bitmap);
   std::span<const std::uint8_t> record(bytes, proto::bitmapBytes(*device));
   // A caller may send the frame its device already shows (another applet
@@ -253,10 +262,17 @@ bool EmulatorLink::readAvailable(std::vector<Delivery>& deliveries) {
 }
 
 bool EmulatorLink::parseBuffered(std::vector<Delivery>& deliveries) {
-  std::lock_guard lock(mutex_);
-  unresponsive_ = false;
-  while (auto m = inbound_->next()) handle(*m, deliveries);
-  return !inbound_->failed();
+  std::string fault;
+  {
+    std::lock_guard lock(mutex_);
+    unresponsive_ = false;
+    while (auto m = inbound_->next()) handle(*m, deliveries);
+    if (!inbound_->failed()) return true;
+    fault = inbound_->error();
+  }
+  refusals_.tell(Refusal::BrokenMessage,
+                 [&] { return "the emulator broke the protocol (" + fault + "): the connection is closed"; });
+  return false;
 }
 
 void EmulatorLink::handle(const proto::EmulatorMessage& m, std::vector<Delivery>& deliveries) {

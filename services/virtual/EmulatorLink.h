@@ -31,6 +31,7 @@
 #include "services/virtual/ChangedRows.h"
 #include "services/virtual/LastFrame.h"
 #include "services/virtual/OutboundQueue.h"
+#include "services/virtual/RefusalLog.h"
 
 namespace lcd_virtual {
 
@@ -42,8 +43,10 @@ public:
     void* context = nullptr;
   };
 
+  // `refusals` is told of the faults of the applet's frames and of the
+  // emulator's messages; it outlives the link.
   EmulatorLink(lcd_protocol::UniqueFd socket, std::unique_ptr<lcd_protocol::ClientInbound> inbound,
-               Notifications notifications);
+               Notifications notifications, RefusalLog& refusals);
   // Stops the reader thread and waits for it.
   ~EmulatorLink();
   EmulatorLink(const EmulatorLink&) = delete;
@@ -104,6 +107,7 @@ private:
   lcd_protocol::UniqueFd wakeFd_;
   std::unique_ptr<lcd_protocol::ClientInbound> inbound_;
   const Notifications notifications_;
+  RefusalLog& refusals_;
 
   mutable std::mutex mutex_;  // the members from here to callbackMutex_
   std::condition_variable answered_;

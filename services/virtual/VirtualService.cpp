@@ -34,6 +34,7 @@ std::uint32_t VirtualService::start() {
   if (started_) return ERROR_ALREADY_INITIALIZED;
   started_ = true;
   quietUntil_ = {};
+  refusals_.reset();
   return kOk;
 }
 
@@ -47,7 +48,9 @@ std::uint32_t VirtualService::stop() {
 
 std::uint32_t VirtualService::connect(ConnectContext* context) {
   if (!started_) return ERROR_SERVICE_NOT_ACTIVE;
-  if (!context) return kInvalidParameter;
+  if (!context)
+    return refusals_.refuse(Refusal::ConnectWithoutRecord, kInvalidParameter,
+                            [] { return std::string("ServiceConnect without its ConnectContext"); });
   if (Clock::now() < quietUntil_) return kTimeout;
 
   proto::Hello hello;
@@ -57,6 +60,11 @@ std::uint32_t VirtualService::connect(ConnectContext* context) {
                                     proto::kMaxNameBytes);
   auto result = proto::handshake(proto::socketPath(), hello, kAnswerTimeout);
   if (result.outcome == proto::HandshakeOutcome::Silent) quietUntil_ = Clock::now() + kSilenceBackoff;
+  if (result.outcome == proto::HandshakeOutcome::ProtocolError)
+    refusals_.tell(Refusal::BrokenWelcome, [&] {
+      return "the emulator's welcome breaks the protocol (" + result.error + "): the connect failed with status " +
+             std::to_string(kInvalidData);
+    });
   if (result.outcome != proto::HandshakeOutcome::Connected) return statusOf(result.outcome);
 
   // A new connection replaces the old one, whose handles all go stale.
@@ -64,7 +72,7 @@ std::uint32_t VirtualService::connect(ConnectContext* context) {
   connection_ = nextConnection_++;
   link_ = std::make_unique<EmulatorLink>(
       std::move(result.socket), std::move(result.inbound),
-      EmulatorLink::Notifications{connection_, context->notificationCallback, context->notificationContext});
+      EmulatorLink::Notifications{connection_, context->notificationCallback, context->notificationContext}, refusals_);
   context->connection = connection_;
   return kOk;
 }
@@ -79,7 +87,14 @@ std::uint32_t VirtualService::disconnect(int32_t connection) {
 
 std::uint32_t VirtualService::openDevice(OpenContext* context) {
   if (!started_) return ERROR_SERVICE_NOT_ACTIVE;
-  if (!context || !proto::isDevice(static_cast<std::uint32_t>(context->deviceType))) return kInvalidParameter;
+  if (!context)
+    return refusals_.refuse(Refusal::OpenWithoutRecord, kInvalidParameter,
+                            [] { return std::string("ServiceOpenDevice without its OpenContext"); });
+  if (!proto::isDevice(static_cast<std::uint32_t>(context->deviceType)))
+    return refusals_.refuse(Refusal::UnknownDeviceType, kInvalidParameter, [&] {
+      return "ServiceOpenDevice of device type " + std::to_string(context->deviceType) +
+             ", neither monochrome (1) nor colour (2)";
+    });
   if (!link_ || context->connection != connection_) return kInvalidHandle;
   if (!link_->alive()) return ERROR_DEVICE_NOT_CONNECTED;
   const int32_t handle = nextDevice_;
@@ -105,7 +120,10 @@ std::uint32_t VirtualService::sendBitmap(int32_t device, const DeviceBitmap* bit
 std::uint32_t VirtualService::sendBitmapArea(int32_t device, const DeviceBitmap* bitmap, std::uint32_t priority,
                                              const ServiceRect* area, std::uint32_t areaCount) {
   if (!started_) return ERROR_SERVICE_NOT_ACTIVE;
-  if (!area && areaCount != 0) return kInvalidParameter;
+  if (!area && areaCount != 0)
+    return refusals_.refuse(Refusal::AreaWithoutRectangles, kInvalidParameter, [&] {
+      return "a frame with an area of " + std::to_string(areaCount) + " rectangles but no array of them";
+    });
   EmulatorLink* link = liveLink();
   if (!link) return ERROR_DEVICE_NOT_CONNECTED;
   return link->send(device, bitmap, priority, std::span<const ServiceRect>(area, areaCount));

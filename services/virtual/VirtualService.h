@@ -13,6 +13,7 @@
 
 #include "abi/service_abi.h"
 #include "services/virtual/EmulatorLink.h"
+#include "services/virtual/RefusalLog.h"
 
 namespace lcd_virtual {
 
@@ -46,6 +47,8 @@ private:
   int32_t nextConnection_ = 1;
   int32_t nextDevice_ = 1;
   Clock::time_point quietUntil_{};
+  // Outlives every link, which tells it of the emulator's faults.
+  RefusalLog refusals_;
 };
 
 }  // namespace lcd_virtual

@@ -102,6 +102,33 @@ TEST_F(LinkLogTest, ARefusedConnectionIsToldOnceUntilItConnects)
                             "tick"));
 }
 
+TEST_F(LinkLogTest, NotificationsTheLinkCannotTakeAreToldOncePerKind)
+{
+    fake->SetPresentDevices({DeviceTypeMono});
+    ASSERT_TRUE(connection->Initialize(ContextFor(CapabilityMono), nullptr));
+    lines.clear();
+    for (uint32_t i = 0; i < 200; ++i) {
+        fake->QueueNotification(NotifyDeviceArrival, 7 + i, 0);
+        fake->QueueNotification(NotifyDeviceRemoval, 0, 0);
+        fake->QueueNotification(42 + i, DeviceTypeMono, 0);
+    }
+    Deliver();
+    connection->Update();
+    connection->Update();
+    EXPECT_THAT(lines, ElementsAre("the LCD service announced the arrival of a device of type 7, which is no keyboard "
+                                   "of this system; ignored (told once)",
+                                   "the LCD service announced the removal of a device of type 0, which is no keyboard "
+                                   "of this system; ignored (told once)",
+                                   "the LCD service sent notification code 42, which this system does not know; "
+                                   "ignored (told once)"));
+    // The keyboard the link knows is served as before.
+    lines.clear();
+    fake->QueueNotification(NotifyDeviceRemoval, DeviceTypeMono, 0);
+    Deliver();
+    connection->Update();
+    EXPECT_THAT(lines, ElementsAre("monochrome keyboard removed"));
+}
+
 TEST(LinkLogStatus, EveryCodeTheServicesAnswerWithHasItsMeaning)
 {
     EXPECT_EQ(LinkLog::StatusText(RPC_S_SERVER_UNAVAILABLE), "1722 (no LCD service answers)");

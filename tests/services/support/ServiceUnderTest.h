@@ -51,6 +51,7 @@ public:
   ~ServiceUnderTest();  // stops the service
 
   const ServiceFunctionTable& table() const { return *table_; }
+  const ServiceFunctionTableV6& table6() const { return *table6_; }
   Recorder& recorder() { return recorder_; }
 
   // ServiceConnect with the recorder's callback; returns the status.

@@ -5,6 +5,7 @@
 
 #include <thread>
 
+#include "CapturedStderr.h"
 #include "EmulatorProcess.h"
 #include "FakeEmulator.h"
 #include "ServiceUnderTest.h"
@@ -17,6 +18,7 @@ namespace proto = lcd_protocol;
 namespace {
 
 constexpr uint32_t kTimeout = 1460;
+constexpr uint32_t kInvalidData = 13;
 
 proto::Bytes welcome(uint16_t version = proto::kVersion) {
   proto::Bytes out;
@@ -101,6 +103,39 @@ TEST_F(HostileEmulator, BrokenMessageAfterTheWelcomeClosesTheConnection) {
         << c.what;
     EXPECT_EQ(service.table().ServiceDisconnect(connection), 0u);
   }
+}
+
+// An emulator that breaks the protocol on every connection: each connect, or
+// each connection, fails as it does once, and the log tells the first of each
+// kind only.
+TEST_F(HostileEmulator, ABrokenProtocolOnEveryConnectionIsToldOncePerKind) {
+  CapturedStderr err;
+  {
+    auto fake = answering(welcome(proto::kVersion + 1));
+    for (int i = 0; i < 20; ++i) {
+      int32_t connection;
+      ASSERT_EQ(service.connect(connection), kInvalidData) << "connect " << i;
+    }
+  }
+  proto::Bytes bytes = welcome();
+  proto::encode(bytes, proto::OpenReply{proto::Device::Mono, 0});  // a reply nobody asked for
+  auto fake = answering(bytes);
+  for (int i = 0; i < 20; ++i) {
+    service.recorder().clear();
+    int32_t connection;
+    ASSERT_EQ(service.connect(connection), 0u) << "connect " << i;
+    ASSERT_TRUE(service.recorder().waitForNotification(NotifyCloseConnection)) << "connection " << i;
+    EXPECT_EQ(service.table().ServiceDisconnect(connection), 0u);
+  }
+  EXPECT_EQ(err.linesWith("liblcd-virtual: the emulator's welcome breaks the protocol (unsupported protocol version " +
+                          std::to_string(proto::kVersion + 1) + "): the connect failed with status 13"),
+            1u)
+      << err.text();
+  EXPECT_EQ(err.linesWith("liblcd-virtual: the emulator broke the protocol (a reply to an open that was never asked "
+                          "for): the connection is closed"),
+            1u)
+      << err.text();
+  EXPECT_EQ(err.linesWith("liblcd-virtual: "), 2u) << err.text();
 }
 
 // An emulator slower than the library's wait: its answer to an open comes

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <functional>
 #include <memory>
 #include <thread>
 
+#include "CapturedStderr.h"
 #include "EmulatorProcess.h"
 #include "PngReader.h"
 #include "ServiceUnderTest.h"
@@ -18,6 +20,7 @@ using namespace emulator_test;
 namespace {
 
 constexpr uint32_t kDeviceGone = ERROR_DEVICE_NOT_CONNECTED;
+constexpr uint32_t kInvalidParameter = 87;
 
 class VirtualService : public testing::Test {
 protected:
@@ -377,4 +380,46 @@ TEST_F(VirtualService, BadArgumentsAreRefused) {
   EXPECT_NE(table().ServiceCloseDevice(12345), 0u);
   EXPECT_EQ(table().ServiceSetDeviceFlag(mono, 1), 0u);
   EXPECT_NE(table().ServiceSetDeviceFlag(12345, 1), 0u);
+}
+
+// An applet that repeats a mistake on every frame: each call gets its status,
+// the log only the first of each kind, and the devices go on as before.
+TEST_F(VirtualService, BadInputIsRefusedEveryTimeAndToldOncePerKind) {
+  emulator.start();
+  int32_t connection, mono, color;
+  connectAndOpen(connection, mono, color);
+  const auto colour = colorFrame(0);
+  const auto plain = monoFrame(0);
+  struct Case {
+    const char* what;
+    const char* told;  // in the line of its kind
+    std::function<uint32_t()> call;
+  };
+  const Case cases[] = {
+      {"a colour frame for the monochrome device",
+       "a frame of format 3 for the monochrome device, which takes format 1",
+       [&] { return service->send(mono, &colour.header); }},
+      {"a monochrome frame for the colour device, of the same kind", "a frame of format 3 for the monochrome",
+       [&] { return service->send(color, &plain.header); }},
+      {"a frame without its bitmap", "a frame without its bitmap", [&] { return service->send(mono, nullptr); }},
+      {"an area of three rectangles without them", "an area of 3 rectangles but no array of them",
+       [&] { return service->table6().ServiceSendBitmapArea(mono, &plain.header, PriorityDefault, nullptr, 3); }},
+      {"an open of device type 3", "ServiceOpenDevice of device type 3, neither monochrome (1) nor colour (2)",
+       [&] {
+         int32_t device;
+         return service->open(connection, 3, device);
+       }},
+      {"a connect without its record", "ServiceConnect without its ConnectContext",
+       [&] { return table().ServiceConnect(nullptr); }},
+      {"an open without its record", "ServiceOpenDevice without its OpenContext",
+       [&] { return table().ServiceOpenDevice(nullptr); }},
+  };
+  CapturedStderr err;
+  for (const Case& c : cases)
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(c.call(), kInvalidParameter) << c.what << ", call " << i;
+  for (const Case& c : cases) EXPECT_EQ(err.linesWith(c.told), 1u) << c.what;
+  EXPECT_EQ(err.linesWith(": refused with status 87 (told once"), 6u) << err.text();
+  auto good = monoFrame(7);
+  EXPECT_EQ(service->send(mono, &good.header), 0u);
+  EXPECT_TRUE(waitUntil([&] { return shows(good); })) << "the device still shows what it is sent";
 }
