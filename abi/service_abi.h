@@ -223,7 +223,11 @@ typedef void (*ServiceUnusedFunction)(void);
  *
  * Every function is called on the system's user-interface thread only, one
  * call at a time; what each is given belongs to the caller and is read during
- * the call unless the comment says otherwise. */
+ * the call unless the comment says otherwise.
+ *
+ * The lists are kept as written, one entry or a row of unused slots a line
+ * under its comment, where clang-format would run them together. */
+/* clang-format off */
 #define LCD_SERVICE_SLOTS(SLOT, UNUSED)                                                                       \
     /* Slot 0, UI thread. Starts the service: after 0 the other functions are                                 \
      * usable. Called once per load of the library. */                                                        \
@@ -284,6 +288,7 @@ typedef void (*ServiceUnusedFunction)(void);
     SLOT(27, ServiceSendBitmapArea,                                                                           \
          (int32_t device, const DeviceBitmap* bitmap, uint32_t priority, const ServiceRect* area,             \
           uint32_t areaCount))
+/* clang-format on */
 
 /* An entry of the lists as a member of its table. Its arguments are a name
  * and a parameter list, which parentheses would break. */
