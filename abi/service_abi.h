@@ -58,16 +58,10 @@ extern "C" {
 /* ---- codes ------------------------------------------------------------- */
 
 /* Device types, in OpenContext and in device notifications. */
-enum {
-    DeviceTypeMono = 1,
-    DeviceTypeColor = 2
-};
+enum { DeviceTypeMono = 1, DeviceTypeColor = 2 };
 
 /* Capability bits, in ConnectContext: the device types the applet can drive. */
-enum {
-    CapabilityMono = 0x1,
-    CapabilityColor = 0x2
-};
+enum { CapabilityMono = 0x1, CapabilityColor = 0x2 };
 
 /* Soft-button word: one bit per button, 1 while it is held down. The
  * monochrome keyboard uses the low four bits, the colour keyboard seven bits
@@ -88,28 +82,19 @@ enum {
 
 /* Notification codes, the code argument of a NotificationCallback. Arrival and
  * removal carry the device type in param1. */
-enum {
-    NotifyDeviceArrival = 1,
-    NotifyDeviceRemoval = 2,
-    NotifyCloseConnection = 3,
-    NotifyCode4 = 4,
-    NotifyCode5 = 5
-};
+enum { NotifyDeviceArrival = 1, NotifyDeviceRemoval = 2, NotifyCloseConnection = 3, NotifyCode4 = 4, NotifyCode5 = 5 };
 
 /* Frame priorities for ServiceSendBitmap. */
-enum {
-    PriorityOff = 0,
-    PriorityDefault = 128
-};
+enum { PriorityOff = 0, PriorityDefault = 128 };
 
 /* The Win32 error codes that the system tells apart in a service's answers.
  * A service may return any other Win32 code for its own failures. */
 enum {
-    ERROR_SERVICE_NOT_ACTIVE = 1062,      /* the service has not been started */
-    ERROR_DEVICE_NOT_CONNECTED = 1167,    /* the device has gone */
-    ERROR_ALREADY_INITIALIZED = 1247,     /* the service was started twice */
-    RPC_S_SERVER_UNAVAILABLE = 1722,      /* no service library or table */
-    RPC_S_PROTOCOL_ERROR = 1728           /* a frame was lost; the device stays */
+    ERROR_SERVICE_NOT_ACTIVE = 1062,   /* the service has not been started */
+    ERROR_DEVICE_NOT_CONNECTED = 1167, /* the device has gone */
+    ERROR_ALREADY_INITIALIZED = 1247,  /* the service was started twice */
+    RPC_S_SERVER_UNAVAILABLE = 1722,   /* no service library or table */
+    RPC_S_PROTOCOL_ERROR = 1728        /* a frame was lost; the device stays */
 };
 
 /* Handles are signed 32-bit words; -1 means none. */
@@ -118,8 +103,8 @@ enum {
 /* ---- bitmaps ----------------------------------------------------------- */
 
 enum {
-    BitmapFormatMono = 1,  /* one byte per pixel: 0..128 black, 129..255 white */
-    BitmapFormatColor = 3  /* four bytes per pixel: blue, green, red, unused */
+    BitmapFormatMono = 1, /* one byte per pixel: 0..128 black, 129..255 white */
+    BitmapFormatColor = 3 /* four bytes per pixel: blue, green, red, unused */
 };
 
 #define LCD_MONO_WIDTH 160
@@ -139,13 +124,13 @@ typedef struct DeviceBitmap {
 } DeviceBitmap;
 
 typedef struct DeviceBitmapMono {
-    DeviceBitmap header;                    /* format BitmapFormatMono */
-    uint8_t pixels[LCD_MONO_PIXEL_BYTES];   /* 160 bytes per row, 43 rows */
+    DeviceBitmap header;                  /* format BitmapFormatMono */
+    uint8_t pixels[LCD_MONO_PIXEL_BYTES]; /* 160 bytes per row, 43 rows */
 } DeviceBitmapMono;
 
 typedef struct DeviceBitmapColor {
-    DeviceBitmap header;                    /* format BitmapFormatColor */
-    uint8_t pixels[LCD_COLOR_PIXEL_BYTES];  /* 1280 bytes per row, 240 rows */
+    DeviceBitmap header;                   /* format BitmapFormatColor */
+    uint8_t pixels[LCD_COLOR_PIXEL_BYTES]; /* 1280 bytes per row, 240 rows */
 } DeviceBitmapColor;
 
 /* A rectangle of device pixels: left and top inclusive, right and bottom
@@ -178,15 +163,15 @@ typedef uint32_t (*SoftButtonCallback)(int32_t device, uint32_t buttons, void* c
  * and writes `connection`. The callback and its context are kept by the
  * service until ServiceDisconnect returns for that connection. */
 typedef struct ConnectContext {
-    const char16_t* name;        /* zero-terminated UTF-16 title of the applet */
-    uint32_t options1;           /* meaning left to the service (the applet sends 1) */
-    uint32_t options2;           /* meaning left to the service (the applet sends 0) */
+    const char16_t* name; /* zero-terminated UTF-16 title of the applet */
+    uint32_t options1;    /* meaning left to the service (the applet sends 1) */
+    uint32_t options2;    /* meaning left to the service (the applet sends 0) */
     uint32_t reserved1;
     uint32_t reserved2;
-    int32_t connection;          /* written by the service on success */
-    uint32_t capabilities;       /* CapabilityMono | CapabilityColor */
+    int32_t connection;    /* written by the service on success */
+    uint32_t capabilities; /* CapabilityMono | CapabilityColor */
     uint32_t reserved3;
-    NotificationCallback notificationCallback;  /* may be null: no notifications */
+    NotificationCallback notificationCallback; /* may be null: no notifications */
     void* notificationContext;
 } ConnectContext;
 
@@ -195,11 +180,11 @@ typedef struct ConnectContext {
  * The callback and its context are kept by the service until
  * ServiceCloseDevice returns for that device. */
 typedef struct OpenContext {
-    int32_t connection;          /* from ServiceConnect */
-    int32_t deviceType;          /* DeviceTypeMono or DeviceTypeColor */
-    SoftButtonCallback softButtonCallback;      /* may be null: no button words */
+    int32_t connection;                    /* from ServiceConnect */
+    int32_t deviceType;                    /* DeviceTypeMono or DeviceTypeColor */
+    SoftButtonCallback softButtonCallback; /* may be null: no button words */
     void* softButtonContext;
-    int32_t device;              /* -1 on entry, written by the service */
+    int32_t device; /* -1 on entry, written by the service */
 } OpenContext;
 
 /* ---- the function table ----------------------------------------------- */
@@ -293,7 +278,7 @@ typedef void (*ServiceUnusedFunction)(void);
 /* An entry of the lists as a member of its table. Its arguments are a name
  * and a parameter list, which parentheses would break. */
 /* NOLINTNEXTLINE(bugprone-macro-parentheses) */
-#define LCD_SERVICE_MEMBER(number, name, parameters) uint32_t (*name) parameters;
+#define LCD_SERVICE_MEMBER(number, name, parameters) uint32_t(*name) parameters;
 #define LCD_SERVICE_UNUSED_MEMBER(number) ServiceUnusedFunction slot##number;
 
 typedef struct ServiceFunctionTable {

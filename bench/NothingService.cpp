@@ -13,6 +13,6 @@ struct NothingSlots {
     static uint32_t ServiceOpenDevice(OpenContext* context) { return context->device = context->deviceType, 0; }
 };
 
-} // namespace
+}  // namespace
 
 const ServiceFunctionTable nothingService = ServiceTableOf<NothingSlots>();

@@ -42,10 +42,10 @@ uint32_t OfflineService::Slots::ServiceConnect(ConnectContext* context)
     // Both keyboards are plugged in: the connection queues their arrival and
     // opens them at its next update.
     if (context->notificationCallback != nullptr) {
-        context->notificationCallback(kConnection, context->notificationContext, NotifyDeviceArrival, DeviceTypeMono,
+        context->notificationCallback(kConnection, context->notificationContext, NotifyDeviceArrival, DeviceTypeMono, 0,
+                                      0, 0);
+        context->notificationCallback(kConnection, context->notificationContext, NotifyDeviceArrival, DeviceTypeColor,
                                       0, 0, 0);
-        context->notificationCallback(kConnection, context->notificationContext, NotifyDeviceArrival,
-                                      DeviceTypeColor, 0, 0, 0);
     }
     return 0;
 }

@@ -99,7 +99,7 @@ const ServiceFunctionTable* StartedTable()
     return state.started ? state.table : nullptr;
 }
 
-} // namespace
+}  // namespace
 
 bool LoadServiceLibrary()
 {
@@ -223,8 +223,8 @@ uint32_t ServiceSendBitmap(int32_t device, const DeviceBitmap* bitmap, uint32_t 
     return table ? table->ServiceSendBitmap(device, bitmap, priority) : notActive;
 }
 
-uint32_t ServiceSendBitmapArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
-                               const ServiceRect* area, uint32_t areaCount)
+uint32_t ServiceSendBitmapArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority, const ServiceRect* area,
+                               uint32_t areaCount)
 {
     const ServiceFunctionTable* table = StartedTable();
     if (!table)

@@ -19,9 +19,7 @@ struct VirtualSlots {
   static uint32_t ServiceSendBitmap(int32_t d, const DeviceBitmap* b, uint32_t p) {
     return VirtualService::instance().sendBitmap(d, b, p);
   }
-  static uint32_t ServiceSetDeviceFlag(int32_t d, int32_t f) {
-    return VirtualService::instance().setDeviceFlag(d, f);
-  }
+  static uint32_t ServiceSetDeviceFlag(int32_t d, int32_t f) { return VirtualService::instance().setDeviceFlag(d, f); }
   static uint32_t ServiceOpenDevice(OpenContext* c) { return VirtualService::instance().openDevice(c); }
   static uint32_t ServiceSendBitmapArea(int32_t d, const DeviceBitmap* b, uint32_t p, const ServiceRect* a,
                                         uint32_t n) {
