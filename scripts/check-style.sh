@@ -12,7 +12,8 @@
 # itself, as in CI's fresh clone of main, the last commit, the change that run
 # was made for. Uncommitted edits count as changed too. A change of
 # .clang-format or .clang-tidy checks every file, which the new rule governs.
-# PISTEVO_STYLE_BUILD names the built tree (default build/release);
+# PISTEVO_STYLE_BUILD names the built tree (default build/release), whose
+# compile commands clang-tidy reads;
 # PISTEVO_JOBS caps the parallel clang-tidy runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,6 +75,21 @@ if [[ ! -f "$database" ]]; then
   echo "check-style: no $database: build the tree first (scripts/build.sh $build)" >&2
   exit 1
 fi
+# clang-tidy reads the commands GCC compiles with; the flags that only GCC
+# knows (-fno-gnu-unique, of the fake service library) are left out of its copy.
+commands=$(mktemp -d)
+trap 'rm -rf "$commands"' EXIT
+/usr/bin/python3 -c '
+import json, sys
+gcc_only = {"-fno-gnu-unique"}
+entries = json.load(open(sys.argv[1]))
+for entry in entries:
+    if "command" in entry:
+        entry["command"] = " ".join(w for w in entry["command"].split(" ") if w not in gcc_only)
+    if "arguments" in entry:
+        entry["arguments"] = [w for w in entry["arguments"] if w not in gcc_only]
+json.dump(entries, open(sys.argv[2], "w"))
+' "$database" "$commands/compile_commands.json"
 # The sources the tree compiles; a header is checked through one of them: the
 # source of its own name, else the first that includes it.
 compiled=$(/usr/bin/python3 -c '
@@ -118,7 +134,7 @@ if ((${#units[@]} > 0)); then
     filter="^$PWD/($filter)\$"
   fi
   if ! printf '%s\n' "${units[@]}" | sort -u |
-       xargs -P "$jobs" -n 4 "$tidy" -p "$build" --quiet --header-filter="$filter" \
+       xargs -P "$jobs" -n 4 "$tidy" -p "$commands" --quiet --header-filter="$filter" \
          2> >(grep -vE '^[0-9]+ warnings?( and [0-9]+ errors?)? generated\.$' >&2); then
     echo "check-style: clang-tidy has findings (above)" >&2
     status=1

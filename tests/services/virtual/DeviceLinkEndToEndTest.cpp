@@ -29,7 +29,7 @@ public:
   std::atomic<int> queued{0};
 };
 
-class WatchedLcd : public CEzLcd {
+class WatchedLcd final : public CEzLcd {
 public:
   CLCDConnection* CreateConnection() override { return watched = new WatchedConnection; }
   WatchedConnection* watched = nullptr;

@@ -93,8 +93,8 @@ protected:
   ServiceUnderTest service;
   int32_t connection = LCD_INVALID_HANDLE;
 
-  void connect(std::function<void(int socket)> afterOpen = {}) {
-    fake = std::make_unique<FakeEmulator>(path, recording(log, std::move(afterOpen)));
+  void connect(const std::function<void(int socket)>& afterOpen = {}) {
+    fake = std::make_unique<FakeEmulator>(path, recording(log, afterOpen));
     ASSERT_EQ(service.connect(connection), 0u);
     ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
   }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "EmulatorProcess.h"
@@ -73,7 +74,7 @@ protected:
     ASSERT_FALSE(display->name().empty()) << "Xvfb did not start";
     env["DISPLAY"] = display->name();
     env["QT_QPA_PLATFORM"] = "xcb";
-    emulator.start(args, env);
+    emulator.start(std::move(args), env);
     ASSERT_TRUE(waitUntil([&] {
       geometry = emulator.status()["window"];
       if (!geometry.is_object()) return false;
