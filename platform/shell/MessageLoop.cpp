@@ -16,6 +16,19 @@ bool AtOrAfter(DWORD a, DWORD b) { return static_cast<int32_t>(a - b) >= 0; }
 
 }  // namespace
 
+// A timer keeps the beat it was set on: a late dispatch does not push the
+// next one later, so the backend's own timer can keep repeating on the same
+// beat instead of being set again after every dispatch. Beats missed while
+// the loop was busy are skipped, not made up.
+DWORD MessageLoop::NextBeat(const Timer& timer, DWORD now)
+{
+    if (timer.elapse == 0) {
+        return now;
+    }
+    const DWORD late = now - timer.due;
+    return timer.due + (late / timer.elapse + 1) * timer.elapse;
+}
+
 MessageLoop& MessageLoop::Instance()
 {
     static MessageLoop loop;
@@ -221,7 +234,7 @@ void MessageLoop::DispatchDueTimers()
         const DWORD now = GetTickCount();
         for (auto& [key, timer] : timers) {
             if (AtOrAfter(now, timer.due)) {
-                timer.due = now + timer.elapse;
+                timer.due = NextBeat(timer, now);
                 due.push_back(key);
             }
         }

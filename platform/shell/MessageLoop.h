@@ -73,6 +73,8 @@ private:
     };
     using TimerKey = std::pair<HWND, UINT_PTR>;
 
+    // The first beat of the timer after `now`, which is at or after its due.
+    static DWORD NextBeat(const Timer& timer, DWORD now);
     WindowTarget* TargetOf(HWND window) const;
     // The window's record, null for none; the caller holds the lock.
     Window* Find(HWND window);

@@ -49,7 +49,8 @@ DesktopNotifications::Urgency UrgencyOf(DWORD infoFlags)
 QtShell::QtShell(std::ostream& messageStream) : messages(messageStream)
 {
     previous = Install(this);
-    timer.setSingleShot(true);
+    // It repeats: the loop's timers keep their beat, so a periodic tick finds
+    // the timer already set for the next one (see ArmTimer).
     timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, [this] {
         if (loop != nullptr) {
@@ -104,10 +105,18 @@ void QtShell::Pump()
 void QtShell::ArmTimer()
 {
     const auto delay = loop->NextTimerDelay();
-    if (delay) {
-        timer.start(static_cast<int>(*delay));
-    } else {
+    if (!delay) {
         timer.stop();
+        return;
+    }
+    // Setting the timer again costs more than the tick's own work: one that
+    // comes when the next timer is due (within the millisecond the loop's
+    // clock cannot tell) is left running. It must not come before: the loop
+    // would find nothing due and need a wake-up more.
+    const int next = static_cast<int>(*delay);
+    const int remaining = timer.isActive() ? timer.remainingTime() : -1;
+    if (remaining < next || remaining > next + 1) {
+        timer.start(next);
     }
 }
 

@@ -117,6 +117,25 @@ TEST_F(MessageLoopTest, AKilledTimerStopsAndABusyLoopGetsOneTickForManyPeriods)
               (std::vector<std::string>{"init", "timer 1 at 30", "timer 1 at 130", "timer 2 at 140", "destroy"}));
 }
 
+// A timer dispatched late keeps the beat it was set on, so that the backend's
+// own timer can go on repeating; the beats it missed are not made up.
+TEST_F(MessageLoopTest, ALateTimerKeepsItsBeat)
+{
+    dialog.onInit = [](LogDialog& d) { SetTimer(d.GetSafeHwnd(), 1, 30, nullptr); };
+    shell.OnIdle([this](int ticks) {
+        if (ticks == 1) {
+            clock.Advance(40);  // the loop wakes 10 ms after the beat at 60
+        } else if (ticks == 3) {
+            clock.Advance(75);  // and 15 ms after the one at 150, one missed
+        } else if (ticks == 5) {
+            PostMessageW(dialog.GetSafeHwnd(), WM_CLOSE, 0, 0);
+        }
+    });
+    dialog.DoModal();
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"init", "timer 1 at 30", "timer 1 at 70", "timer 1 at 90",
+                                                    "timer 1 at 165", "timer 1 at 180", "destroy"}));
+}
+
 TEST_F(MessageLoopTest, ALoopThatNothingCanEndStopsAndSaysSo)
 {
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
