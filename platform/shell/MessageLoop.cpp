@@ -12,7 +12,10 @@ namespace pistevo::shell {
 namespace {
 
 // True when tick `a` is at or after `b` on the wrapping 32-bit clock.
-bool AtOrAfter(DWORD a, DWORD b) { return static_cast<int32_t>(a - b) >= 0; }
+bool AtOrAfter(DWORD a, DWORD b)
+{
+    return static_cast<int32_t>(a - b) >= 0;
+}
 
 }  // namespace
 

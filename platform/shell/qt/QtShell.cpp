@@ -41,7 +41,7 @@ QSystemTrayIcon::MessageIcon BalloonIconOf(DWORD infoFlags)
 DesktopNotifications::Urgency UrgencyOf(DWORD infoFlags)
 {
     return (infoFlags & 0x0F) == NIIF_ERROR ? DesktopNotifications::Urgency::Critical
-                                             : DesktopNotifications::Urgency::Normal;
+                                            : DesktopNotifications::Urgency::Normal;
 }
 
 }  // namespace
@@ -123,7 +123,8 @@ void QtShell::ArmTimer()
 void QtShell::Wake()
 {
     // Any thread may post: the pump runs on the user-interface thread.
-    QMetaObject::invokeMethod(this, [this] { Pump(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Pump(); }, Qt::QueuedConnection);
 }
 
 BOOL QtShell::NotifyIcon(DWORD message, const NOTIFYICONDATAW& data)
@@ -172,7 +173,8 @@ void QtShell::ShowBalloon(TrayIcon& icon, const NOTIFYICONDATAW& data)
     const QString title = WideString(data.szInfoTitle, std::size(data.szInfoTitle));
     const QString text = WideString(data.szInfo, std::size(data.szInfo));
     if (DesktopNotifications::Available()) {
-        notifications.Replace({title, text, icon.Image(), UrgencyOf(data.dwInfoFlags), static_cast<int>(data.uTimeout)});
+        notifications.Replace(
+            {title, text, icon.Image(), UrgencyOf(data.dwInfoFlags), static_cast<int>(data.uTimeout)});
         return;
     }
     // A StatusNotifierItem host turns the tray's own balloon into a desktop
@@ -188,7 +190,6 @@ void QtShell::ShowBalloon(TrayIcon& icon, const NOTIFYICONDATAW& data)
     }
     icon.ShowBalloon(title, text, BalloonIconOf(data.dwInfoFlags), static_cast<int>(data.uTimeout));
 }
-
 
 BOOL QtShell::NotifyIconMenu(HWND window, UINT id, const Menu& popup)
 {
