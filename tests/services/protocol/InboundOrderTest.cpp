@@ -108,6 +108,9 @@ TEST_P(EmulatorSideRejects, EndsTheConnectionAndDeliversNothingAfter) {
   EXPECT_EQ(delivered, c.accepted) << c.what;
 }
 
+// One case a line or two, as a table reads: clang-format would spread each
+// lambda over lines of its own.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
   BadStream{"body longer than the limit", [] { return cat({hello(), raw(kMaxBody + 1, 6, 0, {})}); }, "exceeds"},
   BadStream{"length word of 4 GiB", [] { return raw(0xFFFFFFFFu, 1, 0, {}); }, "exceeds"},
@@ -179,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
             [] { return cat({hello(Role::Control), rowsMessage(1, 1, {{0, 1}})}); }, "not allowed"},
   BadStream{"reply sent by a client",
             [] { Bytes r; encode(r, OpenReply{Device::Mono, 0}); return cat({hello(), r}); }, "not allowed"}));
+// clang-format on
 
 // Rows go onto a whole frame of their own device; a close in between is no
 // fault (the rows crossed it), and every row of the screen may be its own run.
