@@ -35,7 +35,9 @@ style_changed_since() {
 }
 
 base=
+all=false
 if [[ "${1:-}" == "--all" ]]; then
+  all=true
   files=$(every_file)
 else
   if [[ -n "${1:-}" ]]; then
@@ -48,9 +50,11 @@ else
   fi
   if [[ -z "$base" ]]; then
     # A commit without a parent here (a shallow clone): all of it is new.
+    all=true
     files=$(every_file)
   elif style_changed_since "$base"; then
     echo "check-style: the style files changed since $base: checking every file"
+    all=true
     files=$(every_file)
   else
     files=$(changed_since "$base")
@@ -112,6 +116,8 @@ for file in "${files[@]}"; do
     continue
   fi
   headers+=("$file")
+  # Every source is checked anyway, and with it the headers it includes.
+  "$all" && continue
   unit=${file%.h}.cpp
   if ! grep -qxF "$unit" <<<"$compiled"; then
     # Included by its path from the tree's root, or by its name from its folder.
