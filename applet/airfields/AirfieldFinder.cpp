@@ -129,7 +129,8 @@ double AirfieldFinder::DistanceKm(double latitude1, double longitude1, double la
     // The haversine form, which stays exact for positions close together.
     const double dLatitude = Radians(latitude2 - latitude1);
     const double dLongitude = Radians(longitude2 - longitude1);
-    const double a = std::pow(std::sin(dLatitude / 2), 2) +
-                     std::cos(Radians(latitude1)) * std::cos(Radians(latitude2)) * std::pow(std::sin(dLongitude / 2), 2);
+    const double a = std::pow(std::sin(dLatitude / 2), 2) + std::cos(Radians(latitude1)) *
+                                                                std::cos(Radians(latitude2)) *
+                                                                std::pow(std::sin(dLongitude / 2), 2);
     return 2 * kEarthRadiusKm * std::asin(std::min(1.0, std::sqrt(a)));
 }

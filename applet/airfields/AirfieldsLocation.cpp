@@ -41,7 +41,10 @@ AirfieldsLocation::AirfieldsLocation(std::string path, std::vector<std::string> 
 {
 }
 
-AirfieldsLocation AirfieldsLocation::Named(std::string file) { return {std::move(file), {}, true, {}}; }
+AirfieldsLocation AirfieldsLocation::Named(std::string file)
+{
+    return {std::move(file), {}, true, {}};
+}
 
 AirfieldsLocation AirfieldsLocation::Search(const std::string& currentDirectory, const std::string& configDirectory,
                                             std::string sample)
@@ -68,8 +71,8 @@ std::string AirfieldsLocation::UserConfigDirectory()
     // A relative XDG_CONFIG_HOME is invalid and ignored, as the base
     // directory rules say.
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const fs::path base = configHome != nullptr && configHome[0] == '/' ? fs::path(configHome)
-                                                                         : fs::path(HomeDirectory()) / ".config";
+    const fs::path base =
+        configHome != nullptr && configHome[0] == '/' ? fs::path(configHome) : fs::path(HomeDirectory()) / ".config";
     return (base / kApplicationDirectory).string();
 }
 

@@ -10,7 +10,10 @@ AirfieldsReload::AirfieldsReload(AirfieldsLocation location, UINT message)
 {
 }
 
-AirfieldsReload::~AirfieldsReload() { Stop(); }
+AirfieldsReload::~AirfieldsReload()
+{
+    Stop();
+}
 
 void AirfieldsReload::Request(HWND owner)
 {
