@@ -9,7 +9,10 @@ namespace {
 
 constexpr std::string_view kFallback = "offscreen";
 
-bool Named(const char* value) { return value != nullptr && value[0] != '\0'; }
+bool Named(const char* value)
+{
+    return value != nullptr && value[0] != '\0';
+}
 
 bool EndsWithFallback(std::string_view list)
 {
@@ -62,9 +65,15 @@ void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 }  // namespace
 
-DesktopPlatform::QuietStart::QuietStart() { previousHandler = qInstallMessageHandler(DropMessage); }
+DesktopPlatform::QuietStart::QuietStart()
+{
+    previousHandler = qInstallMessageHandler(DropMessage);
+}
 
-DesktopPlatform::QuietStart::~QuietStart() { qInstallMessageHandler(previousHandler); }
+DesktopPlatform::QuietStart::~QuietStart()
+{
+    qInstallMessageHandler(previousHandler);
+}
 
 std::optional<std::string> DesktopPlatform::Unreachable()
 {

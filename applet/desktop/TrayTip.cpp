@@ -16,7 +16,10 @@ std::u16string Number(size_t value)
 
 }  // namespace
 
-TrayTip::TrayTip() { Build(); }
+TrayTip::TrayTip()
+{
+    Build();
+}
 
 bool TrayTip::Update(uint32_t index, const std::vector<AirbaseInfo>& airbases, bool lcdFound)
 {
@@ -27,8 +30,8 @@ bool TrayTip::Update(uint32_t index, const std::vector<AirbaseInfo>& airbases, b
         m_shown.name == (hasRecord ? airbases[index].name : std::string())) {
         return false;
     }
-    m_shown = Shown{index, airbases.size(), hasRecord ? airbases[index].name : std::string(), lcdFound,
-                  m_shown.unwatched};
+    m_shown =
+        Shown{index, airbases.size(), hasRecord ? airbases[index].name : std::string(), lcdFound, m_shown.unwatched};
     m_stale = false;
     Build();
     return true;
@@ -44,7 +47,8 @@ void TrayTip::Build()
 {
     m_text = kName;
     if (m_shown.index < m_shown.count) {
-        m_text += u'\n' + Number(m_shown.index + 1) + u'/' + Number(m_shown.count) + u' ' + WideText::FromAnsi(m_shown.name);
+        m_text +=
+            u'\n' + Number(m_shown.index + 1) + u'/' + Number(m_shown.count) + u' ' + WideText::FromAnsi(m_shown.name);
     }
     if (!m_shown.lcdFound) {
         m_text += u'\n';
