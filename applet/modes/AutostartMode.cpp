@@ -53,7 +53,10 @@ std::string AutostartMode::UserEntry()
     return (configHome / "autostart" / "pistevo.desktop").string();
 }
 
-int AutostartMode::Run(std::ostream& out, std::ostream& err) const { return m_on ? TurnOn(out, err) : TurnOff(out, err); }
+int AutostartMode::Run(std::ostream& out, std::ostream& err) const
+{
+    return m_on ? TurnOn(out, err) : TurnOff(out, err);
+}
 
 int AutostartMode::TurnOn(std::ostream& out, std::ostream& err) const
 {

@@ -106,7 +106,8 @@ void CheckMode::CheckLoaded(const std::vector<AirbaseInfo>& airbases, const Airf
 void CheckMode::CheckBareAmpersands(const AirfieldsLoadReport& report, CheckWarnings& warnings)
 {
     for (size_t line : report.bareAmpersands) {
-        warnings.Warn("bare &", line, "an & that starts no character reference is kept as it stands; write &amp; for it");
+        warnings.Warn("bare &", line,
+                      "an & that starts no character reference is kept as it stands; write &amp; for it");
     }
 }
 
@@ -153,10 +154,11 @@ void CheckMode::CheckCharacterCoverage(const std::vector<AirbaseInfo>& airbases,
             if (count <= 0) {
                 continue;
             }
-            warnings.Warn("characters no installed font has", report.airbases[index].fields[field],
-                          AirfieldsLoadReport::AirfieldName(index + 1, airbases[index].icao) + ": " +
-                              "the " + std::string(kAirbaseFields[field].name) + " field has characters that no installed font has: " +
-                              CharacterList(missing.data(), count));
+            warnings.Warn(
+                "characters no installed font has", report.airbases[index].fields[field],
+                AirfieldsLoadReport::AirfieldName(index + 1, airbases[index].icao) + ": " + "the " +
+                    std::string(kAirbaseFields[field].name) +
+                    " field has characters that no installed font has: " + CharacterList(missing.data(), count));
         }
     }
     DeleteObject(font);

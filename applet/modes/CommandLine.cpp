@@ -246,7 +246,9 @@ std::optional<CommandLine::Options> CommandLine::Parse(int argc, const char* con
     // entry reads a file: a name given with them would be dropped without a
     // word.
     if (named && (options.mode == Mode::Quit || options.mode == Mode::Show || options.mode == Mode::Autostart)) {
-        const char* mode = options.mode == Mode::Quit ? "--quit" : options.mode == Mode::Show ? "--show" : "--autostart";
+        const char* mode = options.mode == Mode::Quit   ? "--quit"
+                           : options.mode == Mode::Show ? "--show"
+                                                        : "--autostart";
         return UsageError(std::string(mode) +
                           " reads no airfields file; --airfields is for the applet, --check and --render");
     }

@@ -10,11 +10,11 @@
 class CommandLine {
 public:
     enum class Mode {
-        Applet,  // the tray applet
-        Check,   // load the file, print each airfield as JSON, exit
-        Render,  // write every airfield's pages as PNG files, exit
-        Quit,    // end the applet that runs, exit
-        Show,    // have the applet that runs show an airfield, exit
+        Applet,     // the tray applet
+        Check,      // load the file, print each airfield as JSON, exit
+        Render,     // write every airfield's pages as PNG files, exit
+        Quit,       // end the applet that runs, exit
+        Show,       // have the applet that runs show an airfield, exit
         Autostart,  // start with the desktop's session or not, exit
     };
 
@@ -24,7 +24,7 @@ public:
         // named and the file is searched for.
         std::string airfieldsFile;
         std::string renderDirectory;
-        bool autostart = false;  // --autostart on
+        bool autostart = false;           // --autostart on
         std::optional<ShowRequest> show;  // --show's airfield
         // One time-stamped line on stderr for every change of the LCD link.
         bool verbose = false;

@@ -51,9 +51,9 @@ bool RenderAll(const std::vector<AirbaseInfo>& airbases, const std::string& dire
         for (const auto& [name, device] : screens) {
             const std::string path = (std::filesystem::path(directory) / name).string();
             const bool isMono = device == DeviceTypeMono;
-            const auto failure = PngWriter::WriteScreen(path, isMono ? LCD_MONO_WIDTH : LCD_COLOR_WIDTH,
-                                                        isMono ? LCD_MONO_HEIGHT : LCD_COLOR_HEIGHT,
-                                                        OfflineService::LastFrame(device));
+            const auto failure =
+                PngWriter::WriteScreen(path, isMono ? LCD_MONO_WIDTH : LCD_COLOR_WIDTH,
+                                       isMono ? LCD_MONO_HEIGHT : LCD_COLOR_HEIGHT, OfflineService::LastFrame(device));
             if (failure) {
                 err << path << ": " << *failure << "\n";
                 return false;
