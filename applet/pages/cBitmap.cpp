@@ -9,7 +9,10 @@ constexpr WORD backgroundId = 147;
 
 }  // namespace
 
-cBitmap::~cBitmap() { Release(); }
+cBitmap::~cBitmap()
+{
+    Release();
+}
 
 HRESULT cBitmap::LoadFromResource(HINSTANCE instance)
 {
