@@ -16,12 +16,13 @@
 
 namespace pistevo {
 
-[[noreturn]] inline void checkFailed(const char* condition, const char* file, int line) {
-  std::fprintf(stderr, "%s:%d: internal check failed: %s\n", file, line, condition);
-  std::abort();
+[[noreturn]] inline void checkFailed(const char* condition, const char* file, int line)
+{
+    std::fprintf(stderr, "%s:%d: internal check failed: %s\n", file, line, condition);
+    std::abort();
 }
 
 }  // namespace pistevo
 
 #define PISTEVO_CHECK(condition) \
-  ((condition) ? static_cast<void>(0) : ::pistevo::checkFailed(#condition, __FILE__, __LINE__))
+    ((condition) ? static_cast<void>(0) : ::pistevo::checkFailed(#condition, __FILE__, __LINE__))
