@@ -14,7 +14,7 @@ void* Allocate(std::size_t size) noexcept
     return std::malloc(size == 0 ? 1 : size);
 }
 
-} // namespace
+}  // namespace
 
 long AllocationCount()
 {

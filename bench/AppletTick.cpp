@@ -79,7 +79,10 @@ AirbaseInfo OtherScrollingAirfield()
     return a;
 }
 
-long DistanceOf(CLCDOutput* output) { return SurfaceCopyDistance(*output->surface); }
+long DistanceOf(CLCDOutput* output)
+{
+    return SurfaceCopyDistance(*output->surface);
+}
 
 }  // namespace
 
@@ -143,6 +146,12 @@ bool AppletTick::PagesDraw()
     return peer.Frames() >= 2;
 }
 
-long AppletTick::MonoCopyDistance() { return DistanceOf(lcd.GetConnection()->GetMonoOutput()); }
+long AppletTick::MonoCopyDistance()
+{
+    return DistanceOf(lcd.GetConnection()->GetMonoOutput());
+}
 
-long AppletTick::ColorCopyDistance() { return DistanceOf(lcd.GetConnection()->GetColorOutput()); }
+long AppletTick::ColorCopyDistance()
+{
+    return DistanceOf(lcd.GetConnection()->GetColorOutput());
+}

@@ -9,11 +9,17 @@ namespace {
 constexpr size_t Page = 4096;
 constexpr size_t Apart = 2048;
 
-size_t RoundUp(size_t bytes) { return (bytes + Page - 1) / Page * Page; }
+size_t RoundUp(size_t bytes)
+{
+    return (bytes + Page - 1) / Page * Page;
+}
 
 }  // namespace
 
-void CopyYardstick::Free::operator()(uint8_t* memory) const { std::free(memory); }
+void CopyYardstick::Free::operator()(uint8_t* memory) const
+{
+    std::free(memory);
+}
 
 CopyYardstick::CopyYardstick(size_t bytes) : bytes(bytes)
 {
@@ -32,7 +38,10 @@ void CopyYardstick::Copy()
     benchmark::ClobberMemory();
 }
 
-long CopyYardstick::Distance() const { return CopyDistance(destination, source); }
+long CopyYardstick::Distance() const
+{
+    return CopyDistance(destination, source);
+}
 
 void CopyYardstick::Measure(benchmark::State& state)
 {

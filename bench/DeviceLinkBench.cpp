@@ -10,8 +10,8 @@
 #include "lcd/objects/CLCDText.h"
 #include "lcd/surfaces/CLCDGfxBase.h"
 
-#include "bench/NothingService.h"
 #include "bench/CopyYardstick.h"
+#include "bench/NothingService.h"
 #include "bench/SurfaceCopyDistance.h"
 
 #include <benchmark/benchmark.h>
@@ -45,9 +45,9 @@ HBITMAP Background(HDC dc)
     return bitmap;
 }
 
-const char16_t* const lines[] = {u"12 Kestrel Field", u"TWR 327.000", u"TCN 12X", u"ILS 21L 109.10",
-                                 u"ADF 0", u"RWY 03L/21R 03R/21L", u"ELEV 1868 ft", u"N 36°14'10\"",
-                                 u"W 115°02'03\"", u"Notes: busy range traffic"};
+const char16_t* const lines[] = {
+    u"12 Kestrel Field",    u"TWR 327.000",  u"TCN 12X",      u"ILS 21L 109.10", u"ADF 0",
+    u"RWY 03L/21R 03R/21L", u"ELEV 1868 ft", u"N 36°14'10\"", u"W 115°02'03\"",  u"Notes: busy range traffic"};
 
 // Both outputs connected to the do-nothing service, each showing a page.
 class LinkBench {
@@ -147,6 +147,6 @@ void BM_DrawBothPagesOnly(benchmark::State& state)
 }
 BENCHMARK(BM_DrawBothPagesOnly)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

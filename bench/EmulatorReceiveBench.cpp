@@ -26,7 +26,10 @@ void BM_MemcpyBand(benchmark::State& state)
     copy.Measure(state);
 }
 
-void BM_ScrollingBand(benchmark::State& state) { Measure(state, EmulatorReceiver::Message::ScrollingBand); }
+void BM_ScrollingBand(benchmark::State& state)
+{
+    Measure(state, EmulatorReceiver::Message::ScrollingBand);
+}
 
 void BM_MemcpyPage(benchmark::State& state)
 {
@@ -34,7 +37,10 @@ void BM_MemcpyPage(benchmark::State& state)
     copy.Measure(state);
 }
 
-void BM_WholePage(benchmark::State& state) { Measure(state, EmulatorReceiver::Message::WholePage); }
+void BM_WholePage(benchmark::State& state)
+{
+    Measure(state, EmulatorReceiver::Message::WholePage);
+}
 
 }  // namespace
 

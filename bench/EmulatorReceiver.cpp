@@ -18,7 +18,7 @@ namespace {
 
 constexpr proto::Device colour = proto::Device::Color;
 
-} // namespace
+}  // namespace
 
 EmulatorReceiver::EmulatorReceiver()
 {

@@ -10,8 +10,8 @@
 #include "lcd/surfaces/CLCDGfxBase.h"
 #include "platform/kernel/VirtualClock.h"
 
-#include "bench/NothingService.h"
 #include "bench/CopyYardstick.h"
+#include "bench/NothingService.h"
 #include "bench/SurfaceCopyDistance.h"
 
 #include <benchmark/benchmark.h>
@@ -40,29 +40,59 @@ const Row monoRows[] = {
     {EZ_STATIC_TEXT, 1, DT_LEFT, 57, 0, {103, 31}},
 };
 const Row colorRows[] = {
-    {EZ_STATIC_TEXT, 2, DT_LEFT, 270, 900, {2, 2}},     {EZ_STATIC_TEXT, 1, DT_RIGHT, 48, 100, {272, 5}},
-    {EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 40}},     {EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 60}},
-    {EZ_STATIC_TEXT, 1, DT_LEFT, 130, 0, {15, 90}},     {EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 115}},
-    {EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 130}}, {EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 42}},
-    {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {220, 40}},    {EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 62}},
-    {EZ_FITTED_TEXT, 2, DT_LEFT, 150, 0, {210, 60}},    {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 80}},
-    {EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 102}},    {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {218, 100}},
-    {EZ_STATIC_TEXT, 1, DT_LEFT, 80, 0, {180, 122}},    {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {258, 120}},
-    {EZ_STATIC_TEXT, 1, DT_LEFT, 70, 0, {180, 142}},    {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {250, 140}},
+    {EZ_STATIC_TEXT, 2, DT_LEFT, 270, 900, {2, 2}},      {EZ_STATIC_TEXT, 1, DT_RIGHT, 48, 100, {272, 5}},
+    {EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 40}},      {EZ_STATIC_TEXT, 2, DT_RIGHT, 130, 0, {2, 60}},
+    {EZ_STATIC_TEXT, 1, DT_LEFT, 130, 0, {15, 90}},      {EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 115}},
+    {EZ_STREAMING_TEXT, 0, DT_LEFT, 145, 0, {10, 130}},  {EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 42}},
+    {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {220, 40}},     {EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 62}},
+    {EZ_FITTED_TEXT, 2, DT_LEFT, 150, 0, {210, 60}},     {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {210, 80}},
+    {EZ_STATIC_TEXT, 1, DT_LEFT, 50, 0, {180, 102}},     {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {218, 100}},
+    {EZ_STATIC_TEXT, 1, DT_LEFT, 80, 0, {180, 122}},     {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {258, 120}},
+    {EZ_STATIC_TEXT, 1, DT_LEFT, 70, 0, {180, 142}},     {EZ_STATIC_TEXT, 2, DT_LEFT, 150, 0, {250, 140}},
     {EZ_STREAMING_TEXT, 1, DT_CENTER, 320, 0, {0, 190}},
 };
 
 // Texts of two airfields; the scrolling ones are wider than their boxes.
 const char16_t* const airfieldA[] = {
-    u"12.Kestrel Field", u"EGKF", u"51°28'39\" N", u"000°12'07\" W", u"Elev: 312 ft",
-    u"09L/27R 3658 x 45 m asphalt", u"09R/27L 3048 x 45 m", u"TWR:", u"118.705", u"ILS:",
-    u"109.50    110.30", u"110.30", u"TCN:", u"84X", u"ADF OTR:", u"375", u"ADF INR:", u"415",
+    u"12.Kestrel Field",
+    u"EGKF",
+    u"51°28'39\" N",
+    u"000°12'07\" W",
+    u"Elev: 312 ft",
+    u"09L/27R 3658 x 45 m asphalt",
+    u"09R/27L 3048 x 45 m",
+    u"TWR:",
+    u"118.705",
+    u"ILS:",
+    u"109.50    110.30",
+    u"110.30",
+    u"TCN:",
+    u"84X",
+    u"ADF OTR:",
+    u"375",
+    u"ADF INR:",
+    u"415",
     u"Prior permission required; glider launching on the grass strip at weekends",
 };
 const char16_t* const airfieldB[] = {
-    u"13.Harrow Moor", u"EGHM", u"52°01'12\" N", u"001°47'55\" W", u"Elev: 88 ft",
-    u"04/22 2134 x 46 m concrete", u"13/31 1829 x 30 m", u"TWR:", u"122.100", u"ILS:",
-    u"108.90    111.75", u"111.75", u"TCN:", u"102Y", u"ADF OTR:", u"331", u"ADF INR:", u"288",
+    u"13.Harrow Moor",
+    u"EGHM",
+    u"52°01'12\" N",
+    u"001°47'55\" W",
+    u"Elev: 88 ft",
+    u"04/22 2134 x 46 m concrete",
+    u"13/31 1829 x 30 m",
+    u"TWR:",
+    u"122.100",
+    u"ILS:",
+    u"108.90    111.75",
+    u"111.75",
+    u"TCN:",
+    u"102Y",
+    u"ADF OTR:",
+    u"331",
+    u"ADF INR:",
+    u"288",
     u"Bird hazard in autumn; no circuits below 1000 ft over the village to the north",
 };
 
@@ -158,6 +188,6 @@ void BM_FacadeNavigationTick(benchmark::State& state)
 }
 BENCHMARK(BM_FacadeNavigationTick)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -7,7 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include "bench/AllocationCounter.h"
 #include "bench/CopyYardstick.h"
 #include "bench/SurfaceCopyDistance.h"
@@ -20,7 +19,6 @@
 namespace {
 
 constexpr size_t ColorFrameBytes = 320 * 240 * 4;
-
 
 template <typename Surface>
 void DrawFrames(benchmark::State& state, Surface& surface, CLCDPage& page)
@@ -67,7 +65,8 @@ void MonoFrame(benchmark::State& state)
     CLCDIcon marks[2];
     CLCDPage page;
     for (int i = 0; i < 2; ++i) {
-        icons[i] = static_cast<HICON>(LoadImageW(AppletResources(), MAKEINTRESOURCEW(resources[i]), IMAGE_ICON, 16, 16, 0));
+        icons[i] =
+            static_cast<HICON>(LoadImageW(AppletResources(), MAKEINTRESOURCEW(resources[i]), IMAGE_ICON, 16, 16, 0));
         marks[i].Initialize();
         marks[i].SetSize(16, 16);
         marks[i].SetIcon(icons[i], 16, 16);
@@ -85,7 +84,7 @@ void MemcpyColorFrame(benchmark::State& state)
     copy.Measure(state);
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(MemcpyColorFrame);
 BENCHMARK(ColorFrame);

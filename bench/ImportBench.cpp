@@ -58,8 +58,9 @@ struct Selection {
 std::vector<Selection> Selections()
 {
     return {
-        {"ThreeByIcao", {"--icao", ImportWorld::Icao(45'000) + "," + ImportWorld::Icao(120) + "," +
-                                       ImportWorld::Icao(79'995)}, false},
+        {"ThreeByIcao",
+         {"--icao", ImportWorld::Icao(45'000) + "," + ImportWorld::Icao(120) + "," + ImportWorld::Icao(79'995)},
+         false},
         {"SmallCountry", {"--country", ImportWorld::kSmallCountry}, false},
         {"Near100nm", {"--near", ImportWorld::Icao(3'000), "--radius", "100nm"}, false},
         {"LargeCountryEveryType",
@@ -133,8 +134,7 @@ Measured RunCommand(const Selection& selection)
     rusage usage{};
     wait4(child, &status, 0, &usage);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, elapsed.count(),
-            static_cast<double>(usage.ru_maxrss) / 1024};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, elapsed.count(), static_cast<double>(usage.ru_maxrss) / 1024};
 }
 
 // This process's resident memory in MiB. The child's peak counts it too:
@@ -182,9 +182,9 @@ void Register()
             ->Unit(benchmark::kMillisecond);
     }
     for (const Selection& selection : Selections()) {
-        benchmark::RegisterBenchmark((std::string("Import/") + selection.name).c_str(),
-                                     [=](benchmark::State& state) { Import(state, selection); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("Import/") + selection.name).c_str(), [=](benchmark::State& state) {
+            Import(state, selection);
+        })->Unit(benchmark::kMillisecond);
     }
 }
 

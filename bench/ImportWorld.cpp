@@ -14,24 +14,19 @@ struct Country {
 };
 
 constexpr Country kCountries[] = {
-    {"GE", 300, 42.0, 43.5},
-    {"DE", 7'600, 51.0, 10.0},
-    {"FR", 4'000, 46.5, 2.5},
-    {"BR", 5'000, -12.0, -50.0},
-    {"CA", 6'000, 55.0, -100.0},
-    {"AU", 3'000, -25.0, 135.0},
-    {"RU", 2'500, 58.0, 60.0},
-    {"US", 0, 39.0, -98.0},  // the rest
+    {"GE", 300, 42.0, 43.5},     {"DE", 7'600, 51.0, 10.0},   {"FR", 4'000, 46.5, 2.5},
+    {"BR", 5'000, -12.0, -50.0}, {"CA", 6'000, 55.0, -100.0}, {"AU", 3'000, -25.0, 135.0},
+    {"RU", 2'500, 58.0, 60.0},   {"US", 0, 39.0, -98.0},  // the rest
 };
 
-constexpr const char* kTypes[] = {"small_airport", "medium_airport", "large_airport", "heliport", "seaplane_base",
-                                  "balloonport", "closed"};
+constexpr const char* kTypes[] = {"small_airport", "medium_airport", "large_airport", "heliport",
+                                  "seaplane_base", "balloonport",    "closed"};
 
 // The type of every airport, in the world's proportions.
 const char* TypeOf(int airport)
 {
     const int share = airport % 100;
-    return share < 45 ? kTypes[0]
+    return share < 45   ? kTypes[0]
            : share < 51 ? kTypes[1]
            : share < 52 ? kTypes[2]
            : share < 80 ? kTypes[3]
@@ -73,7 +68,9 @@ std::string Name(int airport)
         name += " \"\"Old\"\"";
     }
     if (airport % 13 == 0) {
-        name += " Z\xC3\xBCrich-Stra\xC3\x9F" "e";
+        name +=
+            " Z\xC3\xBCrich-Stra\xC3\x9F"
+            "e";
     }
     if (airport % 97 == 0) {
         name += "\nNorth";
@@ -128,9 +125,10 @@ std::string Quoted(const std::string& text)
 void WriteAirports(const std::string& path)
 {
     CsvOut out(path);
-    out.Line("\"id\",\"ident\",\"type\",\"name\",\"latitude_deg\",\"longitude_deg\",\"elevation_ft\",\"continent\","
-             "\"iso_country\",\"iso_region\",\"municipality\",\"scheduled_service\",\"icao_code\",\"iata_code\","
-             "\"gps_code\",\"local_code\",\"home_link\",\"wikipedia_link\",\"keywords\"");
+    out.Line(
+        "\"id\",\"ident\",\"type\",\"name\",\"latitude_deg\",\"longitude_deg\",\"elevation_ft\",\"continent\","
+        "\"iso_country\",\"iso_region\",\"municipality\",\"scheduled_service\",\"icao_code\",\"iata_code\","
+        "\"gps_code\",\"local_code\",\"home_link\",\"wikipedia_link\",\"keywords\"");
     for (int i = 0; i < ImportWorld::kAirports; ++i) {
         const Country& country = CountryOf(i);
         const Position position = PositionOf(i);
@@ -138,9 +136,9 @@ void WriteAirports(const std::string& path)
         const std::string icao = i % 5 == 0 ? ident : "";
         out.Line(std::to_string(i + 1) + "," + Quoted(ident) + "," + Quoted(TypeOf(i)) + "," + Quoted(Name(i)) + "," +
                  Number(position.latitude) + "," + Number(position.longitude) + "," + std::to_string(i % 3000) +
-                 ",\"EU\"," + Quoted(country.code) + "," + Quoted(std::string(country.code) + "-" +
-                 std::to_string(i % 16)) + "," + Quoted("Town " + std::to_string(i)) + ",\"no\"," + Quoted(icao) +
-                 ",," + Quoted(icao) + ",,,,");
+                 ",\"EU\"," + Quoted(country.code) + "," +
+                 Quoted(std::string(country.code) + "-" + std::to_string(i % 16)) + "," +
+                 Quoted("Town " + std::to_string(i)) + ",\"no\"," + Quoted(icao) + ",," + Quoted(icao) + ",,,,");
     }
 }
 
@@ -153,10 +151,11 @@ int AirportOf(int row, int stride)
 void WriteRunways(const std::string& path)
 {
     CsvOut out(path);
-    out.Line("\"id\",\"airport_ref\",\"airport_ident\",\"length_ft\",\"width_ft\",\"surface\",\"lighted\",\"closed\","
-             "\"le_ident\",\"le_latitude_deg\",\"le_longitude_deg\",\"le_elevation_ft\",\"le_heading_degT\","
-             "\"le_displaced_threshold_ft\",\"he_ident\",\"he_latitude_deg\",\"he_longitude_deg\",\"he_elevation_ft\","
-             "\"he_heading_degT\",\"he_displaced_threshold_ft\"");
+    out.Line(
+        "\"id\",\"airport_ref\",\"airport_ident\",\"length_ft\",\"width_ft\",\"surface\",\"lighted\",\"closed\","
+        "\"le_ident\",\"le_latitude_deg\",\"le_longitude_deg\",\"le_elevation_ft\",\"le_heading_degT\","
+        "\"le_displaced_threshold_ft\",\"he_ident\",\"he_latitude_deg\",\"he_longitude_deg\",\"he_elevation_ft\","
+        "\"he_heading_degT\",\"he_displaced_threshold_ft\"");
     for (int r = 0; r < ImportWorld::kRunways; ++r) {
         const int airport = AirportOf(r, 7919);
         const int heading = 1 + r % 18;
@@ -188,13 +187,14 @@ void WriteFrequencies(const std::string& path)
 
 void WriteNavaids(const std::string& path)
 {
-    constexpr const char* kKinds[] = {"NDB", "NDB", "NDB", "VOR-DME", "NDB", "VORTAC", "NDB", "VOR-DME", "TACAN",
-                                      "NDB", "DME", "NDB-DME"};
+    constexpr const char* kKinds[] = {"NDB", "NDB",     "NDB",   "VOR-DME", "NDB", "VORTAC",
+                                      "NDB", "VOR-DME", "TACAN", "NDB",     "DME", "NDB-DME"};
     CsvOut out(path);
-    out.Line("\"id\",\"filename\",\"ident\",\"name\",\"type\",\"frequency_khz\",\"latitude_deg\",\"longitude_deg\","
-             "\"elevation_ft\",\"iso_country\",\"dme_frequency_khz\",\"dme_channel\",\"dme_latitude_deg\","
-             "\"dme_longitude_deg\",\"dme_elevation_ft\",\"slaved_variation_deg\",\"magnetic_variation_deg\","
-             "\"usageType\",\"power\",\"associated_airport\"");
+    out.Line(
+        "\"id\",\"filename\",\"ident\",\"name\",\"type\",\"frequency_khz\",\"latitude_deg\",\"longitude_deg\","
+        "\"elevation_ft\",\"iso_country\",\"dme_frequency_khz\",\"dme_channel\",\"dme_latitude_deg\","
+        "\"dme_longitude_deg\",\"dme_elevation_ft\",\"slaved_variation_deg\",\"magnetic_variation_deg\","
+        "\"usageType\",\"power\",\"associated_airport\"");
     for (int n = 0; n < ImportWorld::kNavaids; ++n) {
         const int airport = AirportOf(n, 15'485'863);
         const std::string kind = kKinds[n % std::size(kKinds)];
@@ -202,9 +202,9 @@ void WriteNavaids(const std::string& path)
         const Position position = PositionOf(airport);
         char channel[8];
         std::snprintf(channel, sizeof channel, "%03dX", 17 + n % 100);
-        out.Line(std::to_string(n + 1) + "," + Quoted("N" + std::to_string(n)) + "," + Quoted("N" + std::to_string(n % 900)) +
-                 "," + Quoted("Navaid " + std::to_string(n)) + "," + Quoted(kind) + "," +
-                 std::to_string(beacon ? 200 + n % 500 : 108'000 + (n % 200) * 50) + "," +
+        out.Line(std::to_string(n + 1) + "," + Quoted("N" + std::to_string(n)) + "," +
+                 Quoted("N" + std::to_string(n % 900)) + "," + Quoted("Navaid " + std::to_string(n)) + "," +
+                 Quoted(kind) + "," + std::to_string(beacon ? 200 + n % 500 : 108'000 + (n % 200) * 50) + "," +
                  Number(position.latitude + Spread(n, 3, 0.1)) + "," + Number(position.longitude + Spread(n, 4, 0.1)) +
                  ",100,\"XX\",," + (beacon ? "" : Quoted(channel)) + ",,,,,3.5,\"BOTH\",\"HIGH\"," +
                  Quoted(Ident(airport)));

@@ -43,12 +43,14 @@ std::string Airbase(int i, bool indent)
 {
     const std::string n = std::to_string(i);
     const std::string in = indent ? "\n    " : "";
-    return (indent ? "  " : "") + std::string("<Airbase>") + in + "<number>" + n + "</number>" + in + "<name>Airfield " +
-           n + " Vityazevo-Babu\xC5\x9F" "ara</name>" + in + "<icao>U" + std::to_string(i % 10) + "KA</icao>" + in +
-           "<lati>4500" + std::to_string(10 + i % 50) + "N</lati>" + in + "<longi>03719" +
-           std::to_string(10 + i % 50) + "E</longi>" + in + "<tower>121.00</tower>" + in + "<tacan>" +
-           std::to_string(i % 126) + "X</tacan>" + in + "<ils>110.30 (13)</ils>" + in + "<ils2>108.90 (31)</ils2>" +
-           in + "<adfouter>443</adfouter>" + in + "<adfinner>215</adfinner>" + in +
+    return (indent ? "  " : "") + std::string("<Airbase>") + in + "<number>" + n + "</number>" + in +
+           "<name>Airfield " + n +
+           " Vityazevo-Babu\xC5\x9F"
+           "ara</name>" +
+           in + "<icao>U" + std::to_string(i % 10) + "KA</icao>" + in + "<lati>4500" + std::to_string(10 + i % 50) +
+           "N</lati>" + in + "<longi>03719" + std::to_string(10 + i % 50) + "E</longi>" + in + "<tower>121.00</tower>" +
+           in + "<tacan>" + std::to_string(i % 126) + "X</tacan>" + in + "<ils>110.30 (13)</ils>" + in +
+           "<ils2>108.90 (31)</ils2>" + in + "<adfouter>443</adfouter>" + in + "<adfinner>215</adfinner>" + in +
            "<runway>13/31 3000m asphalt</runway>" + in + "<runway2>04/22 2200m</runway2>" + in + "<elevation>" +
            std::to_string(i % 2000) + "</elevation>" + in +
            "<notes>Generated airfield for the load benchmark; notes of a typical length.</notes>" +

@@ -29,7 +29,10 @@ constexpr std::array<Name, 4> kNames{{
     {Script::Arabic, "arabic", u"7.\u0645\u0637\u0627\u0631 \u062F\u0628\u064A \u0627\u0644\u062F\u0648\u0644\u064A"},
 }};
 
-const Name& NameFor(Script script) { return kNames[static_cast<size_t>(script)]; }
+const Name& NameFor(Script script)
+{
+    return kNames[static_cast<size_t>(script)];
+}
 
 // The colour page's name line: size code 2 is 16 points, 21 pixels at 96 dpi.
 LOGFONTW NameFont()
@@ -45,7 +48,10 @@ constexpr pistevo::text::LayoutOptions kOneLine{true, false, 0};
 
 }  // namespace
 
-const char* NameLayouts::NameOf(Script script) { return NameFor(script).name; }
+const char* NameLayouts::NameOf(Script script)
+{
+    return NameFor(script).name;
+}
 
 std::optional<Script> NameLayouts::ScriptNamed(const std::string& name)
 {

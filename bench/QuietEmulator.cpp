@@ -27,7 +27,7 @@ void SendAll(int socket, const proto::Bytes& bytes)
     }
 }
 
-} // namespace
+}  // namespace
 
 QuietEmulator::QuietEmulator()
 {

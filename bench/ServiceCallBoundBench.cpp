@@ -15,89 +15,105 @@
 
 namespace {
 
-EmulatorUnderLoad& Emulator() {
-  static EmulatorUnderLoad instance({"--headless"});
-  return instance;
+EmulatorUnderLoad& Emulator()
+{
+    static EmulatorUnderLoad instance({"--headless"});
+    return instance;
 }
 
-const LoadFrames& Frames() {
-  static const LoadFrames* instance = new LoadFrames;
-  return *instance;
+const LoadFrames& Frames()
+{
+    static const LoadFrames* instance = new LoadFrames;
+    return *instance;
 }
 
 // Runs `prepare` untimed with the emulator running, stops the emulator, times
 // `call`, and lets the emulator run again.
-void TimeWhileStopped(benchmark::State& state, const std::function<bool()>& prepare,
-                      const std::function<void()>& call) {
-  if (!Emulator().Ok()) return state.SkipWithError(Emulator().Error().c_str());
-  double longest = 0;
-  for (auto _ : state) {
-    if (!prepare()) return state.SkipWithError("the emulator did not answer");
-    ::kill(Emulator().Pid(), SIGSTOP);
-    const auto start = std::chrono::steady_clock::now();
-    call();
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    ::kill(Emulator().Pid(), SIGCONT);
-    state.SetIterationTime(took.count());
-    longest = std::max(longest, took.count());
-  }
-  state.counters["max_ms"] = longest * 1000.0;
+void TimeWhileStopped(benchmark::State& state, const std::function<bool()>& prepare, const std::function<void()>& call)
+{
+    if (!Emulator().Ok())
+        return state.SkipWithError(Emulator().Error().c_str());
+    double longest = 0;
+    for (auto _ : state) {
+        if (!prepare())
+            return state.SkipWithError("the emulator did not answer");
+        ::kill(Emulator().Pid(), SIGSTOP);
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        ::kill(Emulator().Pid(), SIGCONT);
+        state.SetIterationTime(took.count());
+        longest = std::max(longest, took.count());
+    }
+    state.counters["max_ms"] = longest * 1000.0;
 }
 
-bool Connected() { return Emulator().Reconnect(); }
-
-void BM_ConnectToAStoppedEmulator(benchmark::State& state) {
-  TimeWhileStopped(
-      state,
-      [] {
-        // A fresh start forgets the second of quiet that a silent emulator earns.
-        Emulator().Table().ServiceStop();
-        return Emulator().Table().ServiceStart() == 0;
-      },
-      [] {
-        ConnectContext context{};
-        context.name = u"benchmark";
-        context.capabilities = CapabilityMono | CapabilityColor;
-        benchmark::DoNotOptimize(Emulator().Table().ServiceConnect(&context));
-      });
-  // Leave a connection with open devices for the benchmarks that follow.
-  Emulator().Reconnect();
+bool Connected()
+{
+    return Emulator().Reconnect();
 }
 
-void BM_OpenOnAStoppedEmulator(benchmark::State& state) {
-  TimeWhileStopped(state, Connected, [] {
-    OpenContext open{};
-    open.connection = Emulator().Connection();
-    open.deviceType = DeviceTypeMono;
-    open.device = LCD_INVALID_HANDLE;
-    benchmark::DoNotOptimize(Emulator().Table().ServiceOpenDevice(&open));
-  });
+void BM_ConnectToAStoppedEmulator(benchmark::State& state)
+{
+    TimeWhileStopped(
+        state,
+        [] {
+            // A fresh start forgets the second of quiet that a silent emulator earns.
+            Emulator().Table().ServiceStop();
+            return Emulator().Table().ServiceStart() == 0;
+        },
+        [] {
+            ConnectContext context{};
+            context.name = u"benchmark";
+            context.capabilities = CapabilityMono | CapabilityColor;
+            benchmark::DoNotOptimize(Emulator().Table().ServiceConnect(&context));
+        });
+    // Leave a connection with open devices for the benchmarks that follow.
+    Emulator().Reconnect();
 }
 
-void BM_SendColorToAStoppedEmulator(benchmark::State& state) {
-  int k = 0;
-  TimeWhileStopped(state, [] { return true; }, [&k] {
-    benchmark::DoNotOptimize(Emulator().Send(DeviceTypeColor, &Frames().color[k].header));
-    k ^= 1;
-  });
+void BM_OpenOnAStoppedEmulator(benchmark::State& state)
+{
+    TimeWhileStopped(state, Connected, [] {
+        OpenContext open{};
+        open.connection = Emulator().Connection();
+        open.deviceType = DeviceTypeMono;
+        open.device = LCD_INVALID_HANDLE;
+        benchmark::DoNotOptimize(Emulator().Table().ServiceOpenDevice(&open));
+    });
 }
 
-void BM_SetDeviceFlagOnAStoppedEmulator(benchmark::State& state) {
-  TimeWhileStopped(state, [] { return true; }, [] {
-    benchmark::DoNotOptimize(Emulator().Table().ServiceSetDeviceFlag(Emulator().Device(DeviceTypeMono), 0));
-  });
+void BM_SendColorToAStoppedEmulator(benchmark::State& state)
+{
+    int k = 0;
+    TimeWhileStopped(
+        state, [] { return true; },
+        [&k] {
+            benchmark::DoNotOptimize(Emulator().Send(DeviceTypeColor, &Frames().color[k].header));
+            k ^= 1;
+        });
 }
 
-void BM_CloseOnAStoppedEmulator(benchmark::State& state) {
-  TimeWhileStopped(state, Connected, [] {
-    benchmark::DoNotOptimize(Emulator().Table().ServiceCloseDevice(Emulator().Device(DeviceTypeColor)));
-  });
+void BM_SetDeviceFlagOnAStoppedEmulator(benchmark::State& state)
+{
+    TimeWhileStopped(
+        state, [] { return true; },
+        [] {
+            benchmark::DoNotOptimize(Emulator().Table().ServiceSetDeviceFlag(Emulator().Device(DeviceTypeMono), 0));
+        });
 }
 
-void BM_DisconnectFromAStoppedEmulator(benchmark::State& state) {
-  TimeWhileStopped(state, Connected, [] {
-    benchmark::DoNotOptimize(Emulator().Table().ServiceDisconnect(Emulator().Connection()));
-  });
+void BM_CloseOnAStoppedEmulator(benchmark::State& state)
+{
+    TimeWhileStopped(state, Connected, [] {
+        benchmark::DoNotOptimize(Emulator().Table().ServiceCloseDevice(Emulator().Device(DeviceTypeColor)));
+    });
+}
+
+void BM_DisconnectFromAStoppedEmulator(benchmark::State& state)
+{
+    TimeWhileStopped(state, Connected,
+                     [] { benchmark::DoNotOptimize(Emulator().Table().ServiceDisconnect(Emulator().Connection())); });
 }
 
 }  // namespace

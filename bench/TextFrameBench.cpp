@@ -165,8 +165,14 @@ void DrawFrames(benchmark::State& state, const std::vector<TextEntry>& entries, 
     surface.EndDraw();
 }
 
-void BM_MonoPageTexts(benchmark::State& state) { DrawFrames<CLCDGfxMono>(state, kMonoPage, true); }
-void BM_ColourPageTexts(benchmark::State& state) { DrawFrames<CLCDGfxColor>(state, kColourPage, false); }
+void BM_MonoPageTexts(benchmark::State& state)
+{
+    DrawFrames<CLCDGfxMono>(state, kMonoPage, true);
+}
+void BM_ColourPageTexts(benchmark::State& state)
+{
+    DrawFrames<CLCDGfxColor>(state, kColourPage, false);
+}
 
 void BM_ColourFrameCopy(benchmark::State& state)
 {
