@@ -165,8 +165,9 @@ void AirfieldsLoader::LoadAirfieldsFrom(std::string_view bytes, std::vector<Airb
     }
     TiXmlDocument document;
     // A copy only where there is an '&' to keep: the file may be 4 MiB.
-    const std::string kept =
-        findings.bareAmpersands.empty() ? std::string() : XmlBoundsScan::KeepBareAmpersands(text, findings.bareAmpersands);
+    const std::string kept = findings.bareAmpersands.empty()
+                                 ? std::string()
+                                 : XmlBoundsScan::KeepBareAmpersands(text, findings.bareAmpersands);
     document.Parse((findings.bareAmpersands.empty() ? text : kept).c_str());
     if (document.Error()) {
         // 0 where TinyXML knows no place: no line is better than a wrong one.
