@@ -17,7 +17,7 @@ constexpr DWORD monoButtons[] = {SoftButtonMono0, SoftButtonMono1, SoftButtonMon
 constexpr DWORD colorButtons[] = {SoftButtonColor0, SoftButtonColor1, SoftButtonColor2, SoftButtonColor3,
                                   SoftButtonColor4, SoftButtonColor5, SoftButtonColor6};
 
-} // namespace
+}  // namespace
 
 CLCDOutput::CLCDOutput() = default;
 
@@ -89,8 +89,8 @@ BOOL CLCDOutput::Present()
     // Passes that paint as many pixels as the surface has cost more than
     // one pass over it.
     RedrawArea area;
-    const bool partial = SurfaceHoldsShownFrame() && currentPage->AddChangedArea(*surface, area) &&
-                         !area.IsEmpty() && area.Pixels() < int64_t{surface->GetWidth()} * surface->GetHeight();
+    const bool partial = SurfaceHoldsShownFrame() && currentPage->AddChangedArea(*surface, area) && !area.IsEmpty() &&
+                         area.Pixels() < int64_t{surface->GetWidth()} * surface->GetHeight();
     if (partial)
         DrawArea(area);
     else

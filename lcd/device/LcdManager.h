@@ -60,5 +60,5 @@ uint32_t ServiceSetDeviceFlag(int32_t device, int32_t flag);
 // ServiceSendBitmap with the area in which the frame differs from the device's
 // last frame (see ServiceFunctionTableV6). A service of version 5 gets the
 // frame alone, through ServiceSendBitmap.
-uint32_t ServiceSendBitmapArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority,
-                               const ServiceRect* area, uint32_t areaCount);
+uint32_t ServiceSendBitmapArea(int32_t device, const DeviceBitmap* bitmap, uint32_t priority, const ServiceRect* area,
+                               uint32_t areaCount);
