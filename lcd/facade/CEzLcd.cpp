@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "lcd/device/CLCDOutput.h"
-#include "lcd/facade/WakingConnection.h"
 #include "lcd/facade/CEzLcdPage.h"
 #include "lcd/facade/CEzTextFactory.h"
+#include "lcd/facade/WakingConnection.h"
 #include "lcd/objects/CLCDIcon.h"
 #include "lcd/objects/CLCDStreamingText.h"
 #include "lcd/objects/CLCDText.h"
@@ -22,9 +22,8 @@ constexpr int kColorHeight = 240;
 // The soft-button bit of each button index. The colour keyboard's indices 6
 // and 7 are its fifth and sixth buttons, 8 and 9 its third and fourth.
 constexpr std::array<DWORD, 11> kButtonBits{
-    SoftButtonMono0,   SoftButtonMono1,   SoftButtonMono2,   SoftButtonMono3,
-    SoftButtonColor0,  SoftButtonColor1,  SoftButtonColor4,  SoftButtonColor5,
-    SoftButtonColor2,  SoftButtonColor3,  SoftButtonColor6,
+    SoftButtonMono0,  SoftButtonMono1,  SoftButtonMono2,  SoftButtonMono3,  SoftButtonColor0, SoftButtonColor1,
+    SoftButtonColor4, SoftButtonColor5, SoftButtonColor2, SoftButtonColor3, SoftButtonColor6,
 };
 
 void CopyBounded(WCHAR* destination, size_t capacity, const WCHAR* source)

@@ -18,19 +18,26 @@ constexpr const WCHAR* kArial = u"Arial";
 std::optional<EzTextLook> MonoTextLook(int objectType)
 {
     switch (objectType) {
-    case EZ_STREAMING_TEXT: return EzTextLook{kMonoFace, std::nullopt};
-    case EZ_STATIC_TEXT: return EzTextLook{kMonoFace, kOpaque};
-    case EZ_FITTED_TEXT: return EzTextLook{kArial, kTransparent};
-    default: return std::nullopt;
+    case EZ_STREAMING_TEXT:
+        return EzTextLook{kMonoFace, std::nullopt};
+    case EZ_STATIC_TEXT:
+        return EzTextLook{kMonoFace, kOpaque};
+    case EZ_FITTED_TEXT:
+        return EzTextLook{kArial, kTransparent};
+    default:
+        return std::nullopt;
     }
 }
 
 std::optional<EzTextLook> ColorTextLook(int objectType)
 {
     switch (objectType) {
-    case EZ_STREAMING_TEXT: return EzTextLook{kArial, std::nullopt};
+    case EZ_STREAMING_TEXT:
+        return EzTextLook{kArial, std::nullopt};
     case EZ_STATIC_TEXT:
-    case EZ_FITTED_TEXT: return EzTextLook{kArial, kTransparent};
-    default: return std::nullopt;
+    case EZ_FITTED_TEXT:
+        return EzTextLook{kArial, kTransparent};
+    default:
+        return std::nullopt;
     }
 }

@@ -23,7 +23,10 @@ const std::array<EzTextSize, 4> kColor{{
 }};
 const EzTextSize kColorOther{16, 24, -1, std::nullopt, std::nullopt, 1};
 
-bool InTable(int sizeCode) { return sizeCode >= 0 && sizeCode < 4; }
+bool InTable(int sizeCode)
+{
+    return sizeCode >= 0 && sizeCode < 4;
+}
 
 }  // namespace
 

@@ -17,8 +17,8 @@ SoftButtonWords::SoftButtonWords()
 
 SoftButtonWords::Entry* SoftButtonWords::Find(int device)
 {
-    auto found = std::find_if(entries.begin(), entries.end(),
-                              [device](const Entry& entry) { return entry.device == device; });
+    auto found =
+        std::find_if(entries.begin(), entries.end(), [device](const Entry& entry) { return entry.device == device; });
     return found != entries.end() ? &*found : nullptr;
 }
 
@@ -35,9 +35,8 @@ SoftButtonWords::Latched SoftButtonWords::Latch(Keyboard monoNow, Keyboard color
 {
     LatchKeyboard(monoNow, mono);
     LatchKeyboard(colorNow, color);
-    std::erase_if(entries, [&](const Entry& entry) {
-        return entry.device != monoNow.device && entry.device != colorNow.device;
-    });
+    std::erase_if(
+        entries, [&](const Entry& entry) { return entry.device != monoNow.device && entry.device != colorNow.device; });
     return {mono.held | color.held, mono.carried | color.carried};
 }
 
