@@ -9,7 +9,7 @@ namespace {
 constexpr int BackgroundWidth = 320;
 constexpr int BackgroundHeight = 240;
 
-} // namespace
+}  // namespace
 
 CLCDPage::CLCDPage() : startTick(GetTickCount()) {}
 
@@ -44,8 +44,7 @@ BOOL CLCDPage::AddChangedArea(CLCDGfxBase& gfx, RedrawArea& area)
     // The page's own mark only: its children's changes are what the areas
     // below are made of, where CLCDCollection::HasChanged would count them.
     if (CLCDBase::HasChanged() ||  // NOLINT(bugprone-parent-virtual-call)
-        (useBackgroundBitmap && background.HasChanged()) ||
-        drawnBounds.size() != children.size())
+        (useBackgroundBitmap && background.HasChanged()) || drawnBounds.size() != children.size())
         return FALSE;
     const RECT surface{0, 0, gfx.GetWidth(), gfx.GetHeight()};
     const POINT pageOrigin = GetOrigin();
