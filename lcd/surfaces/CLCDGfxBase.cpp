@@ -11,7 +11,7 @@ namespace {
 constexpr int LastBlackIndex = 128;
 constexpr LONG PelsPerMeter = 3200;
 
-} // namespace
+}  // namespace
 
 static_assert(sizeof(BITMAPINFOHEADER) + 256 * sizeof(RGBQUAD) + 4 == CLCDGfxBase::BitmapInfoBytes);
 
@@ -95,7 +95,7 @@ void CLCDGfxBase::FillBitmapInfo(int bitCount)
     BITMAPINFOHEADER& header = bitmapInfo->bmiHeader;
     header.biSize = sizeof(BITMAPINFOHEADER);
     header.biWidth = width;
-    header.biHeight = -height; // rows top-down, as the device records them
+    header.biHeight = -height;  // rows top-down, as the device records them
     header.biPlanes = 1;
     header.biBitCount = static_cast<WORD>(bitCount);
     header.biCompression = BI_RGB;
