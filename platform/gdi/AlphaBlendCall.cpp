@@ -17,11 +17,18 @@ namespace {
 struct Mapping {
     RECT dest;    // unclipped, device units
     RECT source;  // device units of the source bitmap
-    int SourceX(int x) const { return source.left + Sample(x - dest.left, source.right - source.left, dest.right - dest.left); }
-    int SourceY(int y) const { return source.top + Sample(y - dest.top, source.bottom - source.top, dest.bottom - dest.top); }
+    int SourceX(int x) const
+    {
+        return source.left + Sample(x - dest.left, source.right - source.left, dest.right - dest.left);
+    }
+    int SourceY(int y) const
+    {
+        return source.top + Sample(y - dest.top, source.bottom - source.top, dest.bottom - dest.top);
+    }
     bool Unscaled() const
     {
-        return source.right - source.left == dest.right - dest.left && source.bottom - source.top == dest.bottom - dest.top;
+        return source.right - source.left == dest.right - dest.left &&
+               source.bottom - source.top == dest.bottom - dest.top;
     }
     static int Sample(int i, int sourceSize, int destSize)
     {
@@ -93,7 +100,8 @@ bool CopyRow(DibSection& dst, const DibSection& src, const Mapping& m, const REC
 
 // Per-pixel alpha between 32-bit rows, unscaled and at full constant alpha: the
 // blend alone, without the format conversions of the general path.
-bool BlendRow32(DibSection& dst, const DibSection& src, const Mapping& m, const RECT& r, int y, const BLENDFUNCTION& blend)
+bool BlendRow32(DibSection& dst, const DibSection& src, const Mapping& m, const RECT& r, int y,
+                const BLENDFUNCTION& blend)
 {
     if (!m.Unscaled() || dst.BitCount() != 32 || src.BitCount() != 32 || blend.SourceConstantAlpha != 255 ||
         (blend.AlphaFormat & AC_SRC_ALPHA) == 0)
@@ -110,7 +118,8 @@ bool BlendRow32(DibSection& dst, const DibSection& src, const Mapping& m, const 
     return true;
 }
 
-void BlendRow(DibSection& dst, const DibSection& src, const Mapping& m, const RECT& r, int y, const BLENDFUNCTION& blend)
+void BlendRow(DibSection& dst, const DibSection& src, const Mapping& m, const RECT& r, int y,
+              const BLENDFUNCTION& blend)
 {
     if (BlendRow32(dst, src, m, r, y, blend))
         return;

@@ -117,7 +117,8 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sourc
     const int dx = s.x - d.x, dy = s.y - d.y;
     DibSection& dst = dc->Target();
     const DibSection& src = sc->Target();
-    const RECT r = InsideSource(gdi::Intersect(RECT{d.x, d.y, d.x + width, d.y + height}, dc->EffectiveClip()), dx, dy, src);
+    const RECT r =
+        InsideSource(gdi::Intersect(RECT{d.x, d.y, d.x + width, d.y + height}, dc->EffectiveClip()), dx, dy, src);
     if (gdi::IsEmpty(r))
         return TRUE;
     if (rop == SRCCOPY && SameFormat(dst, src)) {

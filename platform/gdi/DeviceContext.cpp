@@ -39,7 +39,7 @@ void DeselectAll(const DeviceContextState& state)
             object->Deselected();
 }
 
-} // namespace
+}  // namespace
 
 DeviceContext::~DeviceContext()
 {
@@ -135,6 +135,9 @@ RECT Intersect(const RECT& a, const RECT& b)
     return r;
 }
 
-bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+bool IsEmpty(const RECT& r)
+{
+    return r.right <= r.left || r.bottom <= r.top;
+}
 
 }  // namespace gdi

@@ -4,9 +4,9 @@
 // viewport origin, intersect with EffectiveClip(), return if empty, then walk the
 // target's rows.
 
-#include "platform/win32/gdi.h"
 #include "platform/gdi/DibSection.h"
 #include "platform/gdi/Recycler.h"
+#include "platform/win32/gdi.h"
 
 #include <optional>
 #include <vector>
@@ -14,11 +14,11 @@
 namespace gdi {
 
 struct DeviceContextState {
-    DibSection* bitmap = nullptr;     // selected bitmap; the context's own 1 by 1 one at first
-    HBRUSH brush = nullptr;           // selected brush; the white stock brush at first
-    HFONT font = nullptr;             // selected font; the system stock font at first (null until fonts exist)
-    POINT viewportOrigin{0, 0};       // device position of logical (0, 0)
-    std::optional<RECT> clip;         // device units; none means the whole bitmap
+    DibSection* bitmap = nullptr;  // selected bitmap; the context's own 1 by 1 one at first
+    HBRUSH brush = nullptr;        // selected brush; the white stock brush at first
+    HFONT font = nullptr;          // selected font; the system stock font at first (null until fonts exist)
+    POINT viewportOrigin{0, 0};    // device position of logical (0, 0)
+    std::optional<RECT> clip;      // device units; none means the whole bitmap
     COLORREF textColor = RGB(0, 0, 0);
     COLORREF backgroundColor = RGB(255, 255, 255);
     int backgroundMode = OPAQUE;

@@ -15,7 +15,10 @@ constexpr int64_t maxPixelBytes = 64 * 1024 * 1024;
 
 constexpr size_t pixelAlignment = 64;
 
-int StrideOf(int width, int bitCount) { return ((width * bitCount + 31) / 32) * 4; }
+int StrideOf(int width, int bitCount)
+{
+    return ((width * bitCount + 31) / 32) * 4;
+}
 
 }  // namespace
 
@@ -25,7 +28,10 @@ uint8_t* DibSection::AllocatePixels(size_t bytes)
     return static_cast<uint8_t*>(std::aligned_alloc(pixelAlignment, rounded));
 }
 
-void DibSection::AlignedFree::operator()(uint8_t* memory) const { std::free(memory); }
+void DibSection::AlignedFree::operator()(uint8_t* memory) const
+{
+    std::free(memory);
+}
 
 DibSection::DibSection(int width, int height, int bitCount, bool topDown, bool stock)
     : GdiObject(ObjectKind::Bitmap, stock),

@@ -2,8 +2,8 @@
 // A DIB section: the bitmap object the system draws into, owning its pixel memory.
 // Rows are addressed top to bottom whatever the memory order.
 
-#include "platform/win32/gdi.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/win32/gdi.h"
 
 #include <array>
 #include <cstdint>

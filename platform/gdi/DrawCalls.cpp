@@ -14,7 +14,10 @@ using gdi::DibSection;
 namespace {
 
 // The device rectangle that a logical one covers inside the clip and the bitmap.
-RECT Target(const DeviceContext& dc, const RECT& logical) { return gdi::Intersect(dc.ToDevice(logical), dc.EffectiveClip()); }
+RECT Target(const DeviceContext& dc, const RECT& logical)
+{
+    return gdi::Intersect(dc.ToDevice(logical), dc.EffectiveClip());
+}
 
 void Fill(DibSection& dib, const RECT& r, uint32_t value)
 {

@@ -41,7 +41,10 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object)
     return dc->Select(*target);
 }
 
-BOOL GdiFlush() { return TRUE; }  // drawing is never batched: every call has reached the pixels when it returns
+BOOL GdiFlush()
+{
+    return TRUE;
+}  // drawing is never batched: every call has reached the pixels when it returns
 
 int SetMapMode(HDC hdc, int mode)
 {

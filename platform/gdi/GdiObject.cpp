@@ -12,9 +12,15 @@ GdiObject::~GdiObject()
     tag = 0;
 }
 
-int GdiObject::Describe(int, void*) const { return 0; }
+int GdiObject::Describe(int, void*) const
+{
+    return 0;
+}
 
-void GdiObject::Selected() { ++selections; }
+void GdiObject::Selected()
+{
+    ++selections;
+}
 
 void GdiObject::Deselected()
 {

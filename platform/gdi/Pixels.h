@@ -40,7 +40,10 @@ inline uint32_t ReadValue(const DibSection& dib, const uint8_t* row, int x)
     return value;
 }
 
-inline uint32_t ReadPixel(const DibSection& dib, const uint8_t* row, int x) { return ValuePixel(dib, ReadValue(dib, row, x)); }
+inline uint32_t ReadPixel(const DibSection& dib, const uint8_t* row, int x)
+{
+    return ValuePixel(dib, ReadValue(dib, row, x));
+}
 
 inline COLORREF ToColorref(uint32_t argb)
 {
@@ -55,7 +58,10 @@ inline uint32_t ConvertPixel(const DibSection& dest, uint32_t argb)
 }
 
 // c × alpha / 255, rounded.
-inline uint32_t Scale(uint32_t c, uint32_t alpha) { return (c * alpha + 127) / 255; }
+inline uint32_t Scale(uint32_t c, uint32_t alpha)
+{
+    return (c * alpha + 127) / 255;
+}
 
 // Source over destination, both 0xAARRGGBB, the source premultiplied: per channel
 // src + (dst × (255 − srcAlpha) + 127) / 255, saturating for sources whose colours
@@ -71,7 +77,10 @@ inline uint32_t BlendOver(uint32_t src, uint32_t dst, uint32_t srcAlpha)
     return out;
 }
 
-inline uint32_t BlendOver(uint32_t src, uint32_t dst) { return BlendOver(src, dst, src >> 24); }
+inline uint32_t BlendOver(uint32_t src, uint32_t dst)
+{
+    return BlendOver(src, dst, src >> 24);
+}
 
 // Source and destination, both 0xAARRGGBB, weighed by a constant alpha, every
 // channel rounded once: (src × alpha + dst × (255 − alpha) + 127) / 255.

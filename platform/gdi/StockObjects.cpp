@@ -29,7 +29,10 @@ GdiObject* StockFont(int id)
 
 }  // namespace
 
-void SetStockFontMaker(StockFontMaker maker) { fontMaker.store(maker); }
+void SetStockFontMaker(StockFontMaker maker)
+{
+    fontMaker.store(maker);
+}
 
 GdiObject* StockObject(int id)
 {

@@ -6,8 +6,8 @@
 // SetStockFontMaker before the first context is created; the maker returns a
 // GdiObject of kind Font made as a stock object, or null for an id it does not know.
 
-#include "platform/win32/gdi.h"
 #include "platform/gdi/GdiObject.h"
+#include "platform/win32/gdi.h"
 
 namespace gdi {
 
