@@ -25,9 +25,15 @@ std::string FromExecutable(const char* relative)
 
 }  // namespace
 
-const char* InstallLayout::ServiceDirectoryFromBin() { return PISTEVO_SERVICE_DIR_FROM_BIN; }
+const char* InstallLayout::ServiceDirectoryFromBin()
+{
+    return PISTEVO_SERVICE_DIR_FROM_BIN;
+}
 
-const char* InstallLayout::DataDirectoryFromBin() { return PISTEVO_DATA_DIR_FROM_BIN; }
+const char* InstallLayout::DataDirectoryFromBin()
+{
+    return PISTEVO_DATA_DIR_FROM_BIN;
+}
 
 std::string InstallLayout::ExecutableDirectory()
 {
@@ -39,9 +45,15 @@ std::string InstallLayout::ExecutableDirectory()
     return executable.parent_path().string();
 }
 
-std::string InstallLayout::ServiceDirectory() { return FromExecutable(ServiceDirectoryFromBin()); }
+std::string InstallLayout::ServiceDirectory()
+{
+    return FromExecutable(ServiceDirectoryFromBin());
+}
 
-std::string InstallLayout::DataDirectory() { return FromExecutable(DataDirectoryFromBin()); }
+std::string InstallLayout::DataDirectory()
+{
+    return FromExecutable(DataDirectoryFromBin());
+}
 
 std::string InstallLayout::SampleAirfields()
 {
