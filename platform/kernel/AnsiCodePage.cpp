@@ -10,10 +10,9 @@ namespace {
 // 0x80 to 0x9F of Windows-1252. The five bytes the code page leaves undefined
 // map to the C1 control of the same value, as Windows converts them.
 constexpr std::array<char16_t, 32> kHighControls = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 bool IsContinuation(uint8_t byte)
@@ -27,7 +26,7 @@ size_t SequenceLength(std::string_view text, size_t at)
     const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[at + i]); };
     const uint8_t lead = byte(0);
     size_t length = 0;
-    uint8_t low = 0x80;  // bounds of the second byte, which exclude overlong
+    uint8_t low = 0x80;   // bounds of the second byte, which exclude overlong
     uint8_t high = 0xBF;  // forms, surrogates and values above U+10FFFF
     if (lead < 0x80) {
         return 1;
@@ -59,7 +58,8 @@ size_t SequenceLength(std::string_view text, size_t at)
 
 std::u16string AnsiCodePage::Decode(std::string_view text)
 {
-    const bool hasHighByte = std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) > 0x7F; });
+    const bool hasHighByte =
+        std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) > 0x7F; });
     return hasHighByte && IsValidUtf8(text) ? DecodeUtf8(text) : DecodeWindows1252(text);
 }
 
