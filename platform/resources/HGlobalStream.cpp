@@ -14,7 +14,10 @@ HGlobalStream::~HGlobalStream()
         GlobalFree(block);
 }
 
-ULONG HGlobalStream::AddRef() { return ++references; }
+ULONG HGlobalStream::AddRef()
+{
+    return ++references;
+}
 
 ULONG HGlobalStream::Release()
 {

@@ -68,7 +68,8 @@ std::vector<uint32_t> Resample(const DecodedImage& image, int width, int height)
         const int sy = static_cast<int>((2 * static_cast<int64_t>(y) + 1) * image.height / (2 * height));
         for (int x = 0; x < width; ++x) {
             const int sx = static_cast<int>((2 * static_cast<int64_t>(x) + 1) * image.width / (2 * width));
-            out[static_cast<size_t>(y) * width + x] = gdi::Premultiply(image.pixels[static_cast<size_t>(sy) * image.width + sx]);
+            out[static_cast<size_t>(y) * width + x] =
+                gdi::Premultiply(image.pixels[static_cast<size_t>(sy) * image.width + sx]);
         }
     }
     return out;

@@ -15,7 +15,10 @@ using resources::ResourceModule;
 
 namespace {
 
-const ResourceEntry* Entry(HRSRC resource) { return reinterpret_cast<const ResourceEntry*>(resource); }
+const ResourceEntry* Entry(HRSRC resource)
+{
+    return reinterpret_cast<const ResourceEntry*>(resource);
+}
 
 gdi::Icon* LoadIcon(const ResourceEntry& entry, int width, int height, bool shared)
 {
@@ -45,10 +48,16 @@ HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type)
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(table->Find(name, type)));
 }
 
-DWORD SizeofResource(HMODULE, HRSRC resource) { return resource != nullptr ? Entry(resource)->size : 0; }
+DWORD SizeofResource(HMODULE, HRSRC resource)
+{
+    return resource != nullptr ? Entry(resource)->size : 0;
+}
 
 // The loaded resource is the entry itself: its bytes live in the program for good.
-HGLOBAL LoadResource(HMODULE, HRSRC resource) { return resource; }
+HGLOBAL LoadResource(HMODULE, HRSRC resource)
+{
+    return resource;
+}
 
 LPVOID LockResource(HGLOBAL resource)
 {
@@ -69,7 +78,8 @@ HANDLE LoadImageW(HINSTANCE instance, LPCWSTR name, UINT type, int width, int he
         width = width == 0 ? DEFAULT_ICON_SIZE : width;
         height = height == 0 ? DEFAULT_ICON_SIZE : height;
     }
-    gdi::Icon* icon = (flags & LR_SHARED) != 0 ? SharedIcon(*entry, width, height) : LoadIcon(*entry, width, height, false);
+    gdi::Icon* icon =
+        (flags & LR_SHARED) != 0 ? SharedIcon(*entry, width, height) : LoadIcon(*entry, width, height, false);
     return icon != nullptr ? icon->Handle() : nullptr;
 }
 
