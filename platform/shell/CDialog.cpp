@@ -42,7 +42,10 @@ void CDialog::EndDialog(int dialogResult)
     ShellBackend::Current().Wake();
 }
 
-BOOL CDialog::OnInitDialog() { return TRUE; }
+BOOL CDialog::OnInitDialog()
+{
+    return TRUE;
+}
 
 BOOL CDialog::EraseWithFace(HDC dc) const
 {

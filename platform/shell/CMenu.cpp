@@ -2,7 +2,10 @@
 
 #include "platform/win32/resources.h"
 
-CMenu::~CMenu() { DestroyMenu(); }
+CMenu::~CMenu()
+{
+    DestroyMenu();
+}
 
 BOOL CMenu::LoadMenu(HINSTANCE instance, UINT id)
 {
@@ -21,4 +24,7 @@ BOOL CMenu::DestroyMenu()
     return TRUE;
 }
 
-HMENU CMenu::GetSubMenu(int position) const { return ::GetSubMenu(menu, position); }
+HMENU CMenu::GetSubMenu(int position) const
+{
+    return ::GetSubMenu(menu, position);
+}

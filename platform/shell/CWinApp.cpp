@@ -13,6 +13,12 @@ int CWinApp::Run()
     return ExitInstance();
 }
 
-BOOL CWinApp::InitInstance() { return FALSE; }
+BOOL CWinApp::InitInstance()
+{
+    return FALSE;
+}
 
-int CWinApp::ExitInstance() { return pistevo::shell::MessageLoop::Instance().QuitCode(); }
+int CWinApp::ExitInstance()
+{
+    return pistevo::shell::MessageLoop::Instance().QuitCode();
+}

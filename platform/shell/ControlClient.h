@@ -12,9 +12,9 @@ namespace pistevo::shell {
 class ControlClient {
 public:
     enum class Outcome {
-        Answered,   // `reply` holds the applet's line, without its line feed
-        NoListener, // nothing listens on the path (no such socket, or refused)
-        Failed,     // `reply` holds why: the path, and the system's reason
+        Answered,    // `reply` holds the applet's line, without its line feed
+        NoListener,  // nothing listens on the path (no such socket, or refused)
+        Failed,      // `reply` holds why: the path, and the system's reason
     };
 
     struct Result {

@@ -40,7 +40,10 @@ ControlSocket::ControlSocket(std::string path, std::chrono::milliseconds readDea
 {
 }
 
-ControlSocket::~ControlSocket() { Stop(); }
+ControlSocket::~ControlSocket()
+{
+    Stop();
+}
 
 bool ControlSocket::Listen(HWND owner, UINT message, std::string& error)
 {

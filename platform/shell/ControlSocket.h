@@ -84,7 +84,7 @@ private:
     std::condition_variable answered;
     uint64_t serial = 0;
     std::optional<Request> pending;  // the request waiting for its answer
-    bool taken = false;               // whether the window has it
+    bool taken = false;              // whether the window has it
     std::optional<std::string> answer;
     bool stopping = false;
 };

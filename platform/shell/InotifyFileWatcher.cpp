@@ -33,11 +33,17 @@ constexpr uint32_t kFolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED;
 constexpr uint32_t kFolderEvents =
     kNewContents | kChainChanges | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR | IN_MASK_ADD;
 
-bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
+bool Missing(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
 
 }  // namespace
 
-InotifyFileWatcher::~InotifyFileWatcher() { Stop(); }
+InotifyFileWatcher::~InotifyFileWatcher()
+{
+    Stop();
+}
 
 bool InotifyFileWatcher::Watch(const std::string& path, HWND window, UINT posted, std::string& error)
 {
@@ -216,8 +222,8 @@ InotifyFileWatcher::Places InotifyFileWatcher::WatchPlaces(std::vector<int>& pla
             // of it and the watch of the one above: that one's events hold
             // nothing of it. Watched again the same way, it held still.
             const FolderWatch again = WatchFolder(folder, placed);
-            now.settled = now.settled && again.folder < 0 && again.failure == watch.failure &&
-                          again.nearest == watch.nearest;
+            now.settled =
+                now.settled && again.folder < 0 && again.failure == watch.failure && again.nearest == watch.nearest;
             watch = again;
         }
         if (watch.folder >= 0) {
@@ -277,6 +283,9 @@ void InotifyFileWatcher::SetProblem(const std::string& reason)
     Post(kProblemChanged);
 }
 
-void InotifyFileWatcher::Post(WPARAM what) const { PostMessageW(owner, message, what, 0); }
+void InotifyFileWatcher::Post(WPARAM what) const
+{
+    PostMessageW(owner, message, what, 0);
+}
 
 }  // namespace pistevo::shell

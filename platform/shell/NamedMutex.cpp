@@ -41,11 +41,20 @@ std::string NamedMutex::Directory()
     return "/tmp/pistevo-" + std::to_string(getuid());
 }
 
-const std::string& NamedMutex::LastFailure() { return failure; }
+const std::string& NamedMutex::LastFailure()
+{
+    return failure;
+}
 
-void NamedMutex::Fail(const std::string& what, int error) { failure = what + ": " + std::strerror(error); }
+void NamedMutex::Fail(const std::string& what, int error)
+{
+    failure = what + ": " + std::strerror(error);
+}
 
-std::string NamedMutex::PathOf(std::u16string_view name) { return Directory() + "/" + FileNameOf(name); }
+std::string NamedMutex::PathOf(std::u16string_view name)
+{
+    return Directory() + "/" + FileNameOf(name);
+}
 
 NamedMutex::NamedMutex(std::u16string_view name) : path(PathOf(name)) {}
 

@@ -21,8 +21,7 @@ BOOL Shell_NotifyIconMenu(HWND window, UINT id, HMENU popup)
     if (popup == nullptr || !pistevo::shell::MessageLoop::Instance().Exists(window)) {
         return FALSE;
     }
-    return pistevo::shell::ShellBackend::Current().NotifyIconMenu(window, id,
-                                                                  *pistevo::shell::Menu::FromHandle(popup));
+    return pistevo::shell::ShellBackend::Current().NotifyIconMenu(window, id, *pistevo::shell::Menu::FromHandle(popup));
 }
 
 BOOL ShowCriticalNotification(LPCWSTR title, LPCWSTR text, HICON icon, BOOL runEnds)

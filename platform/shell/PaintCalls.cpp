@@ -50,6 +50,5 @@ int GetSystemMetrics(int index)
 
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon)
 {
-    return DrawIconEx(hdc, x, y, icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0, nullptr,
-                      DI_NORMAL);
+    return DrawIconEx(hdc, x, y, icon, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0, nullptr, DI_NORMAL);
 }

@@ -18,8 +18,14 @@ ShellBackend& ShellBackend::Current()
     return *backend;
 }
 
-bool ShellBackend::Installed() { return current.load() != nullptr; }
+bool ShellBackend::Installed()
+{
+    return current.load() != nullptr;
+}
 
-ShellBackend* ShellBackend::Install(ShellBackend* backend) { return current.exchange(backend); }
+ShellBackend* ShellBackend::Install(ShellBackend* backend)
+{
+    return current.exchange(backend);
+}
 
 }  // namespace pistevo::shell

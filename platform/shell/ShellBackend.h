@@ -34,8 +34,7 @@ public:
     // A critical notice of the desktop's, outside the tray. For a run that is
     // about to end (`runEnds`) it returns once the desktop has it; else at
     // once, the notice going out while the loop runs.
-    virtual BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
-                                bool runEnds) = 0;
+    virtual BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon, bool runEnds) = 0;
     // A critical notice of a lasting state, in place of the one of the same
     // topic before; and that notice taken away. Both return at once.
     virtual BOOL NotifyStanding(UINT topic, const std::u16string& title, const std::u16string& text, HICON icon) = 0;

@@ -70,9 +70,15 @@ BOOL ShowWindow(HWND window, int command)
     return wasVisible ? TRUE : FALSE;
 }
 
-BOOL IsWindowVisible(HWND window) { return MessageLoop::Instance().IsVisible(window) ? TRUE : FALSE; }
+BOOL IsWindowVisible(HWND window)
+{
+    return MessageLoop::Instance().IsVisible(window) ? TRUE : FALSE;
+}
 
-BOOL IsIconic(HWND window) { return MessageLoop::Instance().IsIconic(window) ? TRUE : FALSE; }
+BOOL IsIconic(HWND window)
+{
+    return MessageLoop::Instance().IsIconic(window) ? TRUE : FALSE;
+}
 
 BOOL MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
@@ -121,7 +127,10 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure)
     return id;
 }
 
-BOOL KillTimer(HWND window, UINT_PTR id) { return MessageLoop::Instance().KillTimer(window, id) ? TRUE : FALSE; }
+BOOL KillTimer(HWND window, UINT_PTR id)
+{
+    return MessageLoop::Instance().KillTimer(window, id) ? TRUE : FALSE;
+}
 
 BOOL GetCursorPos(LPPOINT point)
 {
