@@ -156,8 +156,8 @@ bool DesktopNotifications::ShowNow(const Notice& notice)
             markup = ReadsMarkup(capabilities.value());
         }
     }
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(NotifyCall(notice, 0, markup.value_or(false)),
-                                                                  QDBus::Block, kCallTimeoutMs);
+    const QDBusMessage reply =
+        QDBusConnection::sessionBus().call(NotifyCall(notice, 0, markup.value_or(false)), QDBus::Block, kCallTimeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 

@@ -25,14 +25,15 @@ StatusNotifierWatch::StatusNotifierWatch(std::function<void()> appeared)
             [this](const QString&, const QString&, const QString& newOwner) { OnWatcherChanged(newOwner); });
     // The watcher says so when its host registers, which a bar does just
     // after it has taken the watcher's name.
-    QDBusConnection::sessionBus().connect(kWatcher, kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered"),
-                                          this, SLOT(OnHostRegistered()));
+    QDBusConnection::sessionBus().connect(kWatcher, kWatcherPath, kWatcher,
+                                          QStringLiteral("StatusNotifierHostRegistered"), this,
+                                          SLOT(OnHostRegistered()));
 }
 
 bool StatusNotifierWatch::HostRegistered()
 {
-    QDBusMessage get = QDBusMessage::createMethodCall(kWatcher, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kWatcher, kWatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kWatcher << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusReply<QDBusVariant> registered = QDBusConnection::sessionBus().call(get, QDBus::Block, kAnswerTimeoutMs);
     return registered.isValid() && registered.value().variant().toBool();
@@ -47,6 +48,9 @@ void StatusNotifierWatch::OnWatcherChanged(const QString& newOwner)
     }
 }
 
-void StatusNotifierWatch::OnHostRegistered() { hostAppeared(); }
+void StatusNotifierWatch::OnHostRegistered()
+{
+    hostAppeared();
+}
 
 }  // namespace pistevo::shell

@@ -15,7 +15,10 @@ namespace pistevo::shell {
 
 namespace {
 
-bool OnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+bool OnX11()
+{
+    return QGuiApplication::platformName() == QStringLiteral("xcb");
+}
 
 // Qt makes a StatusNotifierItem where the platform is not X11 (there is no
 // other kind there) or where a host has registered with the bus's watcher,
@@ -154,7 +157,10 @@ void TrayIcon::ShowTip()
     }
 }
 
-bool TrayIcon::Docked() const { return icon && QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TrayIcon::Docked() const
+{
+    return icon && QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 void TrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason)
 {
