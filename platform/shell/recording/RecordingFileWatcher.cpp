@@ -22,7 +22,10 @@ bool RecordingFileWatcher::Watch(const std::string& file, HWND window, UINT post
     return true;
 }
 
-bool RecordingFileWatcher::Change() const { return watching && PostMessageW(owner, message, 0, 0) != FALSE; }
+bool RecordingFileWatcher::Change() const
+{
+    return watching && PostMessageW(owner, message, 0, 0) != FALSE;
+}
 
 bool RecordingFileWatcher::SetProblem(std::string reason)
 {

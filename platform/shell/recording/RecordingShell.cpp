@@ -54,7 +54,10 @@ RecordingShell::RecordingShell()
     previous = Install(this);
 }
 
-RecordingShell::~RecordingShell() { Install(previous); }
+RecordingShell::~RecordingShell()
+{
+    Install(previous);
+}
 
 bool RecordingShell::Finished(MessageLoop& loop, const std::function<bool()>& ended) const
 {
@@ -152,13 +155,11 @@ void RecordingShell::TrackPopupMenu(const Menu& popup, POINT at, HWND owner)
     }
 }
 
-BOOL RecordingShell::NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
-                                    bool runEnds)
+BOOL RecordingShell::NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon, bool runEnds)
 {
     (void)icon;
     calls.push_back(std::string("Critical notification ") + (runEnds ? "(run ends) " : "") +
-                    Narrow(title.c_str(), title.size()) + ": " +
-                    Narrow(text.c_str(), text.size()));
+                    Narrow(title.c_str(), title.size()) + ": " + Narrow(text.c_str(), text.size()));
     return notifyResult;
 }
 

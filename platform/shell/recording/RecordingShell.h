@@ -57,8 +57,7 @@ public:
     BOOL NotifyIconMenu(HWND window, UINT id, const Menu& popup) override;
     void TrackPopupMenu(const Menu& popup, POINT at, HWND owner) override;
     POINT CursorPos() override { return cursor; }
-    BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon,
-                        bool runEnds) override;
+    BOOL NotifyCritical(const std::u16string& title, const std::u16string& text, HICON icon, bool runEnds) override;
     BOOL NotifyStanding(UINT topic, const std::u16string& title, const std::u16string& text, HICON icon) override;
     BOOL CloseStanding(UINT topic) override;
 
