@@ -34,7 +34,10 @@ std::vector<uint8_t> BidiLevels::Of(const std::vector<CodePoint>& characters)
     return result;
 }
 
-bool BidiLevels::IsWhitespace(char32_t character) { return fribidi_get_bidi_type(character) == FRIBIDI_TYPE_WS; }
+bool BidiLevels::IsWhitespace(char32_t character)
+{
+    return fribidi_get_bidi_type(character) == FRIBIDI_TYPE_WS;
+}
 
 std::vector<size_t> BidiLevels::VisualOrder(const std::vector<uint8_t>& levels)
 {

@@ -106,7 +106,8 @@ SizedFont* FontLibrary::GetSizedFont(const Lock& held, const LOGFONTW& logfont, 
     return font;
 }
 
-std::unique_ptr<FallbackChain> FontLibrary::MakeFallbackChain(const FontRequest& request, const FontFile& resolved, int ppem)
+std::unique_ptr<FallbackChain> FontLibrary::MakeFallbackChain(const FontRequest& request, const FontFile& resolved,
+                                                              int ppem)
 {
     // fontconfig ranks the installed faces once per face, weight and slant;
     // every size of that face shares the list.

@@ -54,7 +54,7 @@ private:
         bool operator<(const RequestKey& other) const;
     };
     using SizeKey = std::tuple<std::string, int, FaceMetrics, int>;  // path, index, metrics, em size
-    using FallbackKey = std::tuple<std::string, int, bool, bool>;     // path, index, bold, italic
+    using FallbackKey = std::tuple<std::string, int, bool, bool>;    // path, index, bold, italic
 
     static RequestKey KeyOf(const LOGFONTW& logfont);
     int PixelsPerEm(const FontResolution& resolution, long logfontHeight, std::string& error);

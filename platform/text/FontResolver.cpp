@@ -32,7 +32,10 @@ struct ObjectSetDeleter {
 struct FontSetDeleter {
     void operator()(FcFontSet* set) const { FcFontSetDestroy(set); }
 };
-const FcChar8* FcText(const std::string& text) { return reinterpret_cast<const FcChar8*>(text.c_str()); }
+const FcChar8* FcText(const std::string& text)
+{
+    return reinterpret_cast<const FcChar8*>(text.c_str());
+}
 
 }  // namespace
 

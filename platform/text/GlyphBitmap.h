@@ -17,7 +17,7 @@ struct GlyphBitmap {
     int top = 0;   // pixels from the baseline up to the mask's first row
     int width = 0;
     int height = 0;
-    int advance = 0;  // whole pixels the glyph's own hinting moves the pen by
+    int advance = 0;                // whole pixels the glyph's own hinting moves the pen by
     std::vector<uint8_t> coverage;  // width x height, row by row
     // Per row, the columns from the first to past the last covered pixel, so
     // that drawing skips the empty sides of the mask.

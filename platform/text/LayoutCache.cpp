@@ -20,7 +20,7 @@ bool LayoutCache::Equal::operator()(const KeyView& a, const KeyView& b) const
 }
 
 const std::shared_ptr<TextLayout>& LayoutCache::Layout(SizedFont& font, std::u16string_view text,
-                                                      const LayoutOptions& requested)
+                                                       const LayoutOptions& requested)
 {
     ++lookupCount;
     const LayoutOptions options = requested.Effective();

@@ -26,16 +26,19 @@ const std::array<hb_feature_t, 4>& GdiFeatures()
 // shaping them.
 bool DrawnGlyphByGlyph(hb_script_t script)
 {
-    constexpr std::array<hb_script_t, 12> kScripts = {
-        HB_SCRIPT_INVALID,  HB_SCRIPT_LATIN,    HB_SCRIPT_GREEK, HB_SCRIPT_CYRILLIC,
-        HB_SCRIPT_ARMENIAN, HB_SCRIPT_GEORGIAN, HB_SCRIPT_ETHIOPIC,          HB_SCRIPT_HAN,
-        HB_SCRIPT_HIRAGANA, HB_SCRIPT_KATAKANA, HB_SCRIPT_BOPOMOFO,          HB_SCRIPT_HANGUL};
+    constexpr std::array<hb_script_t, 12> kScripts = {HB_SCRIPT_INVALID,  HB_SCRIPT_LATIN,    HB_SCRIPT_GREEK,
+                                                      HB_SCRIPT_CYRILLIC, HB_SCRIPT_ARMENIAN, HB_SCRIPT_GEORGIAN,
+                                                      HB_SCRIPT_ETHIOPIC, HB_SCRIPT_HAN,      HB_SCRIPT_HIRAGANA,
+                                                      HB_SCRIPT_KATAKANA, HB_SCRIPT_BOPOMOFO, HB_SCRIPT_HANGUL};
     return std::find(kScripts.begin(), kScripts.end(), script) != kScripts.end();
 }
 
 // HarfBuzz positions in 26.6 fixed point; FreeType's hinted advances are
 // whole pixels already, so rounding only removes the fixed-point scale.
-int WholePixels(hb_position_t value) { return (value + 32) >> 6; }
+int WholePixels(hb_position_t value)
+{
+    return (value + 32) >> 6;
+}
 
 struct BufferDeleter {
     void operator()(hb_buffer_t* buffer) const { hb_buffer_destroy(buffer); }

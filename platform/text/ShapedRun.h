@@ -18,7 +18,7 @@ struct ShapedGlyph {
     uint32_t unit = 0;  // index of the first UTF-16 unit of its cluster in the paragraph
     int advance = 0;    // whole pixels
     int xOffset = 0;
-    int yOffset = 0;    // pixels up from the baseline
+    int yOffset = 0;  // pixels up from the baseline
 };
 
 struct ShapedRun {

@@ -30,7 +30,10 @@ VerticalMetrics VerticalMetricsOf(FT_Face face, FaceMetrics metrics)
     return {face->ascender, -face->descender, face->units_per_EM};
 }
 
-long Scaled(long fontUnits, int ppem, int unitsPerEm) { return std::lround(double(fontUnits) * ppem / unitsPerEm); }
+long Scaled(long fontUnits, int ppem, int unitsPerEm)
+{
+    return std::lround(double(fontUnits) * ppem / unitsPerEm);
+}
 
 }  // namespace
 
@@ -123,8 +126,7 @@ GlyphBitmap SizedFont::Rasterise(uint32_t glyphId, GlyphMode mode)
         int first = result.width;
         int last = 0;
         for (int column = 0; column < result.width; ++column) {
-            target[column] = twoLevel ? ((source[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0)
-                                      : source[column];
+            target[column] = twoLevel ? ((source[column >> 3] & (0x80 >> (column & 7))) ? 255 : 0) : source[column];
             if (target[column] != 0) {
                 first = std::min(first, column);
                 last = column + 1;

@@ -103,10 +103,11 @@ int DrawTextExW(HDC hdc, LPCWSTR text, int cchText, LPRECT rect, UINT format, LP
         return 0;
     const std::u16string_view view =
         cchText == -1 ? std::u16string_view(text) : std::u16string_view(text, size_t(cchText));
-    return DrawText(*dc, view.size(), *rect, format, params,
-                    [view](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
-                        return *FontLibrary::Instance().Layouts(held).Layout(font, view, options);
-                    });
+    return DrawText(
+        *dc, view.size(), *rect, format, params,
+        [view](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
+            return *FontLibrary::Instance().Layouts(held).Layout(font, view, options);
+        });
 }
 
 HTEXTLAYOUT CreateTextLayoutW(LPCWSTR text, int cchText)
@@ -125,10 +126,11 @@ int DrawTextLayoutW(HDC hdc, HTEXTLAYOUT layout, LPRECT rect, UINT format, LPDRA
     KeptText* kept = KeptText::FromHandle(layout);
     if (dc == nullptr || kept == nullptr)
         return 0;
-    return DrawText(*dc, kept->UnitCount(), *rect, format, params,
-                    [kept](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
-                        return kept->LayoutIn(held, font, options);
-                    });
+    return DrawText(
+        *dc, kept->UnitCount(), *rect, format, params,
+        [kept](const FontLibrary::Lock& held, SizedFont& font, const LayoutOptions& options) -> TextLayout& {
+            return kept->LayoutIn(held, font, options);
+        });
 }
 
 int GetMissingGlyphCharactersW(HFONT font, LPCWSTR text, int cchText, DWORD* characters, int capacity)

@@ -16,13 +16,12 @@ bool TextDrawing::SupportsFormat(UINT format)
 LayoutOptions TextDrawing::OptionsFor(const RECT& rect, UINT format, const DRAWTEXTPARAMS* params)
 {
     const int margins = params ? params->iLeftMargin + params->iRightMargin : 0;
-    return LayoutOptions{(format & DT_SINGLELINE) != 0, (format & DT_WORDBREAK) != 0,
-                         rect.right - rect.left - margins}
+    return LayoutOptions{(format & DT_SINGLELINE) != 0, (format & DT_WORDBREAK) != 0, rect.right - rect.left - margins}
         .Effective();
 }
 
-int TextDrawing::Run(const FontLibrary::Lock& held, SizedFont& font, std::u16string_view text, RECT& rect,
-                     UINT format, DRAWTEXTPARAMS* params, const TextTarget* target)
+int TextDrawing::Run(const FontLibrary::Lock& held, SizedFont& font, std::u16string_view text, RECT& rect, UINT format,
+                     DRAWTEXTPARAMS* params, const TextTarget* target)
 {
     const LayoutOptions options = OptionsFor(rect, format, params);
     TextLayout& layout = *FontLibrary::Instance().Layouts(held).Layout(font, text, options);

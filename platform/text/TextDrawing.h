@@ -23,8 +23,8 @@ public:
     // Returns the text's height. Without a target (or with DT_CALCRECT) it only
     // measures; DT_CALCRECT also stores the extent in `rect`. Looks the layout
     // up in the LayoutCache.
-    static int Run(const FontLibrary::Lock& held, SizedFont& font, std::u16string_view text, RECT& rect,
-                   UINT format, DRAWTEXTPARAMS* params, const TextTarget* target);
+    static int Run(const FontLibrary::Lock& held, SizedFont& font, std::u16string_view text, RECT& rect, UINT format,
+                   DRAWTEXTPARAMS* params, const TextTarget* target);
     // The same with the layout of `unitCount` units already at hand, laid out
     // with optionsFor(rect, format, params).
     static int Run(TextLayout& layout, size_t unitCount, RECT& rect, UINT format, DRAWTEXTPARAMS* params,

@@ -30,7 +30,10 @@ TextLayout::TextLayout(SizedFont& font, std::u16string_view text, const LayoutOp
         AddParagraph(text.substr(paragraph.begin, paragraph.end - paragraph.begin), options);
 }
 
-int TextLayout::Height() const { return int(laidLines.size()) * sizedFont->LineHeight(); }
+int TextLayout::Height() const
+{
+    return int(laidLines.size()) * sizedFont->LineHeight();
+}
 
 void TextLayout::AddParagraph(std::u16string_view paragraph, const LayoutOptions& options)
 {
@@ -66,6 +69,9 @@ const std::vector<const GlyphBitmap*>& TextLayout::Bitmaps(bool palettised)
     return cached;
 }
 
-uint64_t TextLayout::MissingGlyphsDrawn() { return missingDrawn.load(std::memory_order_relaxed); }
+uint64_t TextLayout::MissingGlyphsDrawn()
+{
+    return missingDrawn.load(std::memory_order_relaxed);
+}
 
 }  // namespace pistevo::text

@@ -30,8 +30,8 @@ struct LayoutOptions {
 struct LaidGlyph {
     SizedFont* font = nullptr;  // the text's own face or one filling in for it
     uint32_t id = 0;
-    int x = 0;  // pixels from the start of its line
-    int y = 0;  // pixels up from the baseline
+    int x = 0;        // pixels from the start of its line
+    int y = 0;        // pixels up from the baseline
     int advance = 0;  // what the layout moves the pen by after it
 };
 

@@ -16,7 +16,10 @@ RECT Intersection(const RECT& a, const RECT& b)
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
-bool IsEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool IsEmpty(const RECT& r)
+{
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 // Four 32-bit pixels at a time: the compiler's vector type keeps this
 // portable, and on x86-64 it becomes SSE2.

@@ -10,10 +10,10 @@
 namespace pistevo::text {
 
 struct TextPlacement {
-    RECT rect{};          // logical units: the rectangle the text is clipped to
-    int leftMargin = 0;   // pixels kept free inside the rectangle for alignment
+    RECT rect{};         // logical units: the rectangle the text is clipped to
+    int leftMargin = 0;  // pixels kept free inside the rectangle for alignment
     int rightMargin = 0;
-    UINT alignment = 0;   // DT_LEFT, DT_CENTER or DT_RIGHT
+    UINT alignment = 0;  // DT_LEFT, DT_CENTER or DT_RIGHT
 };
 
 class TextPainter {
