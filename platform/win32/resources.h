@@ -19,8 +19,14 @@ using SIZE_T = size_t;
 using ULONG_PTR = uintptr_t;
 using UINT32 = uint32_t;
 
-inline LPCWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id)); }
-inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<uintptr_t>(name) >> 16) == 0; }
+inline LPCWSTR MAKEINTRESOURCEW(WORD id)
+{
+    return reinterpret_cast<LPCWSTR>(static_cast<uintptr_t>(id));
+}
+inline bool IS_INTRESOURCE(LPCWSTR name)
+{
+    return (reinterpret_cast<uintptr_t>(name) >> 16) == 0;
+}
 
 inline const LPCWSTR RT_ICON = MAKEINTRESOURCEW(3);
 inline const LPCWSTR RT_MENU = MAKEINTRESOURCEW(4);

@@ -39,7 +39,10 @@ constexpr UINT WM_USER = 0x0400;
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
-constexpr WORD LOWORD(WPARAM value) { return static_cast<WORD>(value & 0xFFFF); }
+constexpr WORD LOWORD(WPARAM value)
+{
+    return static_cast<WORD>(value & 0xFFFF);
+}
 
 // Posts to the window's queue; any thread may post. FALSE for a window that
 // does not exist.
