@@ -16,8 +16,8 @@ std::optional<EmulatorMessage> wrap(std::optional<T> m) {
 
 bool allowed(Role role, MessageType type) {
   if (role == Role::Control) return type == MessageType::CommandReply;
-  return type == MessageType::OpenReply || type == MessageType::Arrival ||
-         type == MessageType::Removal || type == MessageType::Buttons;
+  return type == MessageType::OpenReply || type == MessageType::Arrival || type == MessageType::Removal ||
+         type == MessageType::Buttons;
 }
 
 }  // namespace
@@ -35,16 +35,14 @@ std::optional<EmulatorMessage> ClientInbound::next() {
     if (m->type != MessageType::Welcome) return fail("the first message is not a welcome");
     auto welcome = decodeWelcome(m->body);
     if (!welcome) return fail("malformed welcome");
-    if (welcome->version != kVersion)
-      return fail("unsupported protocol version " + std::to_string(welcome->version));
+    if (welcome->version != kVersion) return fail("unsupported protocol version " + std::to_string(welcome->version));
     welcomed_ = true;
     return wrap(welcome);
   }
   if (!allowed(role_, m->type))
     return fail("message type " + std::to_string(static_cast<int>(m->type)) + " is not allowed here");
   auto decoded = decode(*m);
-  if (!decoded && error_.empty())
-    return fail("malformed message of type " + std::to_string(static_cast<int>(m->type)));
+  if (!decoded && error_.empty()) return fail("malformed message of type " + std::to_string(static_cast<int>(m->type)));
   return decoded;
 }
 

@@ -35,16 +35,14 @@ std::optional<ClientMessage> EmulatorInbound::next() {
     if (m->type != MessageType::Hello) return fail("the first message is not a hello");
     auto hello = decodeHello(m->body);
     if (!hello) return fail("malformed hello");
-    if (hello->version != kVersion)
-      return fail("unsupported protocol version " + std::to_string(hello->version));
+    if (hello->version != kVersion) return fail("unsupported protocol version " + std::to_string(hello->version));
     role_ = hello->role;
     return wrap(std::move(hello));
   }
   if (!allowed(*role_, m->type))
     return fail("message type " + std::to_string(static_cast<int>(m->type)) + " is not allowed here");
   auto decoded = decode(*m);
-  if (!decoded && error_.empty())
-    return fail("malformed message of type " + std::to_string(static_cast<int>(m->type)));
+  if (!decoded && error_.empty()) return fail("malformed message of type " + std::to_string(static_cast<int>(m->type)));
   return decoded;
 }
 

@@ -24,8 +24,7 @@ public:
   // Same arguments as encodeFrame and encodeFrameRows; the views stay valid
   // as long as `bitmap` or `pixels` do.
   void whole(Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap);
-  void rows(Device device, std::uint32_t priority, std::span<const std::uint8_t> pixels,
-            std::span<const RowRun> runs);
+  void rows(Device device, std::uint32_t priority, std::span<const std::uint8_t> pixels, std::span<const RowRun> runs);
 
   std::span<const iovec> pieces() const { return pieces_; }
   std::size_t size() const { return size_; }

@@ -24,9 +24,9 @@ enum class HandshakeOutcome {
 
 struct HandshakeResult {
   HandshakeOutcome outcome = HandshakeOutcome::NoEmulator;
-  std::string error;  // what went wrong, for messages
+  std::string error;     // what went wrong, for messages
   int connectError = 0;  // errno of a connect that failed (NoEmulator)
-  UniqueFd socket;    // non-blocking
+  UniqueFd socket;       // non-blocking
   std::unique_ptr<ClientInbound> inbound;
 };
 

@@ -2,8 +2,8 @@
 
 #include <cassert>
 
-#include "base/Check.h"
 #include <cstring>
+#include "base/Check.h"
 
 #include "services/protocol/ByteReader.h"
 #include "services/protocol/ByteWriter.h"

@@ -38,8 +38,7 @@ void MessageReader::feed(std::span<const std::uint8_t> bytes) {
 
 bool MessageReader::checkHeader(std::uint32_t length, std::uint16_t type, std::uint16_t reserved) {
   if (length > kMaxBody)
-    error_ = "message body of " + std::to_string(length) + " bytes exceeds the limit of " +
-             std::to_string(kMaxBody);
+    error_ = "message body of " + std::to_string(length) + " bytes exceeds the limit of " + std::to_string(kMaxBody);
   else if (reserved != 0)
     error_ = "message header has a non-zero reserved word";
   else if (type == 0 || type > kLastType)

@@ -22,12 +22,26 @@ struct Welcome {
   std::uint32_t clientId = 0;
 };
 
-struct Open { Device device = Device::Mono; };
-struct OpenReply { Device device = Device::Mono; std::uint32_t status = 0; };
-struct Close { Device device = Device::Mono; };
-struct Arrival { Device device = Device::Mono; };
-struct Removal { Device device = Device::Mono; };
-struct Buttons { Device device = Device::Mono; std::uint32_t word = 0; };
+struct Open {
+  Device device = Device::Mono;
+};
+struct OpenReply {
+  Device device = Device::Mono;
+  std::uint32_t status = 0;
+};
+struct Close {
+  Device device = Device::Mono;
+};
+struct Arrival {
+  Device device = Device::Mono;
+};
+struct Removal {
+  Device device = Device::Mono;
+};
+struct Buttons {
+  Device device = Device::Mono;
+  std::uint32_t word = 0;
+};
 
 // A frame's bitmap stays in the receive buffer: the view is valid until the
 // next call into the parser that produced it.
@@ -54,7 +68,12 @@ struct FrameRows {
   std::vector<Run> runs;
 };
 
-struct Command { std::vector<std::string> args; };
-struct CommandReply { std::uint32_t status = 0; std::string text; };
+struct Command {
+  std::vector<std::string> args;
+};
+struct CommandReply {
+  std::uint32_t status = 0;
+  std::string text;
+};
 
 }  // namespace lcd_protocol

@@ -47,18 +47,18 @@ inline constexpr std::size_t kMaxCommandArgs = 8;
 inline constexpr std::size_t kMaxArgBytes = 4096;
 
 enum class MessageType : std::uint16_t {
-  Hello = 1,         // client -> emulator: magic, version, role, capabilities, name
-  Welcome = 2,       // emulator -> client: version, client id
-  Open = 3,          // applet -> emulator: device
-  OpenReply = 4,     // emulator -> applet: device, status
-  Close = 5,         // applet -> emulator: device
-  Frame = 6,         // applet -> emulator: device, priority, bitmap
-  Arrival = 7,       // emulator -> applet: device
-  Removal = 8,       // emulator -> applet: device
-  Buttons = 9,       // emulator -> applet: device, soft-button word
-  Command = 10,      // control -> emulator: arguments
-  CommandReply = 11, // emulator -> control: status, text
-  FrameRows = 12,    // applet -> emulator: device, priority, runs of changed rows
+  Hello = 1,          // client -> emulator: magic, version, role, capabilities, name
+  Welcome = 2,        // emulator -> client: version, client id
+  Open = 3,           // applet -> emulator: device
+  OpenReply = 4,      // emulator -> applet: device, status
+  Close = 5,          // applet -> emulator: device
+  Frame = 6,          // applet -> emulator: device, priority, bitmap
+  Arrival = 7,        // emulator -> applet: device
+  Removal = 8,        // emulator -> applet: device
+  Buttons = 9,        // emulator -> applet: device, soft-button word
+  Command = 10,       // control -> emulator: arguments
+  CommandReply = 11,  // emulator -> control: status, text
+  FrameRows = 12,     // applet -> emulator: device, priority, runs of changed rows
 };
 
 // Device kinds carry the values of the service's device types.
@@ -68,9 +68,7 @@ enum class Role : std::uint16_t { Applet = 1, Control = 2 };
 
 inline constexpr bool isDevice(std::uint32_t value) { return value == 1 || value == 2; }
 inline constexpr int deviceIndex(Device d) { return d == Device::Mono ? 0 : 1; }
-inline constexpr std::size_t pixelBytes(Device d) {
-  return d == Device::Mono ? kMonoPixelBytes : kColorPixelBytes;
-}
+inline constexpr std::size_t pixelBytes(Device d) { return d == Device::Mono ? kMonoPixelBytes : kColorPixelBytes; }
 inline constexpr std::uint32_t bitmapFormat(Device d) {
   return d == Device::Mono ? kBitmapFormatMono : kBitmapFormatColor;
 }
