@@ -11,8 +11,8 @@ OutboundQueue::OutboundQueue() {
   runs_.reserve(lcd_protocol::kColorHeight);
 }
 
-void OutboundQueue::setFrame(lcd_protocol::Device device, std::uint32_t priority,
-                             std::span<const std::uint8_t> bitmap, const ChangedRows& changed) {
+void OutboundQueue::setFrame(lcd_protocol::Device device, std::uint32_t priority, std::span<const std::uint8_t> bitmap,
+                             const ChangedRows& changed) {
   const int i = index(device);
   if (framePending_[i]) {
     ++dropped_;
