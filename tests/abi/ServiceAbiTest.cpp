@@ -51,4 +51,4 @@ TEST(ServiceAbi, MonochromeFrameHeadIsTheFrame)
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(head)[sizeof(DeviceBitmap)], 0xAB);
 }
 
-} // namespace
+}  // namespace
