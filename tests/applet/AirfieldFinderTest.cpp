@@ -23,7 +23,7 @@ AirbaseInfo Airfield(const std::string& number, const std::string& icao, const s
 const std::vector<AirbaseInfo> kList = {
     Airfield("1", "UGSB", "413637N", "0413600E"),  Airfield("2", " ugko ", "421035N", "0423200E"),
     Airfield("03", "UGTB", "414010N", "0445716E"), Airfield("4", "XXXX", "", ""),
-    Airfield("five", "5", "000000N", "0000000W"), Airfield("6", "SYDN", "335646S", "1511038E"),
+    Airfield("five", "5", "000000N", "0000000W"),  Airfield("6", "SYDN", "335646S", "1511038E"),
 };
 
 // The place (from 1) of the airfield found, or the reason none was.
@@ -44,19 +44,19 @@ TEST(AirfieldFinder, FindsByNumberCodeOrNearestPosition)
         const char* found;
     } cases[] = {
         {"2", "2"},
-        {"3", "3"},                     // the number "03"
+        {"3", "3"},  // the number "03"
         {"0002", "2"},
-        {"5", "5"},                     // no number 5: the code "5"
+        {"5", "5"},  // no number 5: the code "5"
         {"7", "no airfield numbered 7"},
-        {"UGKO", "2"},                  // the code " ugko "
+        {"UGKO", "2"},  // the code " ugko "
         {"ugtb", "3"},
         {"UGXX", "no airfield of ICAO code UGXX"},
-        {"41.6,41.6", "1"},             // Batumi
-        {"42,43", "2"},                 // Kutaisi, 50 km off
+        {"41.6,41.6", "1"},  // Batumi
+        {"42,43", "2"},      // Kutaisi, 50 km off
         {"41.7,44.9", "3"},
-        {"-33.9,151.2", "6"},           // across the south and the east
-        {"0.1,-0.1", "5"},              // west of Greenwich
-        {"89,-179", "2"},               // the pole: whichever is farthest north
+        {"-33.9,151.2", "6"},  // across the south and the east
+        {"0.1,-0.1", "5"},     // west of Greenwich
+        {"89,-179", "2"},      // the pole: whichever is farthest north
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Found(c.argument), c.found) << c.argument;

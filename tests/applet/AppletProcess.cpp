@@ -22,7 +22,8 @@ AppletProcess::~AppletProcess()
     }
 }
 
-void AppletProcess::Start(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& environment)
+void AppletProcess::Start(const std::vector<std::string>& arguments,
+                          const std::map<std::string, std::string>& environment)
 {
     std::vector<std::string> argv{executable};
     argv.insert(argv.end(), arguments.begin(), arguments.end());

@@ -45,12 +45,24 @@ struct Shown {
 void ActOnScrollingPages(FakeKeyboards& service, int tick)
 {
     switch (tick) {
-    case 70: service.Press(DeviceTypeColor, SoftButtonColor1); break;
-    case 72: service.Press(DeviceTypeColor, 0); break;
-    case 80: service.Press(DeviceTypeMono, SoftButtonMono3); break;
-    case 82: service.Press(DeviceTypeMono, 0); break;
-    case 140: service.Unplug(DeviceTypeMono); break;
-    case 160: service.Plug(DeviceTypeMono); break;
+    case 70:
+        service.Press(DeviceTypeColor, SoftButtonColor1);
+        break;
+    case 72:
+        service.Press(DeviceTypeColor, 0);
+        break;
+    case 80:
+        service.Press(DeviceTypeMono, SoftButtonMono3);
+        break;
+    case 82:
+        service.Press(DeviceTypeMono, 0);
+        break;
+    case 140:
+        service.Unplug(DeviceTypeMono);
+        break;
+    case 160:
+        service.Plug(DeviceTypeMono);
+        break;
     // The connection comes back on a later tick and both devices reopen from
     // their saved contexts. The service announces no keyboards on that
     // connect: an arrival sent from its thread during the reconnecting tick
@@ -59,16 +71,25 @@ void ActOnScrollingPages(FakeKeyboards& service, int tick)
         service.PlugBeforeConnect({});
         service.LoseConnection();
         break;
-    case 200: service.Press(DeviceTypeColor, SoftButtonColor5); break;
-    case 203: service.Press(DeviceTypeColor, 0); break;
+    case 200:
+        service.Press(DeviceTypeColor, SoftButtonColor5);
+        break;
+    case 203:
+        service.Press(DeviceTypeColor, 0);
+        break;
     // Frames lost on the way while the colour page steps back.
     case 215:
         service.AnswerSends(kProtocolError);
         service.Press(DeviceTypeColor, SoftButtonColor0);
         break;
-    case 217: service.Press(DeviceTypeColor, 0); break;
-    case 219: service.AnswerSends(0); break;
-    default: break;
+    case 217:
+        service.Press(DeviceTypeColor, 0);
+        break;
+    case 219:
+        service.AnswerSends(0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -78,25 +99,46 @@ void ActOnScrollingPages(FakeKeyboards& service, int tick)
 void ActOnStillPages(FakeKeyboards& service, int tick)
 {
     switch (tick) {
-    case 90: service.Press(DeviceTypeColor, SoftButtonColor1); break;
-    case 91: service.Press(DeviceTypeColor, 0); break;
-    case 170: service.Press(DeviceTypeMono, SoftButtonMono3); break;
-    case 172: service.Press(DeviceTypeMono, 0); break;
-    case 250: service.Unplug(DeviceTypeColor); break;
-    case 260: service.Plug(DeviceTypeColor); break;
+    case 90:
+        service.Press(DeviceTypeColor, SoftButtonColor1);
+        break;
+    case 91:
+        service.Press(DeviceTypeColor, 0);
+        break;
+    case 170:
+        service.Press(DeviceTypeMono, SoftButtonMono3);
+        break;
+    case 172:
+        service.Press(DeviceTypeMono, 0);
+        break;
+    case 250:
+        service.Unplug(DeviceTypeColor);
+        break;
+    case 260:
+        service.Plug(DeviceTypeColor);
+        break;
     case 340:
         service.PlugBeforeConnect({});
         service.LoseConnection();
         break;
-    case 420: service.Press(DeviceTypeColor, SoftButtonColor5); break;
-    case 424: service.Press(DeviceTypeColor, 0); break;
+    case 420:
+        service.Press(DeviceTypeColor, SoftButtonColor5);
+        break;
+    case 424:
+        service.Press(DeviceTypeColor, 0);
+        break;
     case 500:
         service.AnswerSends(kProtocolError);
         service.Press(DeviceTypeMono, SoftButtonMono2);
         break;
-    case 501: service.Press(DeviceTypeMono, 0); break;
-    case 505: service.AnswerSends(0); break;
-    default: break;
+    case 501:
+        service.Press(DeviceTypeMono, 0);
+        break;
+    case 505:
+        service.AnswerSends(0);
+        break;
+    default:
+        break;
     }
 }
 
@@ -139,7 +181,8 @@ void ExpectSameFramesOnSameTurns(const Shown& changed, const Shown& everyTick)
     ASSERT_EQ(changed.turns.size(), everyTick.turns.size());
     for (size_t turn = 0; turn < changed.turns.size(); ++turn) {
         ASSERT_EQ(changed.turns[turn].time, everyTick.turns[turn].time) << "turn " << turn;
-        ASSERT_EQ(changed.turns[turn].framesShown, everyTick.turns[turn].framesShown) << "frames shown by turn " << turn;
+        ASSERT_EQ(changed.turns[turn].framesShown, everyTick.turns[turn].framesShown)
+            << "frames shown by turn " << turn;
     }
 }
 

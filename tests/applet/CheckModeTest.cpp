@@ -79,8 +79,9 @@ TEST(CheckMode, WarnsOfAnAmpersandThatStartsNoReferenceAndKeepsIt)
 {
     const CheckRun run = CheckText(AirfieldsWithCodes({"UGSB", "R&D", "&#x41;&amp;"}));
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "F:3: warning: an & that starts no character reference is kept as it stands; write &amp; for "
-                       "it\n");
+    EXPECT_EQ(run.err,
+              "F:3: warning: an & that starts no character reference is kept as it stands; write &amp; for "
+              "it\n");
     EXPECT_NE(run.out.find(R"("icao":"R&D")"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(R"("icao":"A&")"), std::string::npos) << run.out;
 }
@@ -91,7 +92,8 @@ TEST(CheckMode, WarnsOfCharactersThatNoInstalledFontHas)
 {
     const CheckRun run = CheckText(
         "<Airfields>\n<Airbase><number>1</number>\n"
-        "<name>\xE1\x83\xA5\xE0\xB8\xAA\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBC</name><icao>UGKO</icao>\n<lati/><longi/><tower/><tacan/>"
+        "<name>\xE1\x83\xA5\xE0\xB8\xAA\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBC</name><icao>UGKO</icao>\n<lati/><longi/><tower/"
+        "><tacan/>"
         "<ils/><ils2/><adfouter/><adfinner/><runway/><runway2/><elevation/>\n"
         "<notes>line one\nline two\xE2\x80\x8D \xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD"
         "\xF4\x8F\xBF\xBD\xF4\x8F\xBF\xBD</notes></Airbase>\n</Airfields>\n");

@@ -55,8 +55,7 @@ protected:
     // standard input read from `input`, the environment of the test with
     // `environment`'s variables set (an empty value unsets one).
     Result Run(const std::vector<std::string>& args, const fs::path& directory = fs::current_path(),
-               const std::map<std::string, std::string>& environment = {},
-               const fs::path& input = "/dev/null") const
+               const std::map<std::string, std::string>& environment = {}, const fs::path& input = "/dev/null") const
     {
         std::vector<std::string> variables;
         for (char** variable = environ; *variable != nullptr; ++variable) {
@@ -133,8 +132,9 @@ TEST_F(Pistevo, CheckPrintsOneJsonLinePerAirfieldInFileOrder)
     for (const auto& field : first["fields"].items()) {
         names.push_back(field.key());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"number", "name", "icao", "lati", "longi", "tower", "tacan", "ils", "ils2",
-                                               "adfouter", "adfinner", "runway", "runway2", "elevation", "notes"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"number", "name", "icao", "lati", "longi", "tower", "tacan", "ils", "ils2",
+                                        "adfouter", "adfinner", "runway", "runway2", "elevation", "notes"}));
     EXPECT_EQ(first["fields"]["name"], "Anapa-Vityazevo");
     EXPECT_EQ(first["fields"]["lati"], "450010N");
     EXPECT_EQ(first["formatted"], nlohmann::ordered_json::parse(R"({
@@ -215,8 +215,9 @@ TEST_F(Pistevo, WithoutANameTheFileIsTheCurrentDirectorysThenTheUsersConfigurati
     const Result none = Run({"--check"}, work, environment);
     EXPECT_EQ(none.status, 1);
     const std::string inWork = (fs::canonical(work) / "Airfields.xml").string();
-    EXPECT_EQ(none.err, wanted + ": bad parse\npistevo: " + wanted + ": No such file or directory\npistevo: looked for " +
-                            inWork + " and " + wanted + "; create " + wanted + "\n");
+    EXPECT_EQ(none.err, wanted + ": bad parse\npistevo: " + wanted +
+                            ": No such file or directory\npistevo: looked for " + inWork + " and " + wanted +
+                            "; create " + wanted + "\n");
     const Result render = Run({"--render", (scratch / "pages").string()}, work, environment);
     EXPECT_EQ(render.status, 1);
     EXPECT_EQ(render.err, none.err) << "every mode words it alike";
@@ -326,8 +327,8 @@ TEST_F(Pistevo, HelpAndVersionGoToStdoutAndSucceed)
     EXPECT_NE(help.out.find("--verbose"), std::string::npos) << help.out;
     // Grouped by mode, within a terminal's 80 columns, in the parser's own
     // list of exclusions nowhere.
-    for (const char* group : {"Run the applet", "Check a file", "Draw the pages", "End the applet",
-                              "Start with the desktop"}) {
+    for (const char* group :
+         {"Run the applet", "Check a file", "Draw the pages", "End the applet", "Start with the desktop"}) {
         EXPECT_NE(help.out.find(group), std::string::npos) << group << " in " << help.out;
     }
     EXPECT_EQ(help.out.find("Excludes"), std::string::npos) << help.out;

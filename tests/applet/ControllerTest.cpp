@@ -96,8 +96,9 @@ TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksEveryThirtyMilliseconds)
     EXPECT_EQ(shell.TimerTicks(), 10);
     EXPECT_EQ(GetTickCount() - started, 300u);
     EXPECT_TRUE(std::all_of(visible.begin(), visible.end(), [](BOOL v) { return v == FALSE; }));
-    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kMenuHanded, kAdded, "Icon modify id 128 flags 4 tip Pistevo\n1/3 Alpha",
-                                                        kMenu, "Icon delete id 128 flags 7 tip Pistevo\n1/3 Alpha"}));
+    EXPECT_EQ(shell.Calls(),
+              (std::vector<std::string>{kMenuHanded, kAdded, "Icon modify id 128 flags 4 tip Pistevo\n1/3 Alpha", kMenu,
+                                        "Icon delete id 128 flags 7 tip Pistevo\n1/3 Alpha"}));
     EXPECT_FALSE(shell.IconShown());
     // The first tick sends each keyboard its page; the ticks after it change
     // nothing on the screens (no text is due to scroll yet) and send nothing.
@@ -190,10 +191,12 @@ TEST_F(ControllerTest, OnlyARightButtonReleaseOpensTheMenuAndAboutShowsTheBalloo
         PostMessageW(controller->GetSafeHwnd(), WM_COMMAND, CRididIdiVaroDlg::kAboutCommand, 0);
     });
     EXPECT_EQ(answers, (std::vector<LRESULT>{0, 0, 0, 0, 1}));
-    const std::string balloon = "Icon modify id 128 flags 16 title Orvane Pistevo for LCD Keyboards timeout 20000 info-flags 1";
+    const std::string balloon =
+        "Icon modify id 128 flags 16 title Orvane Pistevo for LCD Keyboards timeout 20000 info-flags 1";
     const std::string tip = "Icon modify id 128 flags 4 tip Pistevo\n1/3 Alpha\n" + std::string(kNoLcd);
     const std::string removed = "Icon delete id 128 flags 7 tip Pistevo\n1/3 Alpha\n" + std::string(kNoLcd);
-    EXPECT_EQ(shell.Calls(), (std::vector<std::string>{kMenuHanded, kAdded, tip, kMenu, balloon, balloon, kMenu, removed}));
+    EXPECT_EQ(shell.Calls(),
+              (std::vector<std::string>{kMenuHanded, kAdded, tip, kMenu, balloon, balloon, kMenu, removed}));
 
     const NOTIFYICONDATAW& about = shell.IconData()[4];
     const std::u16string credits(about.szInfo);

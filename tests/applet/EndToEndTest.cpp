@@ -83,7 +83,8 @@ protected:
         EXPECT_TRUE(waitUntil([&] {
             now = Screen(device);
             return !now.empty() && now != before;
-        })) << device << " " << button << " changed nothing";
+        })) << device
+            << " " << button << " changed nothing";
         return now;
     }
 

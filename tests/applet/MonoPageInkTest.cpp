@@ -95,11 +95,11 @@ TEST_F(MonoPageInkTest, NoCapitalDigitOrPointOfASampleAirfieldIsCut)
     MonoPage page;
     page.Build(lcd, AppletResources());
     const std::vector<std::pair<const char*, CLCDBase*>> boxes = {
-        {"name", page.m_monoName},          {"icao", page.m_monoIcao},
-        {"latitude", page.m_monoLatitude},  {"longitude", page.m_monoLongitude},
-        {"runways", page.m_monoRunways},    {"tower label", page.m_monoTowerLabel},
-        {"tower", page.m_monoTower},        {"ils label", page.m_monoIlsLabel},
-        {"ils", page.m_monoIls},            {"tacan label", page.m_monoTacanLabel},
+        {"name", page.m_monoName},         {"icao", page.m_monoIcao},
+        {"latitude", page.m_monoLatitude}, {"longitude", page.m_monoLongitude},
+        {"runways", page.m_monoRunways},   {"tower label", page.m_monoTowerLabel},
+        {"tower", page.m_monoTower},       {"ils label", page.m_monoIlsLabel},
+        {"ils", page.m_monoIls},           {"tacan label", page.m_monoTacanLabel},
         {"tacan", page.m_monoTacan}};
 
     InkMeter meter;
@@ -120,10 +120,10 @@ TEST_F(MonoPageInkTest, NoCapitalDigitOrPointOfASampleAirfieldIsCut)
                     continue;
                 }
                 const int allowance = KeepsEveryRow(c) ? 0 : 1;
-                const std::string where =
-                    airbase.name + ", " + name + " \"" + pistevo::Utf16ToUtf8(text) + "\", " + Shown(c) + ": ink on rows " + std::to_string(lineTop + ink.top) + " to " +
-                    std::to_string(lineTop + ink.bottom - 1) + ", box rows " + std::to_string(boxTop) + " to " +
-                    std::to_string(boxBottom - 1);
+                const std::string where = airbase.name + ", " + name + " \"" + pistevo::Utf16ToUtf8(text) + "\", " +
+                                          Shown(c) + ": ink on rows " + std::to_string(lineTop + ink.top) + " to " +
+                                          std::to_string(lineTop + ink.bottom - 1) + ", box rows " +
+                                          std::to_string(boxTop) + " to " + std::to_string(boxBottom - 1);
                 EXPECT_GE(lineTop + ink.top, boxTop - allowance) << where;
                 EXPECT_LE(lineTop + ink.bottom, boxBottom) << where;
             }

@@ -57,19 +57,25 @@ const NavigationCase kCases[] = {
     {"mono both at once: forward only", {{1, {kMono, SoftButtonMono2 | SoftButtonMono3}}}, {0, 0, 1, 1, 1, 1}},
     {"mono other buttons do nothing", {{1, {kMono, SoftButtonMono0 | SoftButtonMono1}}}, {0, 0, 0, 0, 0, 0}},
     {"mono forward past the last wraps to the first",
-     {{1, {kMono, SoftButtonMono3}}, {2, {kMono, 0}}, {3, {kMono, SoftButtonMono3}}, {4, {kMono, 0}},
+     {{1, {kMono, SoftButtonMono3}},
+      {2, {kMono, 0}},
+      {3, {kMono, SoftButtonMono3}},
+      {4, {kMono, 0}},
       {5, {kMono, SoftButtonMono3}}},
      {0, 0, 1, 1, 2, 2, 0, 0}},
     {"colour back wraps to the last", {{1, {kColor, SoftButtonColor0}}}, {0, 0, 2, 2, 2, 2}},
     {"colour forward held steps once", {{1, {kColor, SoftButtonColor1}}}, {0, 0, 1, 1, 1, 1}},
-    {"colour repeat forward steps every tick while held", {{1, {kColor, SoftButtonColor5}}, {4, {kColor, 0}}},
+    {"colour repeat forward steps every tick while held",
+     {{1, {kColor, SoftButtonColor5}}, {4, {kColor, 0}}},
      {0, 0, 1, 2, 0, 0}},
-    {"colour repeat back steps every tick while held", {{1, {kColor, SoftButtonColor4}}, {3, {kColor, 0}}},
+    {"colour repeat back steps every tick while held",
+     {{1, {kColor, SoftButtonColor4}}, {3, {kColor, 0}}},
      {0, 0, 2, 1, 1, 1}},
     {"colour press and repeat in one tick step twice",
      {{1, {kColor, SoftButtonColor0 | SoftButtonColor4}}, {2, {kColor, 0}}},
      {0, 0, 1, 1, 1, 1}},
-    {"colour other buttons do nothing", {{1, {kColor, SoftButtonColor2 | SoftButtonColor3 | SoftButtonColor6}}},
+    {"colour other buttons do nothing",
+     {{1, {kColor, SoftButtonColor2 | SoftButtonColor3 | SoftButtonColor6}}},
      {0, 0, 0, 0, 0, 0}},
 };
 
@@ -122,7 +128,8 @@ TEST_F(NavigationTest, EachKeyboardRefreshesOnlyItsOwnPage)
 TEST_F(NavigationTest, AnEmptyListNeverMovesAndSaysSoOnBothPages)
 {
     const auto indices = Indices(SourceFile("tests/applet/fixtures/no-airbase.xml"), 6,
-                                 {{1, {DeviceTypeMono, SoftButtonMono2}}, {2, {DeviceTypeColor, SoftButtonColor4}},
+                                 {{1, {DeviceTypeMono, SoftButtonMono2}},
+                                  {2, {DeviceTypeColor, SoftButtonColor4}},
                                   {3, {DeviceTypeColor, SoftButtonColor5}}});
     EXPECT_EQ(indices, (std::vector<uint32_t>(6, 0)));
     EXPECT_EQ(controller->StartFailure(), "");
@@ -142,13 +149,13 @@ TEST(AirfieldIndexTest, StepsWrapAtBothEndsAndAnEmptyListStays)
         uint32_t after;
     };
     const Case cases[] = {
-        {0, 1, true, true, 0}, {0, 1, false, true, 0}, {2, 3, true, true, 0}, {0, 3, false, true, 2},
+        {0, 1, true, true, 0}, {0, 1, false, true, 0}, {2, 3, true, true, 0},  {0, 3, false, true, 2},
         {1, 3, true, true, 2}, {1, 3, false, true, 0}, {0, 0, true, false, 0}, {0, 0, false, false, 0},
     };
     for (const Case& c : cases) {
         uint32_t index = c.index;
-        const bool moved = c.forward ? AirfieldIndex::StepForward(index, c.count)
-                                     : AirfieldIndex::StepBack(index, c.count);
+        const bool moved =
+            c.forward ? AirfieldIndex::StepForward(index, c.count) : AirfieldIndex::StepBack(index, c.count);
         EXPECT_EQ(moved, c.moved) << c.index << " of " << c.count << (c.forward ? " forward" : " back");
         EXPECT_EQ(index, c.after) << c.index << " of " << c.count << (c.forward ? " forward" : " back");
     }

@@ -26,8 +26,8 @@ struct Box {
 // The ILS texts below the tower values scroll on their own, so the tower's
 // rows they reach are not compared.
 const Box kBoxes[] = {
-    {"mono name", DeviceTypeMono, {0, 0, 128, 13}},     {"mono tower", DeviceTypeMono, {105, 13, 160, 22}},
-    {"mono runways", DeviceTypeMono, {5, 34, 75, 43}},  {"colour name", DeviceTypeColor, {2, 2, 272, 26}},
+    {"mono name", DeviceTypeMono, {0, 0, 128, 13}},        {"mono tower", DeviceTypeMono, {105, 13, 160, 22}},
+    {"mono runways", DeviceTypeMono, {5, 34, 75, 43}},     {"colour name", DeviceTypeColor, {2, 2, 272, 26}},
     {"colour tower", DeviceTypeColor, {220, 40, 320, 60}},
 };
 
@@ -90,7 +90,10 @@ struct RunwayLine {
     const char* standing;  // what the line shows standing: these runways alone, which fit
 };
 
-void PrintTo(const RunwayLine& line, std::ostream* out) { *out << line.name; }
+void PrintTo(const RunwayLine& line, std::ostream* out)
+{
+    *out << line.name;
+}
 
 class MonoRunwayLineTest : public FacadeFixture, public testing::WithParamInterface<RunwayLine> {
 protected:

@@ -31,7 +31,7 @@ protected:
 
     Texts MonoTexts(const MonoPage& page)
     {
-        return {{"name", TextOf(page.m_monoName)},       {"icao", TextOf(page.m_monoIcao)},
+        return {{"name", TextOf(page.m_monoName)},         {"icao", TextOf(page.m_monoIcao)},
                 {"latitude", TextOf(page.m_monoLatitude)}, {"longitude", TextOf(page.m_monoLongitude)},
                 {"runways", TextOf(page.m_monoRunways)},   {"tower label", TextOf(page.m_monoTowerLabel)},
                 {"tower", TextOf(page.m_monoTower)},       {"ils label", TextOf(page.m_monoIlsLabel)},
@@ -74,19 +74,42 @@ TEST_F(PagesTest, TheMonochromePageShowsEachRecordsTexts)
     EXPECT_EQ(PageChildren(*lcd.GetCurrentPage()).size(), 13u);
 
     const Texts expected[] = {
-        {{"name", u"7.Alpha"}, {"icao", u"EGAA"}, {"latitude", u"41\u00B036'25''N"},
-         {"longitude", u"041\u00B045'12''E"}, {"runways", u"09     27"}, {"tower label", u"TWR:"},
-         {"tower", u"118.70"}, {"ils label", u"ILS:"}, {"ils", u"108.90    110.30"}, {"tacan label", u"TCN:"},
+        {{"name", u"7.Alpha"},
+         {"icao", u"EGAA"},
+         {"latitude", u"41\u00B036'25''N"},
+         {"longitude", u"041\u00B045'12''E"},
+         {"runways", u"09     27"},
+         {"tower label", u"TWR:"},
+         {"tower", u"118.70"},
+         {"ils label", u"ILS:"},
+         {"ils", u"108.90    110.30"},
+         {"tacan label", u"TCN:"},
          {"tacan", u"42X"}},
         // Empty tower, TACAN and ILS hide their labels; an ILS pair with only
         // the second frequency starts with the four spaces; a short latitude
         // keeps the pieces that exist.
-        {{"name", u"8.Bravo"}, {"icao", u"EGBB"}, {"latitude", u"51\u00B030'''"},
-         {"longitude", u"000\u00B001'30''W"}, {"runways", u"04/22 2900m asphalt"}, {"tower label", u""},
-         {"tower", u""}, {"ils label", u"ILS:"}, {"ils", u"    110.30"}, {"tacan label", u""}, {"tacan", u""}},
-        {{"name", u"9.Charlie"}, {"icao", u""}, {"latitude", u"\u00B0'''"}, {"longitude", u"\u00B0'''"},
-         {"runways", u""}, {"tower label", u"TWR:"}, {"tower", u"121.50"}, {"ils label", u""}, {"ils", u"    "},
-         {"tacan label", u""}, {"tacan", u""}},
+        {{"name", u"8.Bravo"},
+         {"icao", u"EGBB"},
+         {"latitude", u"51\u00B030'''"},
+         {"longitude", u"000\u00B001'30''W"},
+         {"runways", u"04/22 2900m asphalt"},
+         {"tower label", u""},
+         {"tower", u""},
+         {"ils label", u"ILS:"},
+         {"ils", u"    110.30"},
+         {"tacan label", u""},
+         {"tacan", u""}},
+        {{"name", u"9.Charlie"},
+         {"icao", u""},
+         {"latitude", u"\u00B0'''"},
+         {"longitude", u"\u00B0'''"},
+         {"runways", u""},
+         {"tower label", u"TWR:"},
+         {"tower", u"121.50"},
+         {"ils label", u""},
+         {"ils", u"    "},
+         {"tacan label", u""},
+         {"tacan", u""}},
     };
     for (size_t i = 0; i < airbases.size(); ++i) {
         page.Refresh(lcd, &airbases[i]);

@@ -110,35 +110,41 @@ protected:
 
 TEST_F(ReloadTest, TheShownAirfieldStaysShownWhereverTheNewFileHasIt)
 {
-    RunWithReload(1, [&] { Save("tests/applet/fixtures/three-edited.xml"); }, [&] {
-        EXPECT_EQ(controller->Airbases().size(), 4u);
-        EXPECT_EQ(controller->CurrentIndex(), 2u);
-        EXPECT_EQ(MonoName(), u"8.Bravo Two");
-        EXPECT_EQ(ColorName(), u"8.Bravo Two");
-    });
+    RunWithReload(
+        1, [&] { Save("tests/applet/fixtures/three-edited.xml"); },
+        [&] {
+            EXPECT_EQ(controller->Airbases().size(), 4u);
+            EXPECT_EQ(controller->CurrentIndex(), 2u);
+            EXPECT_EQ(MonoName(), u"8.Bravo Two");
+            EXPECT_EQ(ColorName(), u"8.Bravo Two");
+        });
     EXPECT_EQ(problems, std::vector<std::string>{});
 }
 
 TEST_F(ReloadTest, WhereTheNumberAndIcaoAreNoLongerTogetherTheListStartsAtItsFirst)
 {
     // Alpha, number 7 at EGAA, is shown; the new file has number 7 at EGXX.
-    RunWithReload(0, [&] { Save("tests/applet/fixtures/three-edited.xml"); }, [&] {
-        EXPECT_EQ(controller->CurrentIndex(), 0u);
-        EXPECT_EQ(MonoName(), u"10.Delta");
-        EXPECT_EQ(ColorName(), u"10.Delta");
-    });
+    RunWithReload(
+        0, [&] { Save("tests/applet/fixtures/three-edited.xml"); },
+        [&] {
+            EXPECT_EQ(controller->CurrentIndex(), 0u);
+            EXPECT_EQ(MonoName(), u"10.Delta");
+            EXPECT_EQ(ColorName(), u"10.Delta");
+        });
 }
 
 TEST_F(ReloadTest, AFileThatIsNoLongerAnAirfieldsFileKeepsTheListAndSaysWhy)
 {
-    RunWithReload(1, [&] { SaveText("<Airfields><Oops/></Airfields>"); }, [&] { ExpectSecondOfThreeShown(); });
-    EXPECT_EQ(problems,
-              std::vector<std::string>{file + ":1: bad airbase: Oops\npistevo: still showing the airfields loaded before"});
+    RunWithReload(
+        1, [&] { SaveText("<Airfields><Oops/></Airfields>"); }, [&] { ExpectSecondOfThreeShown(); });
+    EXPECT_EQ(problems, std::vector<std::string>{
+                            file + ":1: bad airbase: Oops\npistevo: still showing the airfields loaded before"});
 }
 
 TEST_F(ReloadTest, ARemovedFileKeepsTheListAndSaysWhy)
 {
-    RunWithReload(1, [&] { fs::remove(file); }, [&] { ExpectSecondOfThreeShown(); });
+    RunWithReload(
+        1, [&] { fs::remove(file); }, [&] { ExpectSecondOfThreeShown(); });
     EXPECT_EQ(problems, std::vector<std::string>{file + ": bad parse\npistevo: " + file +
                                                  ": No such file or directory\npistevo: still showing the airfields "
                                                  "loaded before"});
@@ -175,8 +181,8 @@ TEST_F(ReloadTest, ALostWatchIsToldOnceAndStaysInTheTipUntilItIsBack)
             EXPECT_TRUE(watcher.SetProblem(""));
         }
     });
-    EXPECT_EQ(problems,
-              std::vector<std::string>{"pistevo: cannot watch " + lost + "; the airfields file is reloaded on SIGHUP only"});
+    EXPECT_EQ(problems, std::vector<std::string>{"pistevo: cannot watch " + lost +
+                                                 "; the airfields file is reloaded on SIGHUP only"});
     EXPECT_EQ(over, std::vector<std::string>{std::to_string(CRididIdiVaroDlg::kWatchLost)});
     int tipsWith = 0;
     int tipsAfter = 0;
@@ -198,8 +204,8 @@ TEST_F(ReloadTest, AHangupWatchesTheFileAnewAndReloadsIt)
     Run(6, [&](int tick) {
         if (tick == 2) {
             Save("tests/applet/fixtures/three-edited.xml");
-            PostMessageW(controller->GetSafeHwnd(), CRididIdiVaroDlg::kAirfieldsChanged,
-                         CRididIdiVaroDlg::kFromHangup, 0);
+            PostMessageW(controller->GetSafeHwnd(), CRididIdiVaroDlg::kAirfieldsChanged, CRididIdiVaroDlg::kFromHangup,
+                         0);
         }
         if (tick == 3) {
             WaitForTheLoad();

@@ -146,8 +146,8 @@ TEST(RenderModeNames, NumbersHaveAsManyDigitsAsTheLastNeedsAndAtLeastThree)
         const char* name;
     };
     const Case cases[] = {
-        {1, 1, "001-mono.png"},      {13, 13, "013-mono.png"},      {999, 999, "999-mono.png"},
-        {1, 1000, "0001-mono.png"},  {1000, 1000, "1000-mono.png"}, {42, 123456, "000042-mono.png"},
+        {1, 1, "001-mono.png"},     {13, 13, "013-mono.png"},      {999, 999, "999-mono.png"},
+        {1, 1000, "0001-mono.png"}, {1000, 1000, "1000-mono.png"}, {42, 123456, "000042-mono.png"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RenderMode::PictureName(c.number, c.last, "mono"), c.name);

@@ -68,8 +68,8 @@ TEST(ShowRequest, TheLineOnTheChannelReadsBackAsTheRequest)
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->Line(), "show -33.9,151.2");
     EXPECT_EQ(Read(ShowRequest::FromLine(sent->Line())), Read(sent));
-    for (const char* garbage : {"", "show", "show ", "SHOW UGKO", "quit", "show UGKO\r", "show UGKO extra",
-                                "show \x01", "showUGKO"}) {
+    for (const char* garbage :
+         {"", "show", "show ", "SHOW UGKO", "quit", "show UGKO\r", "show UGKO extra", "show \x01", "showUGKO"}) {
         EXPECT_FALSE(ShowRequest::FromLine(garbage)) << "'" << garbage << "'";
     }
 }

@@ -68,11 +68,11 @@ TEST_P(cBitmapFailures, ReturnEFailAndHoldNothingEvenAfterAGoodLoad)
     ExpectEmpty(picture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modules, cBitmapFailures,
-    testing::Values(FailureCase{"NoResource147", NoPicture}, FailureCase{"EmptyResource", EmptyPicture},
-                    FailureCase{"NotAPng", BadPicture}, FailureCase{"NullInstance", [] { return HINSTANCE{}; }}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modules, cBitmapFailures,
+                         testing::Values(FailureCase{"NoResource147", NoPicture},
+                                         FailureCase{"EmptyResource", EmptyPicture}, FailureCase{"NotAPng", BadPicture},
+                                         FailureCase{"NullInstance", [] { return HINSTANCE{}; }}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST(cBitmap, FailsWhileGdiplusIsNotStarted)
 {
