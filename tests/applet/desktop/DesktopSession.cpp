@@ -33,9 +33,12 @@ struct Program {
 std::vector<Program> ProgramsFor(DesktopSession::Tray tray)
 {
     std::vector<Program> programs = {
-        {"/usr/bin/Xvfb", "xvfb"},          {"/usr/bin/dbus-daemon", "dbus-daemon"},
-        {"/usr/bin/dbus-monitor", "dbus-bin"}, {"/usr/bin/gdbus", "libglib2.0-bin"},
-        {"/usr/bin/dunst", "dunst"},        {"/usr/bin/xdotool", "xdotool"},
+        {"/usr/bin/Xvfb", "xvfb"},
+        {"/usr/bin/dbus-daemon", "dbus-daemon"},
+        {"/usr/bin/dbus-monitor", "dbus-bin"},
+        {"/usr/bin/gdbus", "libglib2.0-bin"},
+        {"/usr/bin/dunst", "dunst"},
+        {"/usr/bin/xdotool", "xdotool"},
     };
     programs.push_back(tray == DesktopSession::Tray::StatusNotifier ? Program{"/usr/bin/xfce4-panel", "xfce4-panel"}
                                                                     : Program{"/usr/bin/trayer", "trayer"});
@@ -123,8 +126,8 @@ std::string DesktopSession::MissingPrograms(Tray tray)
     std::string missing;
     for (const Program& program : ProgramsFor(tray)) {
         if (!fs::exists(program.path)) {
-            missing += std::string(missing.empty() ? "" : ", ") + program.path + " (Debian package " + program.package +
-                       ")";
+            missing +=
+                std::string(missing.empty() ? "" : ", ") + program.path + " (Debian package " + program.package + ")";
         }
     }
     return missing;
@@ -161,11 +164,14 @@ DesktopSession::DesktopSession(Tray trayKind, Notices notices) : tray(trayKind)
         return;
     }
     Launch(notifications, "dunst", "dunst.log");
-    ready = WaitFor([&] { return Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
-                                     "/org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner "
-                                     "org.freedesktop.Notifications")
-                                     .find("true") != std::string::npos; },
-                    std::chrono::seconds(20));
+    ready = WaitFor(
+        [&] {
+            return Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
+                       "/org/freedesktop/DBus --method org.freedesktop.DBus.NameHasOwner "
+                       "org.freedesktop.Notifications")
+                       .find("true") != std::string::npos;
+        },
+        std::chrono::seconds(20));
 }
 
 bool DesktopSession::StartBus(Notices notices)
@@ -180,10 +186,13 @@ bool DesktopSession::StartBus(Notices notices)
            "bus.log");
     // The bus answers once it listens; its socket file exists from the bind
     // on, before, and a program started then could not connect.
-    return WaitFor([&] { return Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
-                                    "/org/freedesktop/DBus --method org.freedesktop.DBus.GetId")
-                                    .find("('") != std::string::npos; },
-                   std::chrono::seconds(20));
+    return WaitFor(
+        [&] {
+            return Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
+                       "/org/freedesktop/DBus --method org.freedesktop.DBus.GetId")
+                       .find("('") != std::string::npos;
+        },
+        std::chrono::seconds(20));
 }
 
 // A session bus as the standard one, whose services to start on demand are
@@ -204,9 +213,13 @@ std::string DesktopSession::WriteBusWithoutNotifications() const
     std::string path = directory + "/bus.conf";
     std::ofstream(path) << "<busconfig>\n"
                            "  <type>session</type>\n"
-                           "  <listen>" << busAddress << "</listen>\n"
+                           "  <listen>"
+                        << busAddress
+                        << "</listen>\n"
                            "  <auth>EXTERNAL</auth>\n"
-                           "  <servicedir>" << services.string() << "</servicedir>\n"
+                           "  <servicedir>"
+                        << services.string()
+                        << "</servicedir>\n"
                            "  <policy context=\"default\">\n"
                            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                            "    <allow eavesdrop=\"true\"/>\n"
@@ -283,7 +296,10 @@ bool DesktopSession::StartTray()
     return WaitFor([this] { return TrayRunning(); }, std::chrono::seconds(30));
 }
 
-void DesktopSession::StopTray() { host.Terminate(); }
+void DesktopSession::StopTray()
+{
+    host.Terminate();
+}
 
 bool DesktopSession::TrayRunning() const
 {

@@ -24,7 +24,10 @@ bool Grass(uint32_t pixel)
     return g >= 110 && g > r + 40 && g > b + 40;
 }
 
-bool Light(uint32_t pixel) { return (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0; }
+bool Light(uint32_t pixel)
+{
+    return (pixel >> 16 & 0xFF) >= 0xC0 && (pixel >> 8 & 0xFF) >= 0xC0 && (pixel & 0xFF) >= 0xC0;
+}
 
 bool SameBox(const std::optional<Box>& a, const std::optional<Box>& b)
 {
@@ -67,7 +70,8 @@ void DesktopTest::TearDown()
         if (session->SaveScreenshot(path)) {
             std::cerr << "screenshot: " << path << "\n";
         }
-        std::cerr << "applet's stderr:\n" << session->ReadLog("applet.log") << "tray's output:\n"
+        std::cerr << "applet's stderr:\n"
+                  << session->ReadLog("applet.log") << "tray's output:\n"
                   << session->ReadLog("tray.log");
     }
     applet.reset();
@@ -75,7 +79,10 @@ void DesktopTest::TearDown()
     session.reset();
 }
 
-void DesktopTest::StartApplet(const std::string& airfields) { StartApplet(airfields, session->Environment()); }
+void DesktopTest::StartApplet(const std::string& airfields)
+{
+    StartApplet(airfields, session->Environment());
+}
 
 void DesktopTest::StartApplet(const std::string& airfields, std::map<std::string, std::string> environment)
 {
@@ -177,7 +184,8 @@ std::optional<Box> DesktopTest::HoverTip(const Box& icon)
                      " sleep 0.2 mousemove_relative 1 1");
     };
     // A line of text at least.
-    return NewArea(point, icon, [](uint32_t) { return true; }, 40, 10);
+    return NewArea(
+        point, icon, [](uint32_t) { return true; }, 40, 10);
 }
 
 int DesktopTest::AppletWindowsShown() const

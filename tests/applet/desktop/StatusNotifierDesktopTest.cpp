@@ -91,9 +91,10 @@ protected:
 TEST_F(NoNotificationServerTest, AboutShowsInTheIconsTipForAWhileAndIsSaidOnce)
 {
     for (const char* method : {"ListNames", "ListActivatableNames"}) {
-        const std::string names = session->Run("gdbus call --session --dest org.freedesktop.DBus --object-path "
-                                               "/org/freedesktop/DBus --method org.freedesktop.DBus." +
-                                               std::string(method));
+        const std::string names = session->Run(
+            "gdbus call --session --dest org.freedesktop.DBus --object-path "
+            "/org/freedesktop/DBus --method org.freedesktop.DBus." +
+            std::string(method));
         ASSERT_NE(names.find("org.freedesktop.DBus"), std::string::npos) << method << ": " << names;
         ASSERT_EQ(names.find("org.freedesktop.Notifications"), std::string::npos) << method << ": " << names;
     }

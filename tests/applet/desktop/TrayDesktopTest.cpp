@@ -24,7 +24,10 @@ struct TrayCase {
     const char* name;
 };
 
-void PrintTo(const TrayCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TrayCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TrayDesktopTest : public DesktopTest, public ::testing::WithParamInterface<TrayCase> {
 protected:
@@ -105,7 +108,8 @@ TEST_P(TrayDesktopTest, AFileThatDoesNotLoadGivesACriticalNotificationAndStatusO
 }
 
 INSTANTIATE_TEST_SUITE_P(Trays, TrayDesktopTest,
-                         ::testing::Values(TrayCase{Tray::StatusNotifier, "xfce4_panel"}, TrayCase{Tray::XEmbed, "trayer"}),
+                         ::testing::Values(TrayCase{Tray::StatusNotifier, "xfce4_panel"},
+                                           TrayCase{Tray::XEmbed, "trayer"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
