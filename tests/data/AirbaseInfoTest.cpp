@@ -35,29 +35,53 @@ TEST_P(Longitude, Formats)
 }
 
 // The degree sign is byte 0xB0; the seconds mark is two apostrophes.
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Latitude,
-    testing::Values(CoordinateCase{"full", "413625N", "41\xB0" "36'25''N"},
-                    CoordinateCase{"six bytes: no hemisphere", "413625", "41\xB0" "36'25''"},
-                    CoordinateCase{"longer: bytes from 7 on dropped", "413625N123", "41\xB0" "36'25''N"},
-                    CoordinateCase{"not validated", "ab cd?Z", "ab\xB0 c'd?''Z"},
-                    CoordinateCase{"cut by byte, not by character", "4\xC3\xA9" "3625N", "4\xC3\xB0\xA9" "3'62''5"},
-                    // Shorter than six bytes: the pieces that exist.
-                    CoordinateCase{"five bytes", "41362", "41\xB0" "36'2''"},
-                    CoordinateCase{"four bytes", "4136", "41\xB0" "36'''"},
-                    CoordinateCase{"three bytes", "413", "41\xB0" "3'''"},
-                    CoordinateCase{"one byte", "4", "4\xB0'''"},
-                    CoordinateCase{"empty", "", "\xB0'''"}));
+INSTANTIATE_TEST_SUITE_P(Cases, Latitude,
+                         testing::Values(CoordinateCase{"full", "413625N",
+                                                        "41\xB0"
+                                                        "36'25''N"},
+                                         CoordinateCase{"six bytes: no hemisphere", "413625",
+                                                        "41\xB0"
+                                                        "36'25''"},
+                                         CoordinateCase{"longer: bytes from 7 on dropped", "413625N123",
+                                                        "41\xB0"
+                                                        "36'25''N"},
+                                         CoordinateCase{"not validated", "ab cd?Z", "ab\xB0 c'd?''Z"},
+                                         CoordinateCase{"cut by byte, not by character",
+                                                        "4\xC3\xA9"
+                                                        "3625N",
+                                                        "4\xC3\xB0\xA9"
+                                                        "3'62''5"},
+                                         // Shorter than six bytes: the pieces that exist.
+                                         CoordinateCase{"five bytes", "41362",
+                                                        "41\xB0"
+                                                        "36'2''"},
+                                         CoordinateCase{"four bytes", "4136",
+                                                        "41\xB0"
+                                                        "36'''"},
+                                         CoordinateCase{"three bytes", "413",
+                                                        "41\xB0"
+                                                        "3'''"},
+                                         CoordinateCase{"one byte", "4", "4\xB0'''"},
+                                         CoordinateCase{"empty", "", "\xB0'''"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Longitude,
-    testing::Values(CoordinateCase{"full", "0414512E", "041\xB0" "45'12''E"},
-                    CoordinateCase{"seven bytes: no hemisphere", "0414512", "041\xB0" "45'12''"},
-                    CoordinateCase{"longer: bytes from 8 on dropped", "0414512EW", "041\xB0" "45'12''E"},
-                    CoordinateCase{"six bytes", "041451", "041\xB0" "45'1''"},
-                    CoordinateCase{"four bytes", "0414", "041\xB0" "4'''"},
-                    CoordinateCase{"two bytes", "04", "04\xB0'''"},
-                    CoordinateCase{"empty", "", "\xB0'''"}));
+INSTANTIATE_TEST_SUITE_P(Cases, Longitude,
+                         testing::Values(CoordinateCase{"full", "0414512E",
+                                                        "041\xB0"
+                                                        "45'12''E"},
+                                         CoordinateCase{"seven bytes: no hemisphere", "0414512",
+                                                        "041\xB0"
+                                                        "45'12''"},
+                                         CoordinateCase{"longer: bytes from 8 on dropped", "0414512EW",
+                                                        "041\xB0"
+                                                        "45'12''E"},
+                                         CoordinateCase{"six bytes", "041451",
+                                                        "041\xB0"
+                                                        "45'1''"},
+                                         CoordinateCase{"four bytes", "0414",
+                                                        "041\xB0"
+                                                        "4'''"},
+                                         CoordinateCase{"two bytes", "04", "04\xB0'''"},
+                                         CoordinateCase{"empty", "", "\xB0'''"}));
 
 struct JoinCase {
     const char* what;

@@ -96,18 +96,17 @@ TEST_P(Fixture, StopsWithItsMessage)
     EXPECT_EQ(list.size(), 1 + GetParam().recordsBefore);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Fixture,
-    testing::Values(FixtureCase{"no-such-file.xml", "bad parse", 0},
-                    FixtureCase{"empty.xml", "bad parse", 0},
-                    FixtureCase{"malformed.xml", "bad parse", 0},
-                    FixtureCase{"lower-case-root.xml", "bad root: airfields", 0},
-                    FixtureCase{"comment-only.xml", "bad root: no element", 0},
-                    FixtureCase{"bad-airbase.xml", "bad airbase: Airport", 1},
-                    FixtureCase{"swapped-name-icao.xml", "no name attribute", 0},
-                    FixtureCase{"missing-notes.xml", "no notes attribute", 0},
-                    FixtureCase{"extra-in-the-middle.xml", "no tacan attribute", 0},
-                    FixtureCase{"empty-root.xml", "", 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, Fixture,
+                         testing::Values(FixtureCase{"no-such-file.xml", "bad parse", 0},
+                                         FixtureCase{"empty.xml", "bad parse", 0},
+                                         FixtureCase{"malformed.xml", "bad parse", 0},
+                                         FixtureCase{"lower-case-root.xml", "bad root: airfields", 0},
+                                         FixtureCase{"comment-only.xml", "bad root: no element", 0},
+                                         FixtureCase{"bad-airbase.xml", "bad airbase: Airport", 1},
+                                         FixtureCase{"swapped-name-icao.xml", "no name attribute", 0},
+                                         FixtureCase{"missing-notes.xml", "no notes attribute", 0},
+                                         FixtureCase{"extra-in-the-middle.xml", "no tacan attribute", 0},
+                                         FixtureCase{"empty-root.xml", "", 0}));
 
 const char* const kFieldNames[] = {"number", "name",     "icao",     "lati",   "longi",   "tower",     "tacan", "ils",
                                    "ils2",   "adfouter", "adfinner", "runway", "runway2", "elevation", "notes"};
@@ -220,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "<Airfields>\n<Airbase><number>1</number><name/><icao>UGSB</icao><lati/><longi/><tower/><tacan/>"
                     "<ils/><ils2/><adfouter/><adfinner/><runway/><runway2/>\n<elevation/>\n</Airbase></Airfields>",
                     "3|airfield 1 (UGSB)|no notes attribute"},
-        LocatedCase{"an airbase of no fields", "<Airfields>\n\n<Airbase/></Airfields>", "3|airfield 1|no number attribute"},
+        LocatedCase{"an airbase of no fields", "<Airfields>\n\n<Airbase/></Airfields>",
+                    "3|airfield 1|no number attribute"},
         LocatedCase{"the code is known from further on", TwoAirbases("number"),
                     "3|airfield 2 (UGKO)|no number attribute"},
         LocatedCase{"no code to name", TwoAirbases("icao"), "3|airfield 2|no icao attribute"},
@@ -245,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "<?xml version='1.0'?>" +
                         TwoAirbases("notes", "<notes>&#9;&#xA;&#xD7FF;&#xE000;&#xFFFD;&#x10FFFF;</notes>"),
                     ""},
-        LocatedCase{"references XML allows, in Windows-1252", TwoAirbases("notes", "<notes>&#9;&#13;&#32;&#255;</notes>"),
-                    ""}));
+        LocatedCase{"references XML allows, in Windows-1252",
+                    TwoAirbases("notes", "<notes>&#9;&#13;&#32;&#255;</notes>"), ""}));
 
 TEST(AirfieldsLoader, NestingTooDeepIsRefusedAtItsLine)
 {

@@ -37,15 +37,27 @@ TEST_P(Encoded, LoadsTheFileBytesUnchanged)
     AirfieldsLoader(Path(GetParam())).LoadAirfields(list);
     ASSERT_EQ(list.size(), 2u);
     if (GetParam().windows1252) {
-        EXPECT_EQ(list[0].name, "Z\xFCrich Stra\xDF" "e");
-        EXPECT_EQ(list[0].notes, "Cr\xE8me br\xFBl\xE9" "e \xE0 5 \x80");
+        EXPECT_EQ(list[0].name,
+                  "Z\xFCrich Stra\xDF"
+                  "e");
+        EXPECT_EQ(list[0].notes,
+                  "Cr\xE8me br\xFBl\xE9"
+                  "e \xE0 5 \x80");
         EXPECT_EQ(list[1].name, "\xC0 Paris");
-        EXPECT_EQ(list[1].notes, "Piste ferm\xE9" "e; tour \xAB Orly \xBB");
+        EXPECT_EQ(list[1].notes,
+                  "Piste ferm\xE9"
+                  "e; tour \xAB Orly \xBB");
     } else {
-        EXPECT_EQ(list[0].name, "Z\xC3\xBCrich Stra\xC3\x9F" "e");
-        EXPECT_EQ(list[0].notes, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e \xC3\xA0 5 \xE2\x82\xAC");
+        EXPECT_EQ(list[0].name,
+                  "Z\xC3\xBCrich Stra\xC3\x9F"
+                  "e");
+        EXPECT_EQ(list[0].notes,
+                  "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                  "e \xC3\xA0 5 \xE2\x82\xAC");
         EXPECT_EQ(list[1].name, "\xC3\x80 Paris");
-        EXPECT_EQ(list[1].notes, "Piste ferm\xC3\xA9" "e; tour \xC2\xAB Orly \xC2\xBB");
+        EXPECT_EQ(list[1].notes,
+                  "Piste ferm\xC3\xA9"
+                  "e; tour \xC2\xAB Orly \xC2\xBB");
     }
     EXPECT_EQ(list[1].icao, "LFPO") << "the comment inside the airbase is skipped";
 }
@@ -80,8 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Files, Encoded,
                          testing::Values(EncodedFile{"windows-1252-declared.xml", true},
                                          EncodedFile{"windows-1252-version-only.xml", true},
                                          EncodedFile{"windows-1252-bare.xml", true},
-                                         EncodedFile{"utf-8-bom.xml", false},
-                                         EncodedFile{"utf-8-declared.xml", false},
+                                         EncodedFile{"utf-8-bom.xml", false}, EncodedFile{"utf-8-declared.xml", false},
                                          EncodedFile{"utf-8-bare.xml", false}));
 
 }  // namespace
