@@ -11,26 +11,32 @@
 
 namespace proto = lcd_protocol;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
-  const auto role = (data[0] & 1) ? proto::Role::Control : proto::Role::Applet;
-  unsigned opens[2] = {static_cast<unsigned>(data[1] & 3), static_cast<unsigned>((data[1] >> 2) & 3)};
-  unsigned commands = (data[1] >> 4) & 3;
-  proto::ClientInbound inbound(role);
-  for (int d = 0; d < 2; ++d)
-    for (unsigned i = 0; i < opens[d]; ++i) inbound.expectOpenReply(static_cast<proto::Device>(d + 1));
-  for (unsigned i = 0; i < commands; ++i) inbound.expectCommandReply();
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 2)
+        return 0;
+    const auto role = (data[0] & 1) ? proto::Role::Control : proto::Role::Applet;
+    unsigned opens[2] = {static_cast<unsigned>(data[1] & 3), static_cast<unsigned>((data[1] >> 2) & 3)};
+    unsigned commands = (data[1] >> 4) & 3;
+    proto::ClientInbound inbound(role);
+    for (int d = 0; d < 2; ++d)
+        for (unsigned i = 0; i < opens[d]; ++i)
+            inbound.expectOpenReply(static_cast<proto::Device>(d + 1));
+    for (unsigned i = 0; i < commands; ++i)
+        inbound.expectCommandReply();
 
-  inbound.reader().feed(std::span(data + 2, size - 2));
-  while (auto m = inbound.next()) {
-    if (auto* reply = std::get_if<proto::OpenReply>(&*m)) {
-      unsigned& left = opens[proto::deviceIndex(reply->device)];
-      if (left == 0) __builtin_trap();
-      --left;
-    } else if (std::holds_alternative<proto::CommandReply>(*m)) {
-      if (commands == 0) __builtin_trap();
-      --commands;
+    inbound.reader().feed(std::span(data + 2, size - 2));
+    while (auto m = inbound.next()) {
+        if (auto* reply = std::get_if<proto::OpenReply>(&*m)) {
+            unsigned& left = opens[proto::deviceIndex(reply->device)];
+            if (left == 0)
+                __builtin_trap();
+            --left;
+        } else if (std::holds_alternative<proto::CommandReply>(*m)) {
+            if (commands == 0)
+                __builtin_trap();
+            --commands;
+        }
     }
-  }
-  return 0;
+    return 0;
 }

@@ -56,8 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         });
         const std::vector<size_t>& skipped = file.MalformedLines();
         Require(std::is_sorted(skipped.begin(), skipped.end()));
-        Require(std::is_sorted(seen.begin(), seen.end()) &&
-                std::adjacent_find(seen.begin(), seen.end()) == seen.end());
+        Require(std::is_sorted(seen.begin(), seen.end()) && std::adjacent_find(seen.begin(), seen.end()) == seen.end());
         for (size_t line : seen) {
             Require(line >= 2 && line <= lines);
         }
