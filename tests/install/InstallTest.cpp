@@ -55,8 +55,9 @@ TEST(InstallTest, EveryFileLandsInItsPlace)
     const fs::path bin = kPrefix / INSTALL_BINDIR;
     const fs::path data = kPrefix / INSTALL_DATADIR;
     for (const fs::path& file :
-         {bin / "pistevo", bin / "lcd-emulator", bin / "pistevo-import", kPrefix / INSTALL_LIBDIR / "pistevo" / "liblcd-virtual.so",
-          data / "applications" / "pistevo.desktop", data / "applications" / "lcd-emulator.desktop",
+         {bin / "pistevo", bin / "lcd-emulator", bin / "pistevo-import",
+          kPrefix / INSTALL_LIBDIR / "pistevo" / "liblcd-virtual.so", data / "applications" / "pistevo.desktop",
+          data / "applications" / "lcd-emulator.desktop",
           kPrefix / INSTALL_SYSCONFDIR / "xdg" / "autostart" / "pistevo.desktop",
           kPrefix / INSTALL_SYSCONFDIR / "xdg" / "autostart" / "lcd-emulator.desktop",
           kPrefix / USER_UNIT_DIR / "lcd-emulator.service", data / "pistevo" / "Airfields.xml",
@@ -69,7 +70,8 @@ TEST(InstallTest, EveryFileLandsInItsPlace)
         const fs::path icon = data / "icons" / "hicolor" / folder / "apps" / "pistevo.png";
         EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
     }
-    EXPECT_EQ(Contents(data / "pistevo" / "Airfields.xml"), Contents(fs::path(PISTEVO_SOURCE_DIR) / "examples/Airfields.xml"));
+    EXPECT_EQ(Contents(data / "pistevo" / "Airfields.xml"),
+              Contents(fs::path(PISTEVO_SOURCE_DIR) / "examples/Airfields.xml"));
 }
 
 const fs::path kAutostart = kPrefix / INSTALL_SYSCONFDIR / "xdg" / "autostart";
@@ -114,8 +116,9 @@ TEST(InstallTest, EntriesNameTheInstalledProgramsByTheirPaths)
     EXPECT_EQ(Value(kAutostart / "pistevo.desktop", "Exec"), "\"" + bin + "/pistevo\"");
     EXPECT_EQ(Value(kApplications / "lcd-emulator.desktop", "Exec"), "\"" + bin + "/lcd-emulator\"");
     EXPECT_EQ(Value(kAutostart / "lcd-emulator.desktop", "Exec").rfind("\"" + bin + "/lcd-emulator\"", 0), 0u);
-    EXPECT_EQ(Value(kPrefix / USER_UNIT_DIR / "lcd-emulator.service", "ExecStart").rfind("\"" + bin + "/lcd-emulator\"", 0),
-              0u);
+    EXPECT_EQ(
+        Value(kPrefix / USER_UNIT_DIR / "lcd-emulator.service", "ExecStart").rfind("\"" + bin + "/lcd-emulator\"", 0),
+        0u);
 }
 
 // The words of a command line after its quoted first one.
@@ -221,8 +224,8 @@ TEST(InstallTest, EachProgramTurnsItsAutostartOnAndOff)
         emulator_test::TempDir config;
         const std::string installed = (kPrefix / INSTALL_BINDIR / program).string();
         const fs::path entry = fs::path(config.path()) / "autostart" / (program + ".desktop");
-        const auto on = runProgram({installed, "--autostart", "on"},
-                                   {{"XDG_CONFIG_HOME", config.path()}, {"PATH", kSystemPath}});
+        const auto on =
+            runProgram({installed, "--autostart", "on"}, {{"XDG_CONFIG_HOME", config.path()}, {"PATH", kSystemPath}});
         EXPECT_EQ(on.exitStatus, 0) << on.err;
         EXPECT_EQ(on.out, program + ": starts when you log in: " + entry.string() + " written\n");
         // The user's entry stands over the installed one, of the same name:
@@ -231,9 +234,10 @@ TEST(InstallTest, EachProgramTurnsItsAutostartOnAndOff)
 
         // Where PATH finds this program, the entry names it so.
         const std::string withPrefix = (kPrefix / INSTALL_BINDIR).string() + ":" + kSystemPath;
-        EXPECT_EQ(runProgram({installed, "--autostart", "on"}, {{"XDG_CONFIG_HOME", config.path()}, {"PATH", withPrefix}})
-                      .exitStatus,
-                  0);
+        EXPECT_EQ(
+            runProgram({installed, "--autostart", "on"}, {{"XDG_CONFIG_HOME", config.path()}, {"PATH", withPrefix}})
+                .exitStatus,
+            0);
         const std::string exec = Value(entry, "Exec");
         EXPECT_EQ(exec.substr(0, exec.find(' ')), program) << Contents(entry);
 
@@ -272,9 +276,9 @@ TEST(InstallTest, TheAutostartEntryStartsTheInstalledApplet)
     unsetenv("LCD_SERVICE_LIBRARY");
     // gio's output goes to a file: the applet it starts keeps the descriptors.
     const std::string log = run.path() + "/gio.log";
-    const auto launch = runProgram(
-        {"/bin/sh", "-c", "exec \"$0\" launch \"$1\" >\"$2\" 2>&1", gio.string(), config.path() + "/autostart/pistevo.desktop", log},
-        login);
+    const auto launch = runProgram({"/bin/sh", "-c", "exec \"$0\" launch \"$1\" >\"$2\" 2>&1", gio.string(),
+                                    config.path() + "/autostart/pistevo.desktop", log},
+                                   login);
     ASSERT_EQ(launch.exitStatus, 0) << Contents(log);
     EXPECT_TRUE(waitUntil([&] {
         const auto status = emulator.status();
@@ -328,8 +332,8 @@ TEST(InstallTest, TheInstalledImporterWritesAFileThatTheInstalledAppletChecks)
     emulator_test::TempDir out;
     const std::string file = out.path() + "/Airfields.xml";
     const std::string sample = PISTEVO_SOURCE_DIR "/tests/tools/pistevo-import/fixtures/sample";
-    const auto imported = runProgram({(kPrefix / INSTALL_BINDIR / "pistevo-import").string(), sample, "--icao",
-                                      "UGSB,UGKO,UGTB", "-o", file});
+    const auto imported = runProgram(
+        {(kPrefix / INSTALL_BINDIR / "pistevo-import").string(), sample, "--icao", "UGSB,UGKO,UGTB", "-o", file});
     ASSERT_EQ(imported.exitStatus, 0) << imported.err;
     const auto checked = runProgram({(kPrefix / INSTALL_BINDIR / "pistevo").string(), "--check", file});
     EXPECT_EQ(checked.exitStatus, 0) << checked.err;
