@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t stormCode = 1000; // not a code the connection acts on
+constexpr uint32_t stormCode = 1000;  // not a code the connection acts on
 constexpr uint32_t stormEvents = 20000;
 constexpr uint32_t stormBatch = 50;
 
@@ -120,4 +120,4 @@ TEST_F(CLCDConnectionStressTest, DevicesComeAndGoDuringTheStorm)
     connection.Shutdown();
 }
 
-} // namespace
+}  // namespace

@@ -54,7 +54,9 @@ TEST_F(CLCDConnectionTest, CapabilitiesChooseTheOutputs)
         bool mono;
         bool color;
     };
-    const Case cases[] = {{0, true, false}, {CapabilityMono, true, false}, {CapabilityColor, false, true},
+    const Case cases[] = {{0, true, false},
+                          {CapabilityMono, true, false},
+                          {CapabilityColor, false, true},
                           {CapabilityMono | CapabilityColor, true, true}};
     for (const Case& c : cases) {
         EventLog caseLog;
@@ -98,8 +100,8 @@ TEST_F(CLCDConnectionTest, RefusedConnectionIsRetriedOnEveryUpdate)
     fake->SetConnectStatus(0);
     connection->Update();
     EXPECT_TRUE(connection->IsConnected());
-    EXPECT_THAT(fake->Calls(), ElementsAre("Start", "Connect failed 1722", "Connect failed 1722",
-                                           "Connect failed 1722", "Connect 10"));
+    EXPECT_THAT(fake->Calls(), ElementsAre("Start", "Connect failed 1722", "Connect failed 1722", "Connect failed 1722",
+                                           "Connect 10"));
 }
 
 TEST_F(CLCDConnectionTest, ServiceThatCannotStartFailsInitialize)
@@ -139,8 +141,8 @@ TEST_F(CLCDConnectionTest, OnlyTheFirstConnectionStartsAndOnlyTheLastStops)
     connection->Shutdown();
     EXPECT_THAT(fake->Calls(), Not(Contains("Stop")));
     second.Shutdown();
-    EXPECT_THAT(fake->Calls(), ElementsAre("Start", "Connect 10", "Connect 11", "Disconnect 10", "Disconnect 11",
-                                           "Stop"));
+    EXPECT_THAT(fake->Calls(),
+                ElementsAre("Start", "Connect 10", "Connect 11", "Disconnect 10", "Disconnect 11", "Stop"));
 }
 
 TEST_F(CLCDConnectionTest, ArrivalsForUnknownTypesOrMissingOutputsAreDropped)
@@ -197,8 +199,8 @@ TEST_F(CLCDConnectionTest, LostConnectionIsRemadeAndTheDevicesReopenWithoutNewAr
     EXPECT_TRUE(connection->IsConnected());
     EXPECT_EQ(connection->GetMonoOutput()->device, 102);
     EXPECT_EQ(connection->GetColorOutput()->device, 103);
-    EXPECT_THAT(fake->Calls(), ElementsAre("Connect 11", "Open 1 on 11 -> 102", "Flag 102 0", "Open 2 on 11 -> 103",
-                                           "Flag 103 0"));
+    EXPECT_THAT(fake->Calls(),
+                ElementsAre("Connect 11", "Open 1 on 11 -> 102", "Flag 102 0", "Open 2 on 11 -> 103", "Flag 103 0"));
 }
 
 // The devices are open again before the service announces them on the new
@@ -240,8 +242,8 @@ TEST_F(CLCDConnectionTest, AnArrivalWhoseOpenFailsIsOpenedOnceTheServiceAnswers)
     connection->Update();
     connection->Update();
     EXPECT_EQ(connection->GetMonoOutput()->device, -1);
-    EXPECT_THAT(fake->Calls(), ElementsAre("Open 1 on 10 failed 1460", "Open 1 on 10 failed 1460",
-                                           "Open 1 on 10 failed 1460"));
+    EXPECT_THAT(fake->Calls(),
+                ElementsAre("Open 1 on 10 failed 1460", "Open 1 on 10 failed 1460", "Open 1 on 10 failed 1460"));
     fake->ClearCalls();
 
     fake->SetOpenStatus(DeviceTypeMono, 0);
@@ -367,4 +369,4 @@ TEST_F(CLCDConnectionTest, PopEventGivesTheOldestFirstAndZerosWhenEmpty)
     EXPECT_THAT(event.values, ElementsAre(0u, 0u, 0u, 0u, 0u));
 }
 
-} // namespace
+}  // namespace

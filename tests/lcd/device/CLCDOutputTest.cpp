@@ -271,8 +271,7 @@ TEST_P(CLCDOutputSendTest, SendResultDecidesWhetherTheDeviceStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, CLCDOutputSendTest,
-                         ::testing::Values(SendCase{0, 0, true},
-                                           SendCase{RPC_S_PROTOCOL_ERROR, 0x800006C0u, true},
+                         ::testing::Values(SendCase{0, 0, true}, SendCase{RPC_S_PROTOCOL_ERROR, 0x800006C0u, true},
                                            SendCase{ERROR_DEVICE_NOT_CONNECTED, 0x8000048Fu, false},
                                            SendCase{31, 0x8000001Fu, false}));
 
@@ -301,13 +300,13 @@ TEST_P(CLCDOutputButtonTest, ReportsTheEdgesOfItsOwnButtons)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, CLCDOutputButtonTest,
-    ::testing::Values(
-        ButtonCase{"MonoMoves", false, 0x1, 0x2, {"up 0x1", "down 0x2"}},
-        ButtonCase{"MonoIgnoresColorBits", false, 0x0, 0x10F00, {}},
-        ButtonCase{"MonoAllInBitOrder", false, 0x0, 0xF, {"down 0x1", "down 0x2", "down 0x4", "down 0x8"}},
-        ButtonCase{"ColorIgnoresMonoBits", true, 0x1, 0x2, {}},
-        ButtonCase{"ColorMoves", true, 0x4100, 0x0300, {"down 0x200", "up 0x4000"}},
-        ButtonCase{"Held", true, 0x200, 0x200, {}}),
+    ::testing::Values(ButtonCase{"MonoMoves", false, 0x1, 0x2, {"up 0x1", "down 0x2"}},
+                      ButtonCase{"MonoIgnoresColorBits", false, 0x0, 0x10F00, {}},
+                      ButtonCase{
+                          "MonoAllInBitOrder", false, 0x0, 0xF, {"down 0x1", "down 0x2", "down 0x4", "down 0x8"}},
+                      ButtonCase{"ColorIgnoresMonoBits", true, 0x1, 0x2, {}},
+                      ButtonCase{"ColorMoves", true, 0x4100, 0x0300, {"down 0x200", "up 0x4000"}},
+                      ButtonCase{"Held", true, 0x200, 0x200, {}}),
     [](const ::testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.what); });
 
 TEST_F(CLCDOutputTest, ButtonsWithoutAPageOnlyUpdateTheWord)
@@ -402,4 +401,4 @@ TEST_F(CLCDOutputTest, ShutdownAndDestructionCloseTheDevice)
     EXPECT_THAT(fake->Calls(), ElementsAre("Close 100", "Open 1 on 10 -> 101", "Flag 101 0", "Close 101"));
 }
 
-} // namespace
+}  // namespace

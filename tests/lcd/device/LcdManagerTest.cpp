@@ -77,10 +77,10 @@ TEST_F(LcdManagerTest, ForwardsTheServiceStatusesUnchanged)
     EXPECT_EQ(ServiceSetDeviceFlag(open.device, 3), 0u);
     EXPECT_EQ(ServiceCloseDevice(open.device), 0u);
     EXPECT_EQ(ServiceDisconnect(connect.connection), 0u);
-    EXPECT_THAT(fake->Calls(), ElementsAre("Start", "Connect failed 1722", "Connect 10", "Open 1 on 10 failed 31",
-                                           "Open 1 on 10 -> 100", "Send 100 format 1 priority 7 failed 1728",
-                                           "Send 555 format 1 priority 7 failed 1167", "Flag 100 3", "Close 100",
-                                           "Disconnect 10"));
+    EXPECT_THAT(fake->Calls(),
+                ElementsAre("Start", "Connect failed 1722", "Connect 10", "Open 1 on 10 failed 31",
+                            "Open 1 on 10 -> 100", "Send 100 format 1 priority 7 failed 1728",
+                            "Send 555 format 1 priority 7 failed 1167", "Flag 100 3", "Close 100", "Disconnect 10"));
 }
 
 TEST_F(LcdManagerTest, FailedServiceStartStillCountsAsStartedUntilStopped)
@@ -149,7 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LoadFailure{"Missing", "/nonexistent/liblcd-nothing.so", "No such file"},
                       LoadFailure{"NoEntry", BROKEN_NO_ENTRY_PATH, "undefined symbol: GetInterface"},
                       LoadFailure{"NoTable", BROKEN_NO_TABLE_PATH, "GetInterface(5) returned no table"},
-                      LoadFailure{"IncompleteTable", BROKEN_INCOMPLETE_TABLE_PATH, "the table has no ServiceSendBitmap"}),
+                      LoadFailure{"IncompleteTable", BROKEN_INCOMPLETE_TABLE_PATH,
+                                  "the table has no ServiceSendBitmap"}),
     [](const ::testing::TestParamInfo<LoadFailure>& info) { return std::string(info.param.name); });
 
 // A table handed in directly, standing in for a library. Its stop fails, so
@@ -157,13 +158,34 @@ INSTANTIATE_TEST_SUITE_P(
 constexpr uint32_t directStopStatus = 1115;
 int directStarts = 0;
 int directStops = 0;
-uint32_t DirectStart() { return ++directStarts, 0; }
-uint32_t DirectStop() { return ++directStops, directStopStatus; }
-uint32_t DirectConnect(ConnectContext*) { return 0; }
-uint32_t DirectHandle(int32_t) { return 0; }
-uint32_t DirectSend(int32_t, const DeviceBitmap*, uint32_t) { return 0; }
-uint32_t DirectFlag(int32_t, int32_t) { return 0; }
-uint32_t DirectOpen(OpenContext*) { return 0; }
+uint32_t DirectStart()
+{
+    return ++directStarts, 0;
+}
+uint32_t DirectStop()
+{
+    return ++directStops, directStopStatus;
+}
+uint32_t DirectConnect(ConnectContext*)
+{
+    return 0;
+}
+uint32_t DirectHandle(int32_t)
+{
+    return 0;
+}
+uint32_t DirectSend(int32_t, const DeviceBitmap*, uint32_t)
+{
+    return 0;
+}
+uint32_t DirectFlag(int32_t, int32_t)
+{
+    return 0;
+}
+uint32_t DirectOpen(OpenContext*)
+{
+    return 0;
+}
 
 TEST_F(LcdManagerTest, UsesAHandedTableWithoutLoadingAndForgetsItAtStop)
 {
@@ -226,4 +248,4 @@ TEST(LcdManagerSearchTest, LooksBesideTheExecutableAndNeverInTheCurrentDirectory
     fs::remove_all(here);
 }
 
-} // namespace
+}  // namespace

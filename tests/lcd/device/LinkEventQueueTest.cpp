@@ -15,7 +15,7 @@ LinkEvent Numbered(DWORD n)
     return {EventSoftButtons, {n, n * 3, 0, 0, 0}};
 }
 
-} // namespace
+}  // namespace
 
 TEST(LinkEventQueue, EmptyQueuePopsAZeroedEvent)
 {

@@ -21,9 +21,9 @@
 #include <cctype>
 #include <functional>
 #include <iterator>
-#include <tuple>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -151,10 +151,14 @@ void Tick(Scene& scene)
 std::string Name(Screen screen)
 {
     switch (screen) {
-    case Screen::Mono: return "monochrome";
-    case Screen::ColourOpaqueBackground: return "colour, opaque background";
-    case Screen::ColourTranslucentBackground: return "colour, translucent background";
-    case Screen::ColourNoBackground: return "colour, no background";
+    case Screen::Mono:
+        return "monochrome";
+    case Screen::ColourOpaqueBackground:
+        return "colour, opaque background";
+    case Screen::ColourTranslucentBackground:
+        return "colour, translucent background";
+    case Screen::ColourNoBackground:
+        return "colour, no background";
     }
     return "";
 }
@@ -166,8 +170,7 @@ const Case kCases[] = {
     {"a hidden, then shown object",
      {[](Scene& s) { s.mover.SetVisible(FALSE); }, [](Scene& s) { s.mover.SetVisible(TRUE); }}},
     {"an object partly off the surface", {[](Scene& s) { s.edge.SetText(u"Off edge"); }}},
-    {"two changes far apart",
-     {[](Scene& s) {
+    {"two changes far apart", {[](Scene& s) {
          s.lower.SetText(u"Lower");
          s.edge.SetForegroundColor(0x00FFFF00);
      }}},
@@ -200,8 +203,7 @@ const Case kCases[] = {
      true},
 };
 
-class PartialRedrawTest : public FakeServiceFixture,
-                          public ::testing::WithParamInterface<std::tuple<size_t, Screen>> {
+class PartialRedrawTest : public FakeServiceFixture, public ::testing::WithParamInterface<std::tuple<size_t, Screen>> {
 protected:
     void SetUp() override
     {
@@ -275,17 +277,18 @@ TEST_P(PartialRedrawTest, AFrameShowsWhatDrawingTheWholePageShows)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PartialRedrawTest,
-    ::testing::Combine(::testing::Range(size_t{0}, std::size(kCases)),
-                       ::testing::Values(Screen::Mono, Screen::ColourOpaqueBackground,
-                                         Screen::ColourTranslucentBackground, Screen::ColourNoBackground)),
-    [](const ::testing::TestParamInfo<std::tuple<size_t, Screen>>& info) {
-        std::string name = kCases[std::get<0>(info.param)].what + std::string("_") + Name(std::get<1>(info.param));
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, PartialRedrawTest,
+                         ::testing::Combine(::testing::Range(size_t{0}, std::size(kCases)),
+                                            ::testing::Values(Screen::Mono, Screen::ColourOpaqueBackground,
+                                                              Screen::ColourTranslucentBackground,
+                                                              Screen::ColourNoBackground)),
+                         [](const ::testing::TestParamInfo<std::tuple<size_t, Screen>>& info) {
+                             std::string name = kCases[std::get<0>(info.param)].what + std::string("_") +
+                                                Name(std::get<1>(info.param));
+                             for (char& ch : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return name;
+                         });
 
 }  // namespace
