@@ -483,7 +483,7 @@ private:
         delivered += made;
     }
 
-    std::mutex deliverMutex; // taken before `mutex`, never after
+    std::mutex deliverMutex;  // taken before `mutex`, never after
     std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
@@ -542,7 +542,7 @@ struct FakeSlots {
 
 constexpr ServiceFunctionTableV6 table = ServiceTableV6Of<FakeSlots>();
 
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) const ServiceFunctionTable* GetInterface(uint32_t version)
 {
