@@ -245,10 +245,10 @@ TEST_F(ButtonLatchTest, EachIndexReadsItsOwnBit)
         DWORD bit;
     };
     const Case cases[] = {
-        {0, DeviceTypeMono, 0x0001},   {1, DeviceTypeMono, 0x0002},   {2, DeviceTypeMono, 0x0004},
-        {3, DeviceTypeMono, 0x0008},   {4, DeviceTypeColor, 0x0100},  {5, DeviceTypeColor, 0x0200},
-        {6, DeviceTypeColor, 0x1000},  {7, DeviceTypeColor, 0x2000},  {8, DeviceTypeColor, 0x0400},
-        {9, DeviceTypeColor, 0x0800},  {10, DeviceTypeColor, 0x4000},
+        {0, DeviceTypeMono, 0x0001},  {1, DeviceTypeMono, 0x0002},   {2, DeviceTypeMono, 0x0004},
+        {3, DeviceTypeMono, 0x0008},  {4, DeviceTypeColor, 0x0100},  {5, DeviceTypeColor, 0x0200},
+        {6, DeviceTypeColor, 0x1000}, {7, DeviceTypeColor, 0x2000},  {8, DeviceTypeColor, 0x0400},
+        {9, DeviceTypeColor, 0x0800}, {10, DeviceTypeColor, 0x4000},
     };
     for (const Case& c : cases) {
         service.Press(c.deviceType, c.bit);
@@ -470,8 +470,9 @@ TEST_F(CEzLcdTest, DestructionDeletesPagesThenShutsTheConnectionDownThenDeletesI
         service.ClearCalls();
     }
     const std::vector<std::string> expected{
-        "mono object deleted", "colour object deleted", "Close " + colorDevice, "Close " + monoDevice,
-        "Disconnect 10",       "Stop",                  "connection deleted",
+        "mono object deleted", "colour object deleted", "Close " + colorDevice,
+        "Close " + monoDevice, "Disconnect 10",         "Stop",
+        "connection deleted",
     };
     EXPECT_EQ(service.Calls(), expected);
 }

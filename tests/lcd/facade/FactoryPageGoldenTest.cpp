@@ -96,8 +96,7 @@ TEST_F(FactoryPageGoldenTest, ColourPage)
 {
     service.Plug(DeviceTypeColor);
     lcd.SelectDevice(DeviceTypeColor);
-    Text(EZ_STATIC_TEXT, EZ_SIZE_LARGE, DT_LEFT, 270, 900, {2, 2}, u"12.Kestrel Field")
-        ->SetForegroundColor(0x00FFFFFF);
+    Text(EZ_STATIC_TEXT, EZ_SIZE_LARGE, DT_LEFT, 270, 900, {2, 2}, u"12.Kestrel Field")->SetForegroundColor(0x00FFFFFF);
     Text(EZ_STATIC_TEXT, EZ_SIZE_MEDIUM, DT_RIGHT, 48, 100, {272, 5}, u"EGKF")->SetForegroundColor(0x007F7F7F);
     Text(EZ_FITTED_TEXT, EZ_SIZE_LARGE, DT_LEFT, 130, 0, {2, 40}, u"51\u00B028'39\" N 000\u00B012'07\" W")
         ->SetForegroundColor(0x00FF3232);

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "lcd/device/LcdManager.h"
-#include "tests/support/ScreenImage.h"
 #include "tests/lcd/device/fake_service/FakeServiceControl.h"
+#include "tests/support/ScreenImage.h"
 
 namespace {
 
@@ -127,9 +127,8 @@ int FakeKeyboards::FramesSent(int deviceType)
     }
     std::string prefix = "Send " + std::to_string(device) + " ";
     std::vector<std::string> calls = Calls();
-    return static_cast<int>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
-        return call.starts_with(prefix);
-    }));
+    return static_cast<int>(
+        std::count_if(calls.begin(), calls.end(), [&](const std::string& call) { return call.starts_with(prefix); }));
 }
 
 pistevo::test::RgbImage FakeKeyboards::LastFrameImage(int width, int height, int bitCount)
