@@ -10,9 +10,9 @@ namespace {
 // only what the matching getter answers.
 class Probe : public CLCDBase {
 public:
-    using CLCDBase::SetSize;
-    using CLCDBase::SetOrigin;
     using CLCDBase::SetLogicalSize;
+    using CLCDBase::SetOrigin;
+    using CLCDBase::SetSize;
     BOOL Inverted() const { return inverted; }
     COLORREF Background() const { return backgroundColor; }
     COLORREF Foreground() const { return foregroundColor; }
@@ -91,9 +91,9 @@ TEST(CLCDBase, PropertySettersStoreTheirValues)
 // (int, int) forms, and GetWidth/GetHeight read the size through its GetSize.
 class Recorder : public CLCDBase {
 public:
+    using CLCDBase::SetLogicalSize;
     using CLCDBase::SetOrigin;
     using CLCDBase::SetSize;
-    using CLCDBase::SetLogicalSize;
     void SetOrigin(POINT point) override
     {
         calls.push_back("origin");
@@ -133,4 +133,4 @@ TEST(CLCDBase, IntegerFormsGoThroughTheVirtualPointAndSizeForms)
     EXPECT_EQ(object.GetLogicalSize().cy, 20);
 }
 
-} // namespace
+}  // namespace

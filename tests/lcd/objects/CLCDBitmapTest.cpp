@@ -93,10 +93,10 @@ TEST(CLCDBitmap, TheTransferFollowsZoomAndAlpha)
     struct Case {
         float zoom;
         BOOL alpha;
-        uint32_t firstPixel; // 0xRRGGBB at (0, 0)
+        uint32_t firstPixel;  // 0xRRGGBB at (0, 0)
         bool coversThreeThree;
     };
-    constexpr uint32_t blended = 0x7F7FBF; // 0x40 + (255 * 127 + 127) / 255 on blue, 127 on red and green
+    constexpr uint32_t blended = 0x7F7FBF;  // 0x40 + (255 * 127 + 127) / 255 on blue, 127 on red and green
     constexpr uint32_t copied = 0x000040;
     const Case cases[] = {
         {1.0f, TRUE, blended, false},
@@ -172,5 +172,5 @@ TEST(CLCDBitmap, TransparentPixelsLeaveTheSurfaceAndOpaqueOnesReplaceIt)
     EXPECT_EQ(frame.At(2, 0), 0x204060u);
 }
 
-} // namespace
-} // namespace pistevo::test
+}  // namespace
+}  // namespace pistevo::test

@@ -93,10 +93,10 @@ TEST(CLCDCollection, DestroyingTheCollectionLeavesTheChildrenAlive)
         CLCDCollection collection;
         collection.AddObject(child);
     }
-    child->SetOrigin(1, 1); // still a live object: ASan would report a use after free
+    child->SetOrigin(1, 1);  // still a live object: ASan would report a use after free
     EXPECT_EQ(child->GetOrigin().x, 1);
     delete child;
 }
 
-} // namespace
-} // namespace pistevo::test
+}  // namespace
+}  // namespace pistevo::test

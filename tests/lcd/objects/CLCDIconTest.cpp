@@ -73,7 +73,7 @@ TEST_F(IconOnPage, DrawsTheImageWhereTheMaskIsOpaque)
 TEST_F(IconOnPage, InvertingCoversTheWholeSquareTheTransparentPartIncluded)
 {
     object.SetOrigin(20, 10);
-    object.SetSize(20, 16); // wider than the icon: the strip beside it stays as it was
+    object.SetSize(20, 16);  // wider than the icon: the strip beside it stays as it was
     object.SetInverted(TRUE);
     const WhiteArea white = Draw();
     EXPECT_EQ(white.count, 8 * 16);
@@ -111,5 +111,5 @@ TEST_F(IconOnPage, TheBackgroundModeIsRestored)
     EXPECT_EQ(GetBkMode(frame.surface.GetHDC()), OPAQUE);
 }
 
-} // namespace
-} // namespace pistevo::test
+}  // namespace
+}  // namespace pistevo::test

@@ -311,7 +311,7 @@ TEST(CLCDPage, UpdateRefreshesTheElapsedTimeAndReachesEveryChildInOrder)
     page.AddObject(&hidden);
     page.SetVisible(FALSE);
 
-    page.OnUpdate(0x100); // after the counter wrapped
+    page.OnUpdate(0x100);  // after the counter wrapped
     EXPECT_EQ(page.elapsed, 0x200u);
     EXPECT_EQ(first.ticks, (std::vector<DWORD>{0x100}));
     EXPECT_EQ(hidden.ticks, (std::vector<DWORD>{0x100})) << "invisible children and pages still update";
@@ -450,5 +450,5 @@ TEST(CLCDPageCover, OnlyAnOpaqueFullScreenBackgroundCoversTheSurface)
         DeleteObject(bitmap);
 }
 
-} // namespace
-} // namespace pistevo::test
+}  // namespace
+}  // namespace pistevo::test

@@ -315,7 +315,10 @@ struct PauseCase {
     int threshold;
 };
 
-void PrintTo(const PauseCase& pause, std::ostream* out) { *out << pause.name; }
+void PrintTo(const PauseCase& pause, std::ostream* out)
+{
+    *out << pause.name;
+}
 
 class AfterAPause : public StreamingTextTest, public testing::WithParamInterface<PauseCase> {};
 
@@ -357,14 +360,12 @@ TEST_P(AfterAPause, TheTextStartsAgainFromItsBeginning)
 
 // An hour and a day away; 2.3 and 3.4 days wrap a 32-bit product of the pause
 // and the speeds of the colour notes (22 px/s) and the monochrome texts (15 px/s).
-INSTANTIATE_TEST_SUITE_P(Pauses, AfterAPause,
-                         testing::Values(PauseCase{"HourMono", 3'600'000, 15, 10},
-                                         PauseCase{"HourColour", 3'600'000, 22, 1},
-                                         PauseCase{"DayMono", 86'400'000, 15, 10},
-                                         PauseCase{"DayColour", 86'400'000, 22, 1},
-                                         PauseCase{"Wrap22", 200'000'000, 22, 1},
-                                         PauseCase{"Wrap15", 290'000'000, 15, 10}),
-                         [](const testing::TestParamInfo<PauseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Pauses, AfterAPause,
+    testing::Values(PauseCase{"HourMono", 3'600'000, 15, 10}, PauseCase{"HourColour", 3'600'000, 22, 1},
+                    PauseCase{"DayMono", 86'400'000, 15, 10}, PauseCase{"DayColour", 86'400'000, 22, 1},
+                    PauseCase{"Wrap22", 200'000'000, 22, 1}, PauseCase{"Wrap15", 290'000'000, 15, 10}),
+    [](const testing::TestParamInfo<PauseCase>& info) { return info.param.name; });
 
 TEST_F(StreamingTextTest, APauseNoLongerThanTheStartDelayKeepsScrolling)
 {
@@ -431,8 +432,7 @@ TEST_P(RebuildFrame, ShowsTheTextAsTheNextFrame)
 
 INSTANTIATE_TEST_SUITE_P(Modes, RebuildFrame,
                          testing::Values(RebuildCase{TRANSPARENT, u"12.Kutaisi Senaki"},
-                                         RebuildCase{OPAQUE, u"12.Kutaisi Senaki"},
-                                         RebuildCase{OPAQUE, u"Ab"}));
+                                         RebuildCase{OPAQUE, u"12.Kutaisi Senaki"}, RebuildCase{OPAQUE, u"Ab"}));
 
 // The band steps in its update, drawn or not, and counts as changed exactly
 // on the updates that move it by whole pixels.
@@ -463,7 +463,10 @@ struct StillCase {
     const char16_t* still;  // empty: the band's first piece stands, cut at the box
 };
 
-void PrintTo(const StillCase& still, std::ostream* out) { *out << still.name; }
+void PrintTo(const StillCase& still, std::ostream* out)
+{
+    *out << still.name;
+}
 
 class StandingStill : public StreamingTextTest, public testing::WithParamInterface<StillCase> {};
 

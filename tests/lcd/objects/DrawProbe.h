@@ -83,7 +83,7 @@ public:
     CLCDGfxMono surface;
 };
 
-} // namespace pistevo::test
+}  // namespace pistevo::test
 
 inline bool operator==(const RECT& a, const RECT& b)
 {

@@ -25,7 +25,6 @@ struct TextRow {
     COLORREF color = 0x00FFFFFF;
 };
 
-
 // Owns what it adds, as the facade's page does.
 class OwningPage : public CLCDPage {
 public:
@@ -50,7 +49,8 @@ public:
 
     CLCDIcon& AddIcon(WORD resource, int x, int y)
     {
-        const auto icon = static_cast<HICON>(LoadImageW(AppletResources(), MAKEINTRESOURCEW(resource), IMAGE_ICON, 16, 16, 0));
+        const auto icon =
+            static_cast<HICON>(LoadImageW(AppletResources(), MAKEINTRESOURCEW(resource), IMAGE_ICON, 16, 16, 0));
         EXPECT_NE(icon, nullptr) << "icon " << resource;
         icons.push_back(icon);
         auto object = std::make_unique<CLCDIcon>();
@@ -116,5 +116,5 @@ TEST(PageGolden, ColourPageWithTextsOverTheBackgroundPicture)
     EXPECT_TRUE(MatchesGolden(Frame(surface, page), "tests/lcd/objects/golden/page_colour.png"));
 }
 
-} // namespace
-} // namespace pistevo::test
+}  // namespace
+}  // namespace pistevo::test

@@ -78,4 +78,4 @@ inline void DrawThroughWalk(CLCDGfxBase& surface, CLCDBase& object)
     walk.OnDraw(surface);
 }
 
-} // namespace pistevo::test
+}  // namespace pistevo::test
