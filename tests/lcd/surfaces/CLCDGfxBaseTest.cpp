@@ -116,7 +116,7 @@ TEST_P(Surface, ABracketOpensOnceAndGivesThePreviousBitmapBack)
 
     EXPECT_EQ(SelectObject(hdc, surface->GetHBITMAP()), original) << "one EndDraw closes the bracket";
     SelectObject(hdc, original);
-    surface->EndDraw(); // no bracket open: nothing happens
+    surface->EndDraw();  // no bracket open: nothing happens
     EXPECT_EQ(SelectObject(hdc, original), original);
 }
 
@@ -182,7 +182,7 @@ public:
         height = 16;
         if (CreateMemoryDC() != S_OK)
             return E_FAIL;
-        return CreateDrawingBitmap(3); // a depth no DIB section has
+        return CreateDrawingBitmap(3);  // a depth no DIB section has
     }
     int GetBitsPerPixel() override { return 32; }
 };
@@ -199,4 +199,4 @@ TEST(CLCDGfxBase, AFailedDrawingBitmapReleasesEverything)
     EXPECT_EQ(surface.GetDeviceBitmap(), nullptr) << "the base has no record of its own";
 }
 
-} // namespace
+}  // namespace

@@ -50,7 +50,7 @@ TEST(CLCDGfxColor, ClearScreenReachesThePixelsOnlyInsideABracket)
     Paint(surface, RECT{0, 0, 320, 240}, RGB(255, 255, 255));
     surface.EndDraw();
 
-    surface.ClearScreen(); // paints the memory DC's own default bitmap
+    surface.ClearScreen();  // paints the memory DC's own default bitmap
     EXPECT_FALSE(AllZero(Frame(surface)));
 
     surface.BeginDraw();
@@ -59,4 +59,4 @@ TEST(CLCDGfxColor, ClearScreenReachesThePixelsOnlyInsideABracket)
     EXPECT_TRUE(AllZero(Frame(surface)));
 }
 
-} // namespace
+}  // namespace

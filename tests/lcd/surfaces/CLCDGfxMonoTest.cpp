@@ -15,8 +15,8 @@ const DeviceBitmapMono& Frame(CLCDGfxMono& surface)
 
 int NonZero(const DeviceBitmapMono& record)
 {
-    return static_cast<int>(std::count_if(std::begin(record.pixels), std::end(record.pixels),
-                                          [](uint8_t v) { return v != 0; }));
+    return static_cast<int>(
+        std::count_if(std::begin(record.pixels), std::end(record.pixels), [](uint8_t v) { return v != 0; }));
 }
 
 void PaintWhite(CLCDGfxMono& surface, RECT area)
@@ -98,4 +98,4 @@ TEST_F(MonoSurface, ColoursLandOnBlackOrWhiteByTheirNearestLevel)
     }
 }
 
-} // namespace
+}  // namespace

@@ -33,11 +33,13 @@ TEST(RedrawAreaTest, MergesWhatOnePassDrawsCheaperThanTwo)
         {"nothing", {}, {}},
         {"empty rectangles", {{5, 5, 5, 9}, {0, 0, 0, 0}, {9, 9, 3, 3}}, {}},
         {"one", {{10, 115, 155, 144}}, {{10, 115, 155, 144}}},
-        {"the same twice, as an object that changed in place", {{10, 115, 155, 144}, {10, 115, 155, 144}},
+        {"the same twice, as an object that changed in place",
+         {{10, 115, 155, 144}, {10, 115, 155, 144}},
          {{10, 115, 155, 144}}},
         {"overlapping", {{10, 115, 155, 130}, {10, 128, 155, 144}}, {{10, 115, 155, 144}}},
         {"a move a few pixels on", {{90, 2, 120, 12}, {100, 5, 130, 15}}, {{90, 2, 130, 15}}},
-        {"the colour page's runway and notes boxes, far apart", {{10, 115, 155, 144}, {0, 190, 320, 209}},
+        {"the colour page's runway and notes boxes, far apart",
+         {{10, 115, 155, 144}, {0, 190, 320, 209}},
          {{10, 115, 155, 144}, {0, 190, 320, 209}}},
     };
     for (const Case& c : cases) {
