@@ -49,20 +49,19 @@ INSTANTIATE_TEST_SUITE_P(
         // 128 + (255 × 127 + 127) / 255 = 128 + 127; 64 + (200 × 127 + 127) / 255 = 64 + 100
         BlendCase{"HalfAlpha", 0x80400080, 0xFFC8C8FF, perPixel, 0xFFA464FF},
         // (0xFF × 128 + 127) / 255 = 128 for alpha and colour; then 128 + (0 × 127 + 127) / 255 = 128
-        BlendCase{"ConstantAlphaScalesTheSource", 0xFFFFFFFF, 0x00000000, BLENDFUNCTION{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA},
-                  0x80808080},
-        // Without per-pixel alpha the constant alone weighs the two: 0x40 scaled is 0x20, plus (0x80 × 127 + 127) / 255 = 0x40
+        BlendCase{"ConstantAlphaScalesTheSource", 0xFFFFFFFF, 0x00000000,
+                  BLENDFUNCTION{AC_SRC_OVER, 0, 128, AC_SRC_ALPHA}, 0x80808080},
+        // Without per-pixel alpha the constant alone weighs the two: 0x40 scaled is 0x20, plus (0x80 × 127 + 127) / 255
+        // = 0x40
         BlendCase{"ConstantAlphaAlone", 0x00404040, 0x00808080, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0}, 0x00606060},
         // (1 × 128 + 50 × 127 + 127) / 255 = 25 and (1 × 128 + 128 × 127 + 127) / 255 = 64: rounded once, where
         // scaling the source first gives 1 + 25 and 1 + 64
-        BlendCase{"ConstantAlphaRoundsOnce", 0x01010101, 0x80323232, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0},
-                  0x40191919},
+        BlendCase{"ConstantAlphaRoundsOnce", 0x01010101, 0x80323232, BLENDFUNCTION{AC_SRC_OVER, 0, 128, 0}, 0x40191919},
         // (200 × 64 + 10 × 191 + 127) / 255 = 58; (10 × 64 + 200 × 191 + 127) / 255 = 152
         BlendCase{"ConstantAlphaWeighsEachChannel", 0xC8C80A0A, 0x0A0AC8C8, BLENDFUNCTION{AC_SRC_OVER, 0, 64, 0},
                   0x3A3A9898},
         BlendCase{"ConstantAlphaZeroKeeps", 0xFFFFFFFF, 0x12345678, BLENDFUNCTION{AC_SRC_OVER, 0, 0, 0}, 0x12345678},
-        BlendCase{"ConstantAlphaFullCopies", 0x00102030, 0xFFFFFFFF, BLENDFUNCTION{AC_SRC_OVER, 0, 255, 0},
-                  0x00102030},
+        BlendCase{"ConstantAlphaFullCopies", 0x00102030, 0xFFFFFFFF, BLENDFUNCTION{AC_SRC_OVER, 0, 255, 0}, 0x00102030},
         BlendCase{"SaturatesAnInvalidPremultipliedSource", 0x10FF0000, 0x00FF0000, perPixel, 0x00FF0000 | 0x10000000}),
     [](const testing::TestParamInfo<BlendCase>& info) { return info.param.name; });
 

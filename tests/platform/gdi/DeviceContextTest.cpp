@@ -7,7 +7,10 @@
 
 namespace {
 
-HBRUSH White() { return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); }
+HBRUSH White()
+{
+    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+}
 
 const uint32_t white32 = 0x00FFFFFF;
 
@@ -218,7 +221,8 @@ public:
 
 TEST(DeviceContext, FontKindIsSelectedDescribedAndStockedThroughTheHooks)
 {
-    gdi::SetStockFontMaker([](int id) -> gdi::GdiObject* { return id == DEFAULT_GUI_FONT ? new FakeFont(true) : nullptr; });
+    gdi::SetStockFontMaker(
+        [](int id) -> gdi::GdiObject* { return id == DEFAULT_GUI_FONT ? new FakeFont(true) : nullptr; });
     HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
     ASSERT_NE(stock, nullptr);
     EXPECT_EQ(GetStockObject(DEFAULT_GUI_FONT), stock);

@@ -44,7 +44,8 @@ BITMAPINFO With(BITMAPINFO info, void (*change)(BITMAPINFOHEADER&))
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedHeaders,
     testing::Values(RefusedCase{"ZeroWidth", Header(0, 4, 32)}, RefusedCase{"NegativeWidth", Header(-4, 4, 32)},
-                    RefusedCase{"ZeroHeight", Header(4, 0, 32)}, RefusedCase{"MostNegativeHeight", Header(4, INT_MIN, 32)},
+                    RefusedCase{"ZeroHeight", Header(4, 0, 32)},
+                    RefusedCase{"MostNegativeHeight", Header(4, INT_MIN, 32)},
                     RefusedCase{"SixteenBits", Header(4, 4, 16)}, RefusedCase{"OneBit", Header(4, 4, 1)},
                     RefusedCase{"Huge", Header(100000, 100000, 32)},
                     RefusedCase{"Compressed", With(Header(4, 4, 32), [](BITMAPINFOHEADER& h) { h.biCompression = 3; })},

@@ -10,9 +10,15 @@ namespace {
 
 using Picture = std::vector<std::string>;
 
-HBRUSH White() { return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); }
+HBRUSH White()
+{
+    return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+}
 
-void Fill(HDC dc, RECT r) { FillRect(dc, &r, White()); }
+void Fill(HDC dc, RECT r)
+{
+    FillRect(dc, &r, White());
+}
 
 void Clip(HDC dc, int left, int top, int right, int bottom)
 {
