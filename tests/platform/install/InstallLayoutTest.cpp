@@ -12,14 +12,18 @@ namespace {
 namespace fs = std::filesystem;
 using pistevo::InstallLayout;
 
-std::string Normal(const fs::path& path) { return path.lexically_normal().string(); }
+std::string Normal(const fs::path& path)
+{
+    return path.lexically_normal().string();
+}
 
 TEST(InstallLayoutTest, PathsFromBinReachTheInstalledDirectories)
 {
     const fs::path bin = INSTALL_FULL_BINDIR;
     EXPECT_TRUE(fs::path(InstallLayout::ServiceDirectoryFromBin()).is_relative());
     EXPECT_TRUE(fs::path(InstallLayout::DataDirectoryFromBin()).is_relative());
-    EXPECT_EQ(Normal(bin / InstallLayout::ServiceDirectoryFromBin()), Normal(fs::path(INSTALL_FULL_LIBDIR) / "pistevo"));
+    EXPECT_EQ(Normal(bin / InstallLayout::ServiceDirectoryFromBin()),
+              Normal(fs::path(INSTALL_FULL_LIBDIR) / "pistevo"));
     EXPECT_EQ(Normal(bin / InstallLayout::DataDirectoryFromBin()), Normal(fs::path(INSTALL_FULL_DATADIR) / "pistevo"));
 }
 
