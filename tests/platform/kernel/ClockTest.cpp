@@ -42,7 +42,9 @@ TEST(VirtualClock, NestedClocksRestoreTheOuterOne)
 
 TEST(SystemClock, IsBackAfterTheVirtualClockAndSleepsAtLeastTheTimeAsked)
 {
-    { VirtualClock clock(7); }
+    {
+        VirtualClock clock(7);
+    }
     const DWORD before = GetTickCount();
     Sleep(20);
     const DWORD slept = GetTickCount() - before;

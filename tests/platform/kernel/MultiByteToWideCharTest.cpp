@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, AnsiDecode,
     testing::Values(
         DecodeCase{"ASCII", "Kobuleti 07/25", u"Kobuleti 07/25"},
-        DecodeCase{"the degree sign of the coordinates", "41\xB0" "36'25''N", u"41\u00B036'25''N"},
+        DecodeCase{"the degree sign of the coordinates",
+                   "41\xB0"
+                   "36'25''N",
+                   u"41\u00B036'25''N"},
         DecodeCase{"Windows-1252's high controls", "\x80\x8A\x9F", u"\u20AC\u0160\u0178"},
         DecodeCase{"bytes Windows-1252 leaves undefined", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
         DecodeCase{"Latin-1 letters in Windows-1252", "Mozdok \xE9t\xE9", u"Mozdok \u00E9t\u00E9"},
