@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/gdi/TestDib.h"
 #include "platform/resources/PngDecoder.h"
+#include "tests/platform/gdi/TestDib.h"
 #include "tests/platform/resources/Fixtures.h"
 
 #include <cstdlib>
@@ -21,8 +21,8 @@ class ArrowIcons : public testing::TestWithParam<std::pair<WORD, Pixels>> {};
 
 TEST_P(ArrowIcons, AreOpaqueBlackWithTheirWhitePixels)
 {
-    HICON icon = static_cast<HICON>(
-        LoadImageW(AppletPictures(), MAKEINTRESOURCEW(GetParam().first), IMAGE_ICON, 16, 16, 0));
+    HICON icon =
+        static_cast<HICON>(LoadImageW(AppletPictures(), MAKEINTRESOURCEW(GetParam().first), IMAGE_ICON, 16, 16, 0));
     ASSERT_NE(icon, nullptr);
     TestDib dib(16, 16, 8);
     dib.SetAll(200);  // mid-grey index: whatever shows through would stay 200
@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Resources, ArrowIcons,
 TEST(ApplicationIcon, HasTransparentCornersAndAnOpaqueMiddleAtEverySize)
 {
     for (int size : {48, 32, 16}) {
-        HICON icon =
-            static_cast<HICON>(LoadImageW(AppletPictures(), MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
+        HICON icon = static_cast<HICON>(LoadImageW(AppletPictures(), MAKEINTRESOURCEW(128), IMAGE_ICON, size, size, 0));
         ASSERT_NE(icon, nullptr) << size;
         TestDib dib(size, size, 32);
         dib.SetAll(0xFFFF00FF);
@@ -66,7 +65,8 @@ TEST(Background, IsAnOpaqueGradientFromBlackToDarkBlue)
     const auto* bytes = static_cast<const uint8_t*>(LockResource(LoadResource(AppletPictures(), resource)));
     resources::DecodedImage image;
     std::string error;
-    ASSERT_TRUE(resources::PngDecoder::Decode(bytes, SizeofResource(AppletPictures(), resource), image, error)) << error;
+    ASSERT_TRUE(resources::PngDecoder::Decode(bytes, SizeofResource(AppletPictures(), resource), image, error))
+        << error;
     ASSERT_EQ(image.width, 320);
     ASSERT_EQ(image.height, 240);
     for (uint32_t pixel : image.pixels)

@@ -22,9 +22,9 @@ TEST(GlobalMemory, LocksCountAndFreeReportsSuccessWithNull)
     auto* bytes = static_cast<uint8_t*>(GlobalLock(block));
     EXPECT_EQ(bytes[0] | bytes[1] | bytes[2], 0);
     EXPECT_EQ(GlobalLock(block), bytes);
-    EXPECT_TRUE(GlobalUnlock(block));    // still locked once
-    EXPECT_FALSE(GlobalUnlock(block));   // now unlocked
-    EXPECT_FALSE(GlobalUnlock(block));   // was not locked
+    EXPECT_TRUE(GlobalUnlock(block));   // still locked once
+    EXPECT_FALSE(GlobalUnlock(block));  // now unlocked
+    EXPECT_FALSE(GlobalUnlock(block));  // was not locked
     EXPECT_EQ(GlobalFree(block), nullptr);
     EXPECT_EQ(GlobalLock(nullptr), nullptr);
 }

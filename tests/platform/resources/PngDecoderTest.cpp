@@ -31,12 +31,11 @@ TEST_P(DecodesToBgra, KeepsTheStoredValues)
     EXPECT_EQ(image.pixels, GetParam().pixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, DecodesToBgra,
-    testing::Values(DecodeCase{"palette-trns.png", {0xFF0A141E, 0x80C86432}},
-                    DecodeCase{"grey16.png", {0xFF121212, 0xFFFFFFFF}},
-                    // gAMA 1.0 would brighten these if gamma were applied.
-                    DecodeCase{"gamma-one.png", {0xFF6496C8, 0x00C86432}}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, DecodesToBgra,
+                         testing::Values(DecodeCase{"palette-trns.png", {0xFF0A141E, 0x80C86432}},
+                                         DecodeCase{"grey16.png", {0xFF121212, 0xFFFFFFFF}},
+                                         // gAMA 1.0 would brighten these if gamma were applied.
+                                         DecodeCase{"gamma-one.png", {0xFF6496C8, 0x00C86432}}));
 
 TEST(PngDecoder, RefusesWhatIsNotAWholePng)
 {
