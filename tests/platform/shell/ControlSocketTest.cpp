@@ -55,7 +55,10 @@ public:
     ~RawPeer() { close(fd); }
 
     bool Connected() const { return connected; }
-    void Send(const std::string& bytes) const { ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+    void Send(const std::string& bytes) const
+    {
+        ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    }
     // For more than the channel reads: it may answer and close while the rest
     // is still on its way, so the send may end early.
     void SendUntilRefused(const std::string& bytes) const
@@ -268,7 +271,8 @@ TEST_F(ControlSocketTest, TheClientBelievesNoSocketOfAnotherUser)
         }
         const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
         const sockaddr_un address = AddressOf(path);
-        if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(listener, 1) != 0) {
+        if (bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listener, 1) != 0) {
             _exit(98);
         }
         [[maybe_unused]] const ssize_t told = write(ready[1], "r", 1);

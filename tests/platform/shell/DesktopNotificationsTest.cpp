@@ -294,7 +294,9 @@ TEST_F(DesktopNotificationsTest, ANoticeDuringARunLeavesTheLoopTurningWhileTheSe
     } cases[] = {
         {"critical", [] { ShowCriticalNotification(u"Pistevo", u"<broken> & kept", nullptr, FALSE); }},
         {"replacing",
-         [&] { notifications.Replace({QStringLiteral("Pistevo"), QStringLiteral("<broken> & kept"), QImage()}); }},
+         [&] {
+             notifications.Replace({QStringLiteral("Pistevo"), QStringLiteral("<broken> & kept"), QImage()});
+         }},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(each.name);

@@ -22,7 +22,10 @@ namespace fs = std::filesystem;
 
 constexpr UINT kChanged = WM_USER + 7;
 
-void Write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::trunc) << text; }
+void Write(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::trunc) << text;
+}
 
 class InotifyFileWatcherTest : public ::testing::Test {
 protected:
@@ -153,8 +156,8 @@ TEST_F(WatchFollowsTheFile, EveryRearrangementIsFollowedAndWhatThePathNoLongerMe
     const auto two = [](const fs::path& f) { return f / "two" / "real.xml"; };
     const auto cfg = [](const fs::path& f) { return f / "cfg" / "Airfields.xml"; };
     const Rearrangement cases[] = {
-        {"link re-pointed", [](const fs::path& f) { RepointLink(f / "cfg" / "Airfields.xml", "../two/real.xml"); },
-         two, one},
+        {"link re-pointed", [](const fs::path& f) { RepointLink(f / "cfg" / "Airfields.xml", "../two/real.xml"); }, two,
+         one},
         {"link removed and made anew",
          [](const fs::path& f) {
              fs::remove(f / "cfg" / "Airfields.xml");

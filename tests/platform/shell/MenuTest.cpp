@@ -21,8 +21,9 @@ using pistevo::shell::Menu;
 
 TEST(MenuTest, ParsesPopupsItemsAndSeparators)
 {
-    const auto menu = Menu::Parse("// c\nPOPUP \"Top\"\n  MENUITEM \"Go \xC3\xA9\", 7\n\n  MENUITEM SEPARATOR\r\n"
-                                  "  POPUP \"More\"\n    MENUITEM \"Deep\", 65535\n  END\nEND\n");
+    const auto menu = Menu::Parse(
+        "// c\nPOPUP \"Top\"\n  MENUITEM \"Go \xC3\xA9\", 7\n\n  MENUITEM SEPARATOR\r\n"
+        "  POPUP \"More\"\n    MENUITEM \"Deep\", 65535\n  END\nEND\n");
     ASSERT_TRUE(menu.has_value());
     ASSERT_EQ(menu->items.size(), 1u);
     const Menu& top = *menu->items[0].popup;

@@ -62,7 +62,8 @@ public:
     void RegisterHost()
     {
         hostRegistered = true;
-        connection.send(QDBusMessage::createSignal(kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered")));
+        connection.send(
+            QDBusMessage::createSignal(kWatcherPath, kWatcher, QStringLiteral("StatusNotifierHostRegistered")));
     }
     std::atomic<bool> hostRegistered{false};
 
@@ -124,7 +125,8 @@ protected:
     void StartWatcher(bool withHost)
     {
         const QString name = QStringLiteral("watcher-%1").arg(++started);
-        connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QString::fromStdString(address), name));
+        connection =
+            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QString::fromStdString(address), name));
         ASSERT_TRUE(connection->isConnected());
         watcher = std::make_unique<StandInWatcher>(*connection);
         watcher->hostRegistered = withHost;

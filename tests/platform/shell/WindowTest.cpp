@@ -67,9 +67,9 @@ TEST_F(WindowTest, AWindowThatDropsEachShowStaysHiddenAndCanStillBeMinimised)
         ShowWindow(window, SW_HIDE);
     });
     const UINT unchanged = SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER;
-    EXPECT_EQ(flags, (std::vector<UINT>{unchanged | SWP_SHOWWINDOW, unchanged | SWP_SHOWWINDOW,
-                                        unchanged | SWP_SHOWWINDOW, unchanged | SWP_SHOWWINDOW,
-                                        unchanged | SWP_HIDEWINDOW}));
+    EXPECT_EQ(flags,
+              (std::vector<UINT>{unchanged | SWP_SHOWWINDOW, unchanged | SWP_SHOWWINDOW, unchanged | SWP_SHOWWINDOW,
+                                 unchanged | SWP_SHOWWINDOW, unchanged | SWP_HIDEWINDOW}));
 }
 
 TEST_F(WindowTest, MoveWindowSizesTheClientAreaAsThePendingChangeLeavesIt)
