@@ -48,15 +48,15 @@ TEST_P(BidiLine, ShowsTheGlyphsInTheOrderOfTheLevels)
     EXPECT_EQ(VisualUnits(font, GetParam().text), GetParam().units);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, BidiLine,
-    testing::Values(LineCase{u"ab", {0, 1}}, LineCase{u"ab \u05D0\u05D1\u05D2", {0, 1, 2, 5, 4, 3}},
-                    LineCase{u"6.\u05D1\u05DF 3", {0, 1, 5, 4, 3, 2}},
-                    LineCase{u"\u05D0\u05D1 12 \u05D2", {6, 5, 3, 4, 2, 1, 0}},
-                    // the space that ends a line stays at its end
-                    LineCase{u"\u05D0\u05D1 ", {1, 0, 2}},
-                    // Arabic takes its joining forms, and its runs their order
-                    LineCase{u"1.\u0645\u0637\u0627\u0631", {0, 1, 5, 4, 3, 2}}));
+INSTANTIATE_TEST_SUITE_P(Lines, BidiLine,
+                         testing::Values(LineCase{u"ab", {0, 1}},
+                                         LineCase{u"ab \u05D0\u05D1\u05D2", {0, 1, 2, 5, 4, 3}},
+                                         LineCase{u"6.\u05D1\u05DF 3", {0, 1, 5, 4, 3, 2}},
+                                         LineCase{u"\u05D0\u05D1 12 \u05D2", {6, 5, 3, 4, 2, 1, 0}},
+                                         // the space that ends a line stays at its end
+                                         LineCase{u"\u05D0\u05D1 ", {1, 0, 2}},
+                                         // Arabic takes its joining forms, and its runs their order
+                                         LineCase{u"1.\u0645\u0637\u0627\u0631", {0, 1, 5, 4, 3, 2}}));
 
 TEST(BidiLevels, TextWithoutRightToLeftCharactersIsAllLevelZero)
 {

@@ -24,11 +24,17 @@ static bool operator==(const RECT& a, const RECT& b)
 {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-static void PrintTo(const RECT& r, std::ostream* out) { *out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")"; }
+static void PrintTo(const RECT& r, std::ostream* out)
+{
+    *out << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
+}
 
 namespace {
 
-RECT Shifted(const RECT& r, int dx, int dy = 0) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+RECT Shifted(const RECT& r, int dx, int dy = 0)
+{
+    return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
 
 HFONT MakeFont(const std::u16string& face, long height, long weight = 0)
 {
@@ -39,7 +45,10 @@ HFONT MakeFont(const std::u16string& face, long height, long weight = 0)
     return CreateFontIndirectW(&logfont);
 }
 
-HFONT Arial(long height, long weight = 0) { return MakeFont(u"Arial", height, weight); }
+HFONT Arial(long height, long weight = 0)
+{
+    return MakeFont(u"Arial", height, weight);
+}
 
 // Draws one text on a fresh black surface and answers what it left.
 class DrawTextExWTest : public testing::Test {
@@ -353,8 +362,7 @@ TEST_P(CapitalRows, SitWhereTheFaceMetricsPutThem)
 INSTANTIATE_TEST_SUITE_P(Faces, CapitalRows,
                          testing::Values(RowsCase{u"Microsoft Sans Serif", -9, 3, 9},
                                          RowsCase{u"MS Shell Dlg", -9, 3, 9},
-                                         RowsCase{u"Microsoft Sans Serif", -11, 3, 11},
-                                         RowsCase{u"Arial", -9, 1, 8},
+                                         RowsCase{u"Microsoft Sans Serif", -11, 3, 11}, RowsCase{u"Arial", -9, 1, 8},
                                          RowsCase{u"Arial", -11, 2, 10}));
 
 // White over black leaves each drawn pixel at its level's step of the ramp,

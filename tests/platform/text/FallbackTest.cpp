@@ -22,11 +22,20 @@ struct ScriptCase {
 // A real name in each script of the world's airfields. Liberation Sans
 // itself has Latin, Greek, Cyrillic and Hebrew.
 const ScriptCase kScripts[] = {
-    {"Latin", u"Iğdır Düsseldorf Größe"}, {"Greek", u"Ελευθέριος Βενιζέλος"}, {"Cyrillic", u"Минеральные Воды"},
-    {"Georgian", u"ქუთაისი"},             {"Armenian", u"Զվարթնոց"},           {"Hebrew", u"בן גוריון"},
-    {"Arabic", u"مطار دبي الدولي"},      {"Thai", u"สุวรรณภูมิ"},             {"Khmer", u"ភ្នំពេញ"},
-    {"Ethiopic", u"አዲስ አበባ ቦሌ"},       {"Devanagari", u"इंदिरा गांधी"},     {"Chinese", u"北京首都国际机场"},
-    {"Japanese", u"東京国際空港 はねだ"}, {"Korean", u"인천국제공항"},
+    {"Latin", u"Iğdır Düsseldorf Größe"},
+    {"Greek", u"Ελευθέριος Βενιζέλος"},
+    {"Cyrillic", u"Минеральные Воды"},
+    {"Georgian", u"ქუთაისი"},
+    {"Armenian", u"Զվարթնոց"},
+    {"Hebrew", u"בן גוריון"},
+    {"Arabic", u"مطار دبي الدولي"},
+    {"Thai", u"สุวรรณภูมิ"},
+    {"Khmer", u"ភ្នំពេញ"},
+    {"Ethiopic", u"አዲስ አበባ ቦሌ"},
+    {"Devanagari", u"इंदिरा गांधी"},
+    {"Chinese", u"北京首都国际机场"},
+    {"Japanese", u"東京国際空港 はねだ"},
+    {"Korean", u"인천국제공항"},
 };
 const std::set<std::string> kInTheFaceItself = {"Latin", "Greek", "Cyrillic", "Hebrew"};
 

@@ -9,7 +9,10 @@ using pistevo::text::FontResolver;
 
 namespace {
 
-std::string FileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string FileName(const std::string& path)
+{
+    return std::filesystem::path(path).filename().string();
+}
 
 struct ResolveCase {
     const char* family;
@@ -35,17 +38,16 @@ TEST_P(FontResolverTest, ResolvesTheFacesTheSystemNames)
 // dialog family, Liberation Sans is measured as that family.
 INSTANTIATE_TEST_SUITE_P(
     Faces, FontResolverTest,
-    testing::Values(ResolveCase{"Arial", false, false, "LiberationSans-Regular.ttf", FaceMetrics::Own},
-                    ResolveCase{"Arial", true, false, "LiberationSans-Bold.ttf", FaceMetrics::Own},
-                    ResolveCase{"Arial", false, true, "LiberationSans-Italic.ttf", FaceMetrics::Own},
-                    ResolveCase{"Microsoft Sans Serif", false, false, "LiberationSans-Regular.ttf",
-                                FaceMetrics::DialogFamily},
-                    ResolveCase{"microsoft sans serif", true, false, "LiberationSans-Bold.ttf",
-                                FaceMetrics::DialogFamily},
-                    ResolveCase{"MS Shell Dlg", false, false, "LiberationSans-Regular.ttf", FaceMetrics::DialogFamily},
-                    ResolveCase{"", false, false, "LiberationSans-Regular.ttf", FaceMetrics::DialogFamily},
-                    ResolveCase{"Liberation Sans", false, false, "LiberationSans-Regular.ttf", FaceMetrics::Own},
-                    ResolveCase{"Liberation Mono", false, false, "LiberationMono-Regular.ttf", FaceMetrics::Own}));
+    testing::Values(
+        ResolveCase{"Arial", false, false, "LiberationSans-Regular.ttf", FaceMetrics::Own},
+        ResolveCase{"Arial", true, false, "LiberationSans-Bold.ttf", FaceMetrics::Own},
+        ResolveCase{"Arial", false, true, "LiberationSans-Italic.ttf", FaceMetrics::Own},
+        ResolveCase{"Microsoft Sans Serif", false, false, "LiberationSans-Regular.ttf", FaceMetrics::DialogFamily},
+        ResolveCase{"microsoft sans serif", true, false, "LiberationSans-Bold.ttf", FaceMetrics::DialogFamily},
+        ResolveCase{"MS Shell Dlg", false, false, "LiberationSans-Regular.ttf", FaceMetrics::DialogFamily},
+        ResolveCase{"", false, false, "LiberationSans-Regular.ttf", FaceMetrics::DialogFamily},
+        ResolveCase{"Liberation Sans", false, false, "LiberationSans-Regular.ttf", FaceMetrics::Own},
+        ResolveCase{"Liberation Mono", false, false, "LiberationMono-Regular.ttf", FaceMetrics::Own}));
 
 TEST(FontResolverFallback, AnUnknownFaceStillGetsAFont)
 {

@@ -82,9 +82,9 @@ protected:
         surface.Fill(0);
         RECT rect = call.rect;
         DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, call.leftMargin, call.rightMargin, 0};
-        const int height = throughKept ? DrawTextLayoutW(surface.dc, kept, &rect, call.format, &params)
-                                       : DrawTextExW(surface.dc, kText.c_str(), int(kText.size()), &rect,
-                                                     call.format, &params);
+        const int height = throughKept
+                               ? DrawTextLayoutW(surface.dc, kept, &rect, call.format, &params)
+                               : DrawTextExW(surface.dc, kText.c_str(), int(kText.size()), &rect, call.format, &params);
         EXPECT_GT(height, 0);
         EXPECT_EQ(params.uiLengthDrawn, kText.size());
         return surface.Pixels();
@@ -113,7 +113,8 @@ protected:
         target.textPixel = 0x00FFFFFF;
         target.backgroundPixel = 0x001E3C5A;
         target.opaque = call.backgroundMode == OPAQUE;
-        TextPainter::Draw(target, fresh, {call.rect, call.leftMargin, call.rightMargin, call.format & (DT_CENTER | DT_RIGHT)});
+        TextPainter::Draw(target, fresh,
+                          {call.rect, call.leftMargin, call.rightMargin, call.format & (DT_CENTER | DT_RIGHT)});
         return surface.Pixels();
     }
 
@@ -147,7 +148,10 @@ struct Change {
     bool laysOutAgain;
 };
 
-void PrintTo(const Change& change, std::ostream* out) { *out << change.what; }
+void PrintTo(const Change& change, std::ostream* out)
+{
+    *out << change.what;
+}
 
 class KeptTextChange : public KeptTextTest, public testing::WithParamInterface<Change> {};
 
@@ -175,25 +179,44 @@ Call With(void (*edit)(Call&))
     return call;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Calls, KeptTextChange,
-    testing::Values(
-        Change{"another size", With([](Call& c) { c.height = -21; }), true},
-        Change{"another weight", With([](Call& c) { c.weight = FW_BOLD; }), true},
-        Change{"word breaking", With([](Call& c) { c.format |= DT_WORDBREAK; c.rect.right = 90; }), true},
-        Change{"a single line", With([](Call& c) { c.format |= DT_SINGLELINE; }), true},
-        Change{"no break on a single line", With([](Call& c) { c.format |= DT_SINGLELINE | DT_WORDBREAK; c.rect.right = 60; }), true},
-        Change{"the same font made again", With([](Call&) {}), false},
-        Change{"another rectangle", With([](Call& c) { c.rect = {20, 30, 100, 50}; }), false},
-        Change{"alignment and margins", With([](Call& c) { c.format |= DT_RIGHT; c.leftMargin = 3; c.rightMargin = 9; }), false},
-        Change{"opaque, moved viewport", With([](Call& c) { c.backgroundMode = OPAQUE; c.viewport = {-7, 5}; }), false}),
-    [](const testing::TestParamInfo<Change>& info) {
-        std::string name = info.param.what;
-        for (char& c : name)
-            if (!std::isalnum(static_cast<unsigned char>(c)))
-                c = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Calls, KeptTextChange,
+                         testing::Values(Change{"another size", With([](Call& c) { c.height = -21; }), true},
+                                         Change{"another weight", With([](Call& c) { c.weight = FW_BOLD; }), true},
+                                         Change{"word breaking", With([](Call& c) {
+                                                    c.format |= DT_WORDBREAK;
+                                                    c.rect.right = 90;
+                                                }),
+                                                true},
+                                         Change{"a single line", With([](Call& c) { c.format |= DT_SINGLELINE; }),
+                                                true},
+                                         Change{"no break on a single line", With([](Call& c) {
+                                                    c.format |= DT_SINGLELINE | DT_WORDBREAK;
+                                                    c.rect.right = 60;
+                                                }),
+                                                true},
+                                         Change{"the same font made again", With([](Call&) {}), false},
+                                         Change{"another rectangle", With([](Call& c) {
+                                                    c.rect = {20, 30, 100, 50};
+                                                }),
+                                                false},
+                                         Change{"alignment and margins", With([](Call& c) {
+                                                    c.format |= DT_RIGHT;
+                                                    c.leftMargin = 3;
+                                                    c.rightMargin = 9;
+                                                }),
+                                                false},
+                                         Change{"opaque, moved viewport", With([](Call& c) {
+                                                    c.backgroundMode = OPAQUE;
+                                                    c.viewport = {-7, 5};
+                                                }),
+                                                false}),
+                         [](const testing::TestParamInfo<Change>& info) {
+                             std::string name = info.param.what;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 TEST_F(KeptTextTest, AnotherBreakWidthLaysOutAgain)
 {
@@ -218,7 +241,8 @@ TEST_F(KeptTextTest, OutlivesTheCacheStartingAgain)
     const std::vector<uint32_t> before = Draw(call, true);
     RECT rect{0, 0, 200, 70};
     for (size_t i = 0; i <= LayoutCache::kCapacity; ++i) {
-        const std::u16string other = u"text " + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(i / 26 + 1, u'x');
+        const std::u16string other =
+            u"text " + std::u16string(1, char16_t(u'A' + i % 26)) + std::u16string(i / 26 + 1, u'x');
         DrawTextExW(surface.dc, other.c_str(), int(other.size()), &rect, kFlags | DT_CALCRECT, nullptr);
     }
     const size_t filled = Lookups();
@@ -240,7 +264,8 @@ TEST(KeptTextInput, BadArgumentsMakeOrDrawNothing)
     HTEXTLAYOUT empty = CreateTextLayoutW(nullptr, 0);
     ASSERT_NE(empty, nullptr);
     DRAWTEXTPARAMS params{sizeof(DRAWTEXTPARAMS), 0, 0, 0, 7};
-    EXPECT_EQ(DrawTextLayoutW(surface.dc, empty, &rect, kFlags, &params), DrawTextExW(surface.dc, u"", 0, &rect, kFlags, nullptr));
+    EXPECT_EQ(DrawTextLayoutW(surface.dc, empty, &rect, kFlags, &params),
+              DrawTextExW(surface.dc, u"", 0, &rect, kFlags, nullptr));
     EXPECT_EQ(params.uiLengthDrawn, 0u);
     EXPECT_EQ(SelectObject(surface.dc, empty), nullptr) << "a kept text cannot be selected";
 

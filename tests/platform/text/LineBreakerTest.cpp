@@ -33,16 +33,12 @@ TEST_P(ParagraphTest, SplitsAtHardBreaks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, ParagraphTest,
-                         testing::Values(ParagraphCase{u"one", {u"one"}},
-                                         ParagraphCase{u"", {u""}},
-                                         ParagraphCase{u"a\nb", {u"a", u"b"}},
-                                         ParagraphCase{u"a\rb", {u"a", u"b"}},
+                         testing::Values(ParagraphCase{u"one", {u"one"}}, ParagraphCase{u"", {u""}},
+                                         ParagraphCase{u"a\nb", {u"a", u"b"}}, ParagraphCase{u"a\rb", {u"a", u"b"}},
                                          ParagraphCase{u"a\r\nb", {u"a", u"b"}},
                                          ParagraphCase{u"a\n\rb", {u"a", u"", u"b"}},
-                                         ParagraphCase{u"a\n\nb", {u"a", u"", u"b"}},
-                                         ParagraphCase{u"a\n", {u"a"}},
-                                         ParagraphCase{u"\n", {u""}},
-                                         ParagraphCase{u"\na", {u"", u"a"}}));
+                                         ParagraphCase{u"a\n\nb", {u"a", u"", u"b"}}, ParagraphCase{u"a\n", {u"a"}},
+                                         ParagraphCase{u"\n", {u""}}, ParagraphCase{u"\na", {u"", u"a"}}));
 
 struct WrapCase {
     std::u16string text;
@@ -62,27 +58,22 @@ TEST_P(WrapTest, BreaksBetweenWordsAtTheWidth)
 
 INSTANTIATE_TEST_SUITE_P(
     Words, WrapTest,
-    testing::Values(WrapCase{u"ab cd", 5, {u"ab cd"}},
-                    WrapCase{u"ab cd", 4, {u"ab ", u"cd"}},      // the space before the break stays
-                    WrapCase{u"ab cd", 3, {u"ab ", u"cd"}},
-                    WrapCase{u"ab cd", 2, {u"ab", u"cd"}},       // a word that fills the line loses its space
-                    WrapCase{u"ab cd ", 5, {u"ab ", u"cd "}},    // the line ends after a space, never at a word
-                    WrapCase{u"ab  cd", 3, {u"ab ", u"cd"}},     // the space that does not fit is spent
-                    WrapCase{u"ab   cd", 3, {u"ab ", u" cd"}},   // and the rest of the run goes on
-                    WrapCase{u"ab     cd", 4, {u"ab  ", u"  cd"}},
-                    WrapCase{u"ab   cd", 4, {u"ab  ", u"cd"}},
-                    WrapCase{u"abcdef", 3, {u"abcdef"}},         // a long word is never split
-                    WrapCase{u"abcdef gh", 3, {u"abcdef", u"gh"}},  // and loses the space after it
-                    WrapCase{u"abcdef    gh", 3, {u"abcdef", u"   ", u"gh"}},  // the other spaces make a line
-                    WrapCase{u"abcdef  ", 3, {u"abcdef", u" "}},
-                    WrapCase{u"ab abcdef gh", 4, {u"ab ", u"abcdef", u"gh"}},
-                    WrapCase{u"  ab cd", 5, {u"  ab ", u"cd"}},  // leading spaces belong to the line
-                    WrapCase{u"ab cd ef", 6, {u"ab cd ", u"ef"}},
-                    WrapCase{u"ab  ", 3, {u"ab "}},              // a spent space opens no line
-                    WrapCase{u"    ", 2, {u"  ", u" "}},
-                    WrapCase{u"", 4, {u""}},
-                    WrapCase{u"ab cd", 0, {u"ab", u"cd"}},
-                    WrapCase{u" ab", 0, {u"", u"ab"}}));
+    testing::Values(
+        WrapCase{u"ab cd", 5, {u"ab cd"}}, WrapCase{u"ab cd", 4, {u"ab ", u"cd"}},  // the space before the break stays
+        WrapCase{u"ab cd", 3, {u"ab ", u"cd"}},
+        WrapCase{u"ab cd", 2, {u"ab", u"cd"}},      // a word that fills the line loses its space
+        WrapCase{u"ab cd ", 5, {u"ab ", u"cd "}},   // the line ends after a space, never at a word
+        WrapCase{u"ab  cd", 3, {u"ab ", u"cd"}},    // the space that does not fit is spent
+        WrapCase{u"ab   cd", 3, {u"ab ", u" cd"}},  // and the rest of the run goes on
+        WrapCase{u"ab     cd", 4, {u"ab  ", u"  cd"}}, WrapCase{u"ab   cd", 4, {u"ab  ", u"cd"}},
+        WrapCase{u"abcdef", 3, {u"abcdef"}},                       // a long word is never split
+        WrapCase{u"abcdef gh", 3, {u"abcdef", u"gh"}},             // and loses the space after it
+        WrapCase{u"abcdef    gh", 3, {u"abcdef", u"   ", u"gh"}},  // the other spaces make a line
+        WrapCase{u"abcdef  ", 3, {u"abcdef", u" "}}, WrapCase{u"ab abcdef gh", 4, {u"ab ", u"abcdef", u"gh"}},
+        WrapCase{u"  ab cd", 5, {u"  ab ", u"cd"}},  // leading spaces belong to the line
+        WrapCase{u"ab cd ef", 6, {u"ab cd ", u"ef"}}, WrapCase{u"ab  ", 3, {u"ab "}},  // a spent space opens no line
+        WrapCase{u"    ", 2, {u"  ", u" "}}, WrapCase{u"", 4, {u""}}, WrapCase{u"ab cd", 0, {u"ab", u"cd"}},
+        WrapCase{u" ab", 0, {u"", u"ab"}}));
 
 TEST(WrapWidths, UsesEachUnitsOwnAdvance)
 {

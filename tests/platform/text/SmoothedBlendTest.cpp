@@ -9,7 +9,8 @@ using pistevo::text::SmoothedBlend;
 namespace {
 
 // What each of the 17 levels moves a channel to, from 0 towards 255.
-constexpr std::array<int, 17> kRamp = {0, 77, 104, 124, 140, 154, 167, 178, 189, 199, 208, 217, 225, 233, 240, 248, 255};
+constexpr std::array<int, 17> kRamp = {0,   77,  104, 124, 140, 154, 167, 178, 189,
+                                       199, 208, 217, 225, 233, 240, 248, 255};
 
 TEST(SmoothedBlend, CoverageFallsIntoSeventeenLevels)
 {
@@ -52,15 +53,13 @@ TEST_P(SmoothedBlendCases, MixesInIntegers)
 }
 
 INSTANTIATE_TEST_SUITE_P(Channels, SmoothedBlendCases,
-                         testing::Values(BlendCase{30, 200, 128, 156},   // lighter text, level 8
-                                         BlendCase{10, 250, 31, 107},    // the faintest level drawn
-                                         BlendCase{0, 100, 64, 54},
-                                         BlendCase{20, 30, 160, 28},
-                                         BlendCase{0, 1, 200, 0},        // the ramp rounds to nothing
-                                         BlendCase{200, 50, 80, 177},    // darker text, level 5
-                                         BlendCase{250, 10, 240, 81},    // the strongest level blended
-                                         BlendCase{100, 0, 64, 88},
-                                         BlendCase{255, 254, 100, 254},
+                         testing::Values(BlendCase{30, 200, 128, 156},  // lighter text, level 8
+                                         BlendCase{10, 250, 31, 107},   // the faintest level drawn
+                                         BlendCase{0, 100, 64, 54}, BlendCase{20, 30, 160, 28},
+                                         BlendCase{0, 1, 200, 0},      // the ramp rounds to nothing
+                                         BlendCase{200, 50, 80, 177},  // darker text, level 5
+                                         BlendCase{250, 10, 240, 81},  // the strongest level blended
+                                         BlendCase{100, 0, 64, 88}, BlendCase{255, 254, 100, 254},
                                          BlendCase{128, 128, 150, 128},  // the text's own value stays
                                          BlendCase{77, 200, 30, 77},     // level 1 leaves the pixel
                                          BlendCase{77, 200, 241, 200},   // level 16 stores the text

@@ -173,14 +173,14 @@ TEST_P(CalcRect, ReportsTheWidestLineAndTheLines)
     EXPECT_EQ(extent.height, 12 * c.lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lines, CalcRect,
-    testing::Values(CalcRectCase{u"Kutaisi\nAb", 0, 1000, u"Kutaisi", 2},
-                    CalcRectCase{u"Ab\r\nKutaisi", 0, 1000, u"Kutaisi", 2},
-                    CalcRectCase{u"Kutaisi Kutaisi", DT_WORDBREAK, 60, u"Kutaisi ", 2},
-                    CalcRectCase{u"Kutaisi Kutaisi", 0, 60, u"Kutaisi Kutaisi", 1},
-                    CalcRectCase{u"Kutaisi Kutaisi", DT_WORDBREAK | DT_SINGLELINE, 60, u"Kutaisi Kutaisi", 1},
-                    CalcRectCase{u"Senaki-Kolkhi", DT_WORDBREAK, 20, u"Senaki-Kolkhi", 1}));
+INSTANTIATE_TEST_SUITE_P(Lines, CalcRect,
+                         testing::Values(CalcRectCase{u"Kutaisi\nAb", 0, 1000, u"Kutaisi", 2},
+                                         CalcRectCase{u"Ab\r\nKutaisi", 0, 1000, u"Kutaisi", 2},
+                                         CalcRectCase{u"Kutaisi Kutaisi", DT_WORDBREAK, 60, u"Kutaisi ", 2},
+                                         CalcRectCase{u"Kutaisi Kutaisi", 0, 60, u"Kutaisi Kutaisi", 1},
+                                         CalcRectCase{u"Kutaisi Kutaisi", DT_WORDBREAK | DT_SINGLELINE, 60,
+                                                      u"Kutaisi Kutaisi", 1},
+                                         CalcRectCase{u"Senaki-Kolkhi", DT_WORDBREAK, 20, u"Senaki-Kolkhi", 1}));
 
 struct WordBreakCase {
     long height;
