@@ -43,7 +43,8 @@ TEST(FramePieces, PiecesAreTheEncodedMessageAndTheRestIsItsTail) {
       {"one row", Device::Mono, {{0, 1}}},
       {"three bands", Device::Color, {{3, 5}, {100, 20}, {239, 1}}},
       {"adjacent runs", Device::Color, {{10, 2}, {12, 3}}},
-      {"every row as a run", Device::Mono, [] {
+      {"every row as a run", Device::Mono,
+       [] {
          std::vector<RowRun> runs;
          for (int r = 0; r < kMonoHeight; ++r) runs.push_back({static_cast<std::uint16_t>(r), 1});
          return runs;

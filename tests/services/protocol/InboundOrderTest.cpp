@@ -85,7 +85,7 @@ struct BadStream {
   const char* what;
   std::function<Bytes()> bytes;
   const char* reason;  // a fragment of the error text
-  int accepted = 0;     // messages after the hello that precede the bad one
+  int accepted = 0;    // messages after the hello that precede the bad one
 };
 
 void PrintTo(const BadStream& c, std::ostream* os) { *os << c.what; }
@@ -189,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
 TEST(EmulatorSide, AcceptsRowsAfterAWholeFrameOfTheirDevice) {
   std::vector<std::pair<int, int>> everyRow;
   for (int row = 0; row < kMonoHeight; ++row) everyRow.emplace_back(row, 1);
-  Bytes stream = cat({wholeMono(), rowsMessage(1, 2, {{0, 1}, {1, 42}}), closeMono(),
-                      rowsMessage(1, kMonoHeight, everyRow)});
+  Bytes stream =
+      cat({wholeMono(), rowsMessage(1, 2, {{0, 1}, {1, 42}}), closeMono(), rowsMessage(1, kMonoHeight, everyRow)});
   EmulatorInbound in;
   in.reader().feed(stream);
   std::vector<std::size_t> rows;
@@ -235,11 +235,28 @@ TEST(ClientSide, ReplyForTheOtherDeviceIsNotTheAwaitedOne) {
 }
 
 TEST(ClientSide, RejectsAnythingBeforeTheWelcomeAndAnotherVersion) {
-  for (const auto& make : std::vector<std::function<Bytes()>>{
-           [] { Bytes b; encode(b, Arrival{Device::Mono}); return b; },
-           [] { Bytes b; encode(b, Welcome{kVersion + 1, 1}); return b; },
-           [] { Bytes b; encode(b, Welcome{kVersion, 1}); encode(b, Welcome{kVersion, 1}); return b; },
-           [] { Bytes b; encode(b, Welcome{kVersion, 1}); encode(b, CommandReply{0, "{}"}); return b; }}) {
+  for (const auto& make : std::vector<std::function<Bytes()>>{[] {
+                                                                Bytes b;
+                                                                encode(b, Arrival{Device::Mono});
+                                                                return b;
+                                                              },
+                                                              [] {
+                                                                Bytes b;
+                                                                encode(b, Welcome{kVersion + 1, 1});
+                                                                return b;
+                                                              },
+                                                              [] {
+                                                                Bytes b;
+                                                                encode(b, Welcome{kVersion, 1});
+                                                                encode(b, Welcome{kVersion, 1});
+                                                                return b;
+                                                              },
+                                                              [] {
+                                                                Bytes b;
+                                                                encode(b, Welcome{kVersion, 1});
+                                                                encode(b, CommandReply{0, "{}"});
+                                                                return b;
+                                                              }}) {
     ClientInbound in(Role::Applet);
     in.reader().feed(make());
     while (in.next()) {

@@ -81,8 +81,7 @@ TEST(MessageCodec, CommandsAndRepliesSurviveTheRoundTrip) {
   EmulatorInbound server;
   server.reader().feed(request);
   EXPECT_EQ(std::get<Hello>(*server.next()).role, Role::Control);
-  EXPECT_EQ(std::get<Command>(*server.next()).args,
-            (std::vector<std::string>{"snapshot", "color", "/tmp/a b.png"}));
+  EXPECT_EQ(std::get<Command>(*server.next()).args, (std::vector<std::string>{"snapshot", "color", "/tmp/a b.png"}));
 
   Bytes reply;
   encode(reply, Welcome{kVersion, 1});
@@ -120,8 +119,7 @@ TEST(MessageCodec, FrameRowsSurviveTheRoundTrip) {
     std::vector<RowRun> runs;
   };
   for (const Case& c : {Case{Device::Mono, {{0, 1}, {10, 5}, {15, 3}, {42, 1}}},
-                        Case{Device::Color, {{0, 15}, {100, 15}, {225, 15}}},
-                        Case{Device::Color, {{239, 1}}}}) {
+                        Case{Device::Color, {{0, 15}, {100, 15}, {225, 15}}}, Case{Device::Color, {{239, 1}}}}) {
     Bytes pixels(pixelBytes(c.device));
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 11 + i / 4096);
     Bytes out;

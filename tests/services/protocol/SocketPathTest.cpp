@@ -46,13 +46,17 @@ private:
 }  // namespace
 
 TEST(SocketPath, FollowsOverrideThenRuntimeDirThenTmp) {
-  struct Case { const char* socketOverride; const char* runtime; std::string expected; };
+  struct Case {
+    const char* socketOverride;
+    const char* runtime;
+    std::string expected;
+  };
   const std::string uid = std::to_string(::getuid());
-  for (const Case& c : {Case{"/x/y.sock", "/run/user/5", "/x/y.sock"},
-                        Case{nullptr, "/run/user/5", "/run/user/5/lcd-emulator/socket"},
-                        Case{"", "/run/user/5", "/run/user/5/lcd-emulator/socket"},
-                        Case{nullptr, nullptr, "/tmp/lcd-emulator-" + uid + "/socket"},
-                        Case{nullptr, "", "/tmp/lcd-emulator-" + uid + "/socket"}}) {
+  for (const Case& c :
+       {Case{"/x/y.sock", "/run/user/5", "/x/y.sock"}, Case{nullptr, "/run/user/5", "/run/user/5/lcd-emulator/socket"},
+        Case{"", "/run/user/5", "/run/user/5/lcd-emulator/socket"},
+        Case{nullptr, nullptr, "/tmp/lcd-emulator-" + uid + "/socket"},
+        Case{nullptr, "", "/tmp/lcd-emulator-" + uid + "/socket"}}) {
     ScopedEnv a("LCD_EMULATOR_SOCKET", c.socketOverride);
     ScopedEnv b("XDG_RUNTIME_DIR", c.runtime);
     EXPECT_EQ(socketPath(), c.expected);
