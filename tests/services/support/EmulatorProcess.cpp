@@ -1,9 +1,9 @@
 #include "EmulatorProcess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
-#include <grp.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -23,8 +23,8 @@ std::string serviceLibrary() { return LCD_VIRTUAL_LIBRARY; }
 bool canRunAs(uid_t uid, gid_t gid, const std::string& binary) {
   const pid_t pid = ::fork();
   if (pid == 0) {
-    const bool ok = ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 &&
-                    ::access(binary.c_str(), X_OK) == 0;
+    const bool ok =
+        ::setgroups(0, nullptr) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0 && ::access(binary.c_str(), X_OK) == 0;
     ::_exit(ok ? 0 : 1);
   }
   int status = 0;

@@ -8,8 +8,8 @@
 
 namespace emulator_test {
 
-uint32_t Recorder::onNotification(int32_t connection, void* context, uint32_t code, uint32_t param1, uint32_t,
-                                  uint32_t, uint32_t) {
+uint32_t Recorder::onNotification(int32_t connection, void* context, uint32_t code, uint32_t param1, uint32_t, uint32_t,
+                                  uint32_t) {
   auto* self = static_cast<Recorder*>(context);
   std::lock_guard lock(self->mutex_);
   self->notifications_.push_back({connection, code, param1, std::this_thread::get_id()});
