@@ -37,7 +37,7 @@ void FakeEmulator::run() {
 }
 
 std::optional<lcd_protocol::ClientMessage> FakeEmulator::readMessage(int socket,
-                                                                    lcd_protocol::EmulatorInbound& inbound) {
+                                                                     lcd_protocol::EmulatorInbound& inbound) {
   for (;;) {
     if (auto m = inbound.next()) {
       std::lock_guard lock(mutex_);
@@ -62,4 +62,3 @@ std::vector<std::size_t> FakeEmulator::received() const {
 void FakeEmulator::sendBytes(int socket, const std::vector<std::uint8_t>& bytes) {
   [[maybe_unused]] ssize_t n = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
 }
-

@@ -37,7 +37,8 @@ std::string runs(const ChangedRows& changed) {
   std::vector<RowRun> out;
   changed.runsInto(out);
   std::string text;
-  for (const RowRun& r : out) text += (text.empty() ? "" : " ") + std::to_string(r.first) + "+" + std::to_string(r.count);
+  for (const RowRun& r : out)
+    text += (text.empty() ? "" : " ") + std::to_string(r.first) + "+" + std::to_string(r.count);
   return text.empty() ? "none" : text;
 }
 
@@ -69,7 +70,8 @@ TEST(LastFrame, AnAreaNamesTheNewRowsWithoutAComparison) {
       {"two bands and one inside another", {{0, 200, 50, 240}, {5, 30, 6, 31}, {100, 205, 120, 210}}, "30+1 200+40"},
       {"no rectangle: only the priority may change", {}, "none"},
       {"clipped to the screen", {{-50, -10, 400, 2}, {10, 238, 20, 1000}}, "0+2 238+2"},
-      {"empty or off the screen", {{10, 10, 10, 20}, {0, 30, 320, 30}, {320, 5, 400, 9}, {-9, 5, 0, 9}, {0, -5, 9, 0}},
+      {"empty or off the screen",
+       {{10, 10, 10, 20}, {0, 30, 320, 30}, {320, 5, 400, 9}, {-9, 5, 0, 9}, {0, -5, 9, 0}},
        "none"},
   };
   for (const Case& c : cases) {
