@@ -15,9 +15,12 @@ ProcessFigures ProcessFigures::of(pid_t pid) {
     std::istringstream fields(line);
     std::string key, value;
     fields >> key >> value;
-    if (key == "State:") f.ended = value == "Z" || value == "X";
-    else if (key == "VmRSS:") f.residentKb = std::stol(value);
-    else if (key == "Threads:") f.threads = std::stoi(value);
+    if (key == "State:")
+      f.ended = value == "Z" || value == "X";
+    else if (key == "VmRSS:")
+      f.residentKb = std::stol(value);
+    else if (key == "Threads:")
+      f.threads = std::stoi(value);
   }
   std::error_code error;
   for (std::filesystem::directory_iterator it(dir + "/fd", error), end; !error && it != end; it.increment(error))
@@ -27,7 +30,6 @@ ProcessFigures ProcessFigures::of(pid_t pid) {
 
 std::string ProcessFigures::text() const {
   char out[96];
-  std::snprintf(out, sizeof out, "RSS %.1f MB, %d descriptors, %d threads", residentKb / 1024.0, descriptors,
-                threads);
+  std::snprintf(out, sizeof out, "RSS %.1f MB, %d descriptors, %d threads", residentKb / 1024.0, descriptors, threads);
   return out;
 }

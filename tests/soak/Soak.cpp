@@ -19,9 +19,7 @@ namespace {
 // rows below may scroll.
 constexpr int kMonoTopRows = 13;
 
-double secondsSince(Clock::time_point start) {
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 bool showsSomething(const emulator_test::Picture& p) {
   return !p.pixels.empty() &&
@@ -48,8 +46,11 @@ int Soak::run() {
   emulator_.start();
   applet_.SendStderrTo(dir_.path() + "/applet.log");
   applet_.Start({"--verbose", "--airfields", std::string(PISTEVO_SOURCE_DIR) + "/examples/Airfields.xml"},
-                {{"LCD_EMULATOR_SOCKET", socket_}, {"XDG_RUNTIME_DIR", dir_.path()}, {"QT_QPA_PLATFORM", "offscreen"},
-                 {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+                {{"LCD_EMULATOR_SOCKET", socket_},
+                 {"XDG_RUNTIME_DIR", dir_.path()},
+                 {"QT_QPA_PLATFORM", "offscreen"},
+                 {"DISPLAY", ""},
+                 {"WAYLAND_DISPLAY", ""}});
   if (!recovered("start", start)) return 1;
   atStart_ = ProcessFigures::of(applet_.Pid());
 
@@ -99,8 +100,8 @@ bool Soak::unplugAndReplug() { return replug(5) && recovered("re-plug", Clock::n
 
 bool Soak::buttonStorm() {
   static const std::vector<std::pair<const char*, const char*>> buttons = {
-      {"mono", "1"}, {"mono", "2"}, {"mono", "3"}, {"mono", "4"},
-      {"color", "left"}, {"color", "right"}, {"color", "up"}, {"color", "down"}, {"color", "ok"}};
+      {"mono", "1"},      {"mono", "2"},   {"mono", "3"},     {"mono", "4"},  {"color", "left"},
+      {"color", "right"}, {"color", "up"}, {"color", "down"}, {"color", "ok"}};
   std::vector<std::thread> clients;
   std::vector<int> failures(static_cast<std::size_t>(options_.clients), 0);
   for (int c = 0; c < options_.clients; ++c)
@@ -130,8 +131,7 @@ bool Soak::stopAndContinue() {
 
 bool Soak::recovered(const std::string& what, Clock::time_point since) {
   if (ProcessFigures::of(applet_.Pid()).ended) return fail("the applet ended (" + what + ")");
-  if (!waitUntil([this] { return pagesShown(); }))
-    return fail("the pages did not come back after the " + what);
+  if (!waitUntil([this] { return pagesShown(); })) return fail("the pages did not come back after the " + what);
   recoveries_.push_back({what, secondsSince(since)});
   return true;
 }
@@ -189,8 +189,8 @@ bool Soak::fail(const std::string& why) {
 void Soak::printFigures(double seconds, int cycles) const {
   auto worst = std::max_element(recoveries_.begin(), recoveries_.end(),
                                 [](const Recovery& a, const Recovery& b) { return a.seconds < b.seconds; });
-  std::printf("soak: %d cycles in %.0f s: %zu recoveries, the worst %.2f s (%s)\n", cycles, seconds,
-              recoveries_.size(), worst->seconds, worst->what.c_str());
+  std::printf("soak: %d cycles in %.0f s: %zu recoveries, the worst %.2f s (%s)\n", cycles, seconds, recoveries_.size(),
+              worst->seconds, worst->what.c_str());
   for (const char* what : {"restart", "re-plug", "storm", "stop"}) {
     double most = 0;
     int n = 0;
@@ -198,8 +198,9 @@ void Soak::printFigures(double seconds, int cycles) const {
       if (r.what == what) most = std::max(most, r.seconds), ++n;
     std::printf("soak:   %-8s %3d, the worst %.2f s\n", what, n, most);
   }
-  std::printf("soak: %d unplug and plug events, %d taps from %d clients at once, the emulator stopped %d times for %lld s\n",
-              plugEvents_, taps_, options_.clients, cycles, static_cast<long long>(options_.stopped.count()));
+  std::printf(
+      "soak: %d unplug and plug events, %d taps from %d clients at once, the emulator stopped %d times for %lld s\n",
+      plugEvents_, taps_, options_.clients, cycles, static_cast<long long>(options_.stopped.count()));
   std::printf("soak: the applet at start:         %s\n", atStart_.text().c_str());
   std::printf("soak: the applet after warm-up:    %s\n", afterWarmUp_.text().c_str());
   std::printf("soak: the applet at the end:       %s\n", atEnd_.text().c_str());

@@ -26,11 +26,16 @@ int main(int argc, char** argv) {
     const long value = std::strtol(argv[i + 1], &end, 10);
     if (*end != '\0' || value < 1) return usage();
     const std::string name = argv[i++];
-    if (name == "--seconds") options.duration = std::chrono::seconds(value);
-    else if (name == "--stop-seconds") options.stopped = std::chrono::seconds(value);
-    else if (name == "--clients") options.clients = static_cast<int>(value);
-    else if (name == "--taps") options.tapsPerClient = static_cast<int>(value);
-    else return usage();
+    if (name == "--seconds")
+      options.duration = std::chrono::seconds(value);
+    else if (name == "--stop-seconds")
+      options.stopped = std::chrono::seconds(value);
+    else if (name == "--clients")
+      options.clients = static_cast<int>(value);
+    else if (name == "--taps")
+      options.tapsPerClient = static_cast<int>(value);
+    else
+      return usage();
   }
   return Soak(options).run();
 }
