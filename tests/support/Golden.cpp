@@ -61,7 +61,7 @@ Difference Compare(const RgbImage& expected, const RgbImage& actual)
     return diff;
 }
 
-} // namespace
+}  // namespace
 
 std::string TestOutputDirectory()
 {
@@ -75,23 +75,24 @@ std::string TestOutputDirectory()
     std::string error;
     const auto expected = ReadPng(goldenPath, error);
     if (!expected) {
-        return ::testing::AssertionFailure() << "no golden picture (" << error << "); "
-                                             << Keep("actual picture", actual, actualPath)
-                                             << "; review it and copy it to " << goldenPath;
+        return ::testing::AssertionFailure()
+               << "no golden picture (" << error << "); " << Keep("actual picture", actual, actualPath)
+               << "; review it and copy it to " << goldenPath;
     }
     if (expected->width != actual.width || expected->height != actual.height) {
-        return ::testing::AssertionFailure() << golden << " is " << expected->width << "x" << expected->height
-                                             << ", the actual picture " << actual.width << "x" << actual.height << "; "
-                                             << Keep("actual picture", actual, actualPath);
+        return ::testing::AssertionFailure()
+               << golden << " is " << expected->width << "x" << expected->height << ", the actual picture "
+               << actual.width << "x" << actual.height << "; " << Keep("actual picture", actual, actualPath);
     }
     const Difference diff = Compare(*expected, actual);
     if (diff.count == 0)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << diff.count << " pixels differ from " << golden << ", the first at (" << diff.firstX << ", "
-           << diff.firstY << "): expected " << Hex(expected->At(diff.firstX, diff.firstY)) << ", actual "
-           << Hex(actual.At(diff.firstX, diff.firstY)) << "; " << Keep("actual picture", actual, actualPath) << "; "
-           << Keep("difference", diff.picture, OutputPath(golden, ".diff.png"));
+    return ::testing::AssertionFailure() << diff.count << " pixels differ from " << golden << ", the first at ("
+                                         << diff.firstX << ", " << diff.firstY << "): expected "
+                                         << Hex(expected->At(diff.firstX, diff.firstY)) << ", actual "
+                                         << Hex(actual.At(diff.firstX, diff.firstY)) << "; "
+                                         << Keep("actual picture", actual, actualPath) << "; "
+                                         << Keep("difference", diff.picture, OutputPath(golden, ".diff.png"));
 }
 
-} // namespace pistevo::test
+}  // namespace pistevo::test

@@ -20,4 +20,4 @@ namespace pistevo::test {
 // Where failing comparisons leave their pictures.
 std::string TestOutputDirectory();
 
-} // namespace pistevo::test
+}  // namespace pistevo::test

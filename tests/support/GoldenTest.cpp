@@ -100,5 +100,5 @@ TEST_F(GoldenFiles, AMissingOrDifferentlySizedGoldenFails)
         << resized.message();
 }
 
-} // namespace
-} // namespace pistevo::test
+}  // namespace
+}  // namespace pistevo::test

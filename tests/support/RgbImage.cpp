@@ -54,4 +54,4 @@ std::optional<RgbImage> ReadPng(const std::string& path, std::string& error)
     return image;
 }
 
-} // namespace pistevo::test
+}  // namespace pistevo::test

@@ -12,12 +12,12 @@ namespace pistevo::test {
 struct RgbImage {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgb; // rows top to bottom, 3 bytes per pixel
+    std::vector<uint8_t> rgb;  // rows top to bottom, 3 bytes per pixel
 
     RgbImage() = default;
     RgbImage(int w, int h) : width(w), height(h), rgb(static_cast<size_t>(w) * h * 3, 0) {}
 
-    uint32_t At(int x, int y) const; // 0xRRGGBB
+    uint32_t At(int x, int y) const;  // 0xRRGGBB
     void Set(int x, int y, uint32_t rgbValue);
     bool operator==(const RgbImage&) const = default;
 };
@@ -29,4 +29,4 @@ std::optional<std::string> WritePng(const std::string& path, const RgbImage& ima
 // on failure `error` says why.
 std::optional<RgbImage> ReadPng(const std::string& path, std::string& error);
 
-} // namespace pistevo::test
+}  // namespace pistevo::test

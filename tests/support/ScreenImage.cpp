@@ -18,7 +18,7 @@ uint32_t ColorPixel(const uint8_t* bgrx)
     return (uint32_t{bgrx[2]} << 16) | (uint32_t{bgrx[1]} << 8) | bgrx[0];
 }
 
-} // namespace
+}  // namespace
 
 RgbImage ImageOfPixels(const void* bits, int width, int height, int stride, int bitCount)
 {
@@ -48,4 +48,4 @@ RgbImage ImageOfSurface(CLCDGfxBase& surface)
     return ImageOfDeviceBitmap(*record, surface.GetWidth(), surface.GetHeight());
 }
 
-} // namespace pistevo::test
+}  // namespace pistevo::test

@@ -20,4 +20,4 @@ RgbImage ImageOfDeviceBitmap(const DeviceBitmap& record, int width, int height);
 // The surface's current frame, taken through GetDeviceBitmap as the output does.
 RgbImage ImageOfSurface(CLCDGfxBase& surface);
 
-} // namespace pistevo::test
+}  // namespace pistevo::test
