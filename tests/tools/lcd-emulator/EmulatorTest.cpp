@@ -9,9 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <string.h>
 #include <algorithm>
 #include <cstring>
-#include <string.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -125,8 +125,7 @@ TEST_F(Emulator, RowsGoOntoTheFrameOfTheirOwnApplet) {
   const Picture p = readPng(file);
   ASSERT_EQ(p.pixels.size(), 160u * 43u);
   for (int y = 0; y < 43; ++y)
-    for (int x = 0; x < 160; ++x)
-      ASSERT_EQ(p.pixels[y * 160 + x], y >= 10 && y < 20 ? 255 : 0) << x << "," << y;
+    for (int x = 0; x < 160; ++x) ASSERT_EQ(p.pixels[y * 160 + x], y >= 10 && y < 20 ? 255 : 0) << x << "," << y;
 
   // Rows before any whole frame since the open end that applet's session.
   auto c = applet("c");
@@ -275,8 +274,7 @@ TEST_F(Emulator, SnapshotDirectoryFollowsTheScreen) {
     Picture p = readPng(snaps + "/mono.png");
     return !p.pixels.empty() && p.pixels[0] == 0;
   }));
-  for (const auto& entry : fs::directory_iterator(snaps))
-    EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+  for (const auto& entry : fs::directory_iterator(snaps)) EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
 }
 
 TEST_F(Emulator, BadCommandLinesAreUsageErrorsThatNameTheProgramAndPointToHelp) {
@@ -284,19 +282,16 @@ TEST_F(Emulator, BadCommandLinesAreUsageErrorsThatNameTheProgramAndPointToHelp) 
     std::vector<std::string> args;
     const char* reason;
   };
-  for (const Case& c : {Case{{"--devices", "mono,lcd"}, "unknown device 'lcd'"},
-                        Case{{"--mono-scale", "0"}, "whole factor"},
-                        Case{{"--color-scale", "two"}, "whole factor"},
-                        Case{{"--frobnicate"}, "unrecognized option '--frobnicate'"},
-                        Case{{"--bogus=3"}, "unrecognized option '--bogus'"},
-                        Case{{"--devices"}, "missing value after '--devices'"},
-                        Case{{"--snapshot-dir", ""}, "name is empty"},
-                        Case{{"--screen", "both"}, "--screen takes mono or color, not 'both'"},
-                        Case{{"--on-top"}, "--headless has none"},
-                        Case{{"extra"}, "unexpected argument 'extra'"},
-                        Case{{"--autostart", "maybe"}, "--autostart takes on or off, not 'maybe'"},
-                        // Beside --headless: it runs no emulator.
-                        Case{{"--autostart", "on"}, "--autostart takes no other option"}}) {
+  for (const Case& c :
+       {Case{{"--devices", "mono,lcd"}, "unknown device 'lcd'"}, Case{{"--mono-scale", "0"}, "whole factor"},
+        Case{{"--color-scale", "two"}, "whole factor"}, Case{{"--frobnicate"}, "unrecognized option '--frobnicate'"},
+        Case{{"--bogus=3"}, "unrecognized option '--bogus'"}, Case{{"--devices"}, "missing value after '--devices'"},
+        Case{{"--snapshot-dir", ""}, "name is empty"},
+        Case{{"--screen", "both"}, "--screen takes mono or color, not 'both'"},
+        Case{{"--on-top"}, "--headless has none"}, Case{{"extra"}, "unexpected argument 'extra'"},
+        Case{{"--autostart", "maybe"}, "--autostart takes on or off, not 'maybe'"},
+        // Beside --headless: it runs no emulator.
+        Case{{"--autostart", "on"}, "--autostart takes no other option"}}) {
     std::vector<std::string> argv{emulatorBinary(), "--headless"};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     auto r = runProgram(argv, {{"LCD_EMULATOR_SOCKET", emulator.socketPath()}});
@@ -352,8 +347,8 @@ TEST_F(Emulator, WindowWithoutADisplayIsRefusedWithAReason) {
   EXPECT_NE(r.err.find("use --headless"), std::string::npos) << r.err;
   auto help = runProgram({emulatorBinary(), "--help"}, {{"DISPLAY", ""}});
   EXPECT_EQ(help.exitStatus, 0);
-  for (const char* part : {"--snapshot-dir", "one of 1 2 3 4 for mono", "4=4", "down=Down", "ok=Return", "SIGHUP",
-                           "at least 40 ms"})
+  for (const char* part :
+       {"--snapshot-dir", "one of 1 2 3 4 for mono", "4=4", "down=Down", "ok=Return", "SIGHUP", "at least 40 ms"})
     EXPECT_NE(help.out.find(part), std::string::npos) << part << " in " << help.out;
   std::istringstream lines(help.out);
   for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
@@ -368,17 +363,14 @@ TEST_F(Emulator, BadControlCommandsChangeNothing) {
   };
   // A command that is wrong in itself is a usage error (2); one that cannot
   // be done now, a failure (1).
-  for (const Case& c : {Case{{"press", "mono", "0"}, "use 1 2 3 4", 2},
-                        Case{{"press", "color", "ok"}, "not attached", 1},
-                        Case{{"tap", "mono", "fire"}, "unknown button", 2},
-                        Case{{"release", "lcd", "1"}, "unknown device", 2},
-                        Case{{"press", "mono"}, "takes DEVICE BUTTON", 2},
-                        Case{{"plug"}, "takes DEVICE", 2},
-                        Case{{"snapshot", "mono"}, "takes DEVICE FILE", 2},
-                        Case{{"snapshot", "mono", dir.path() + "/no/such/dir/x.png"}, "cannot write", 1},
-                        Case{{"status", "now"}, "unknown command", 2},
-                        Case{{"reboot"}, "unknown command", 2},
-                        Case{{}, "needs a command", 2}}) {
+  for (const Case& c :
+       {Case{{"press", "mono", "0"}, "use 1 2 3 4", 2}, Case{{"press", "color", "ok"}, "not attached", 1},
+        Case{{"tap", "mono", "fire"}, "unknown button", 2}, Case{{"release", "lcd", "1"}, "unknown device", 2},
+        Case{{"press", "mono"}, "takes DEVICE BUTTON", 2}, Case{{"plug"}, "takes DEVICE", 2},
+        Case{{"snapshot", "mono"}, "takes DEVICE FILE", 2},
+        Case{{"snapshot", "mono", dir.path() + "/no/such/dir/x.png"}, "cannot write", 1},
+        Case{{"status", "now"}, "unknown command", 2}, Case{{"reboot"}, "unknown command", 2},
+        Case{{}, "needs a command", 2}}) {
     auto r = emulator.ctl(c.args);
     const std::string what = c.args.empty() ? "(none)" : c.args[0];
     EXPECT_EQ(r.exitStatus, c.status) << what;
@@ -415,8 +407,10 @@ TEST_F(Emulator, CtlUrlRepeatsTheWebViewsUrlsAndTheTerminalCodeReadsAsTheUrl) {
   std::string code, line;
   bool inCode = false;
   while (std::getline(in, line)) {
-    if (line.rfind("lcd-emulator: ", 0) == 0) inCode = line.find("scan this code") != std::string::npos;
-    else if (inCode) code += line + "\n";
+    if (line.rfind("lcd-emulator: ", 0) == 0)
+      inCode = line.find("scan this code") != std::string::npos;
+    else if (inCode)
+      code += line + "\n";
     if (const auto at = line.find("web view at "); at != std::string::npos) urls.push_back(line.substr(at + 12));
   }
   ASSERT_EQ(urls.size(), 1u);

@@ -3,8 +3,8 @@
 // links planted where it writes pictures, another user knocking on every
 // tick, a socket that refuses `ctl`, and two emulators starting at once.
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>

@@ -172,7 +172,8 @@ TEST_F(Window, KeyboardShortcutsHoldButtonsWhileTheKeyIsDown) {
     EXPECT_TRUE(waitUntil([&] {
       const auto words = service.recorder().buttons();
       return !words.empty() && words.back().word == 0 && words.back().device == c.device;
-    })) << std::hex << c.keysym;
+    })) << std::hex
+        << c.keysym;
   }
 }
 
@@ -316,8 +317,7 @@ protected:
 TEST_P(ShapedWindow, ShowsWhatItIsAskedForAndFitsA720pScreen) {
   const WindowShape& shape = GetParam();
   const std::map<std::string, std::pair<int, std::vector<std::string>>> devices = {
-      {"mono", {3, {"1", "2", "3", "4"}}},
-      {"color", {2, {"left", "right", "ok", "cancel", "up", "down", "menu"}}}};
+      {"mono", {3, {"1", "2", "3", "4"}}}, {"color", {2, {"left", "right", "ok", "cancel", "up", "down", "menu"}}}};
   for (const auto& [device, expected] : devices) {
     const bool shown = std::count(shape.shown.begin(), shape.shown.end(), device) > 0;
     ASSERT_EQ(geometry.contains(device), shown) << device << ": " << geometry.dump();
@@ -369,12 +369,12 @@ TEST_P(ShapedWindow, ShowsWhatItIsAskedForAndFitsA720pScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, ShapedWindow,
-    testing::Values(WindowShape{"both", {}, {"mono", "color"}, false, false},
-                    WindowShape{"color_alone_on_top_frameless", {"--screen", "color", "--on-top", "--frameless"},
-                                {"color"}, true, true},
-                    WindowShape{"mono_alone", {"--screen", "mono"}, {"mono"}, false, false},
-                    WindowShape{"mono_on_top", {"--screen", "mono", "--on-top"}, {"mono"}, true, false},
-                    WindowShape{"both_with_web_code", {"--web", "127.0.0.1:0"}, {"mono", "color"}, false, false},
-                    WindowShape{"color_with_web_code", {"--screen", "color", "--web", "127.0.0.1:0"}, {"color"},
-                                false, false}),
+    testing::Values(
+        WindowShape{"both", {}, {"mono", "color"}, false, false},
+        WindowShape{
+            "color_alone_on_top_frameless", {"--screen", "color", "--on-top", "--frameless"}, {"color"}, true, true},
+        WindowShape{"mono_alone", {"--screen", "mono"}, {"mono"}, false, false},
+        WindowShape{"mono_on_top", {"--screen", "mono", "--on-top"}, {"mono"}, true, false},
+        WindowShape{"both_with_web_code", {"--web", "127.0.0.1:0"}, {"mono", "color"}, false, false},
+        WindowShape{"color_with_web_code", {"--screen", "color", "--web", "127.0.0.1:0"}, {"color"}, false, false}),
     [](const testing::TestParamInfo<WindowShape>& info) { return std::string(info.param.name); });
