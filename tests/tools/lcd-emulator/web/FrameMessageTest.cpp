@@ -59,8 +59,7 @@ std::vector<RowRun> apply(const QByteArray& message, Device d, Canvas& canvas) {
   std::size_t at = 0;
   for (const RowRun& run : runs) {
     for (int p = run.first * widthOf(d); p < (run.first + run.count) * widthOf(d); ++p) {
-      for (int c = 0; c < 3; ++c)
-        canvas[p * 3 + c] = d == Device::Mono ? (raw[at] ? 255 : 0) : raw[at + c];
+      for (int c = 0; c < 3; ++c) canvas[p * 3 + c] = d == Device::Mono ? (raw[at] ? 255 : 0) : raw[at + c];
       at += perPixel;
     }
   }
@@ -121,13 +120,12 @@ TEST_P(ChangedRows, OnlyTheChangedRowsTravelAndTheCanvasEndsEqual) {
   EXPECT_TRUE(viewers.update(frame, kEveryRow).empty()) << "the viewers have this frame now";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ChangedRows,
-    testing::Values(RowsCase{Device::Color, {}, {}}, RowsCase{Device::Color, {0}, {{0, 1}}},
-                    RowsCase{Device::Color, {239}, {{239, 1}}},
-                    RowsCase{Device::Color, {5, 6, 7, 100}, {{5, 3}, {100, 1}}},
-                    RowsCase{Device::Mono, {0, 42}, {{0, 1}, {42, 1}}},
-                    RowsCase{Device::Mono, {10, 11, 12, 13}, {{10, 4}}}));
+INSTANTIATE_TEST_SUITE_P(Runs, ChangedRows,
+                         testing::Values(RowsCase{Device::Color, {}, {}}, RowsCase{Device::Color, {0}, {{0, 1}}},
+                                         RowsCase{Device::Color, {239}, {{239, 1}}},
+                                         RowsCase{Device::Color, {5, 6, 7, 100}, {{5, 3}, {100, 1}}},
+                                         RowsCase{Device::Mono, {0, 42}, {{0, 1}, {42, 1}}},
+                                         RowsCase{Device::Mono, {10, 11, 12, 13}, {{10, 4}}}));
 
 TEST(FrameMessage, EveryOtherRowChangedStillFitsItsHead) {
   std::mt19937 rng(3);

@@ -50,6 +50,4 @@ TEST(QrCode, HalfBlocksShowTheMatrixWithItsQuietZone) {
   }
 }
 
-TEST(QrCode, TextTooLongForAnyCodeGivesNone) {
-  EXPECT_FALSE(QrCode::encode(std::string(8000, 'a')));
-}
+TEST(QrCode, TextTooLongForAnyCodeGivesNone) { EXPECT_FALSE(QrCode::encode(std::string(8000, 'a'))); }

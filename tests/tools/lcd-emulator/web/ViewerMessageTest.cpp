@@ -26,12 +26,20 @@ TEST(ViewerMessage, PressesAndReleasesByTheirNames) {
 }
 
 TEST(ViewerMessage, AnythingElseIsRefused) {
-  const std::string refused[] = {"",           "press",         "press mono",      "press mono 5",
-                                 "press color 4", "press mono left", "hold mono 4",  "press  mono 4",
-                                 "press mono 4 ", "Press mono 4",  "press mono 4\n", std::string("press mono 4\0", 13),
+  const std::string refused[] = {"",
+                                 "press",
+                                 "press mono",
+                                 "press mono 5",
+                                 "press color 4",
+                                 "press mono left",
+                                 "hold mono 4",
+                                 "press  mono 4",
+                                 "press mono 4 ",
+                                 "Press mono 4",
+                                 "press mono 4\n",
+                                 std::string("press mono 4\0", 13),
                                  "press lcd 1"};
-  for (const std::string& text : refused)
-    EXPECT_FALSE(ViewerMessage::parse(text)) << '"' << text << '"';
+  for (const std::string& text : refused) EXPECT_FALSE(ViewerMessage::parse(text)) << '"' << text << '"';
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(WebTokenFile, OneOpenToOthersOrNotATokenIsReplaced) {
   const std::string kept(32, 'a');
   write(kept + "\n", 0600);
   EXPECT_EQ(load(), kept);
-  for (auto [text, mode] : {std::pair{kept, mode_t(0644)}, {std::string(31, 'a'), mode_t(0600)},
-                            {std::string(32, 'G'), mode_t(0600)}}) {
+  for (auto [text, mode] :
+       {std::pair{kept, mode_t(0644)}, {std::string(31, 'a'), mode_t(0600)}, {std::string(32, 'G'), mode_t(0600)}}) {
     write(text, mode);
     const std::string token = load();
     EXPECT_NE(token, text);
