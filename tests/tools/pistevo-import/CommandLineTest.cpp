@@ -37,9 +37,11 @@ TEST(ImportCommandLineTest, UsageErrorsExitTwoAndSayWhy)
         {{sample, "--near", "UGSB"}, "--near requires --radius"},
         {{sample, "--radius", "10nm"}, "--radius requires --near"},
         {{sample, "--near", "UGSB", "--radius", "10"}, "--radius 10: not a distance such as 100nm, 150km or 60mi"},
-        {{sample, "--near", "95,0", "--radius", "10km"}, "--near 95,0: neither an airfield's code nor LAT,LON in degrees"},
-        {{sample, "--type", "large,airship"}, "--type airship: not one of large, medium, small, heliport, seaplane, "
-                                              "balloonport, closed"},
+        {{sample, "--near", "95,0", "--radius", "10km"},
+         "--near 95,0: neither an airfield's code nor LAT,LON in degrees"},
+        {{sample, "--type", "large,airship"},
+         "--type airship: not one of large, medium, small, heliport, seaplane, "
+         "balloonport, closed"},
         {{sample, "--icao", ","}, "--icao names no airfield"},
         {{sample, "-o", ""}, "--output: the file's name is empty"},
         {{sample, "--merge", ""}, "--merge: the file's name is empty"},
@@ -58,8 +60,8 @@ TEST(ImportCommandLineTest, HelpAndVersion)
 {
     const auto help = emulator_test::runProgram({PISTEVO_IMPORT_EXECUTABLE, "--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    for (const char* option : {"--icao", "--country", "--region", "--near", "--radius", "--type", "--output", "--merge",
-                               "--force"}) {
+    for (const char* option :
+         {"--icao", "--country", "--region", "--near", "--radius", "--type", "--output", "--merge", "--force"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const auto version = emulator_test::runProgram({PISTEVO_IMPORT_EXECUTABLE, "--version"});

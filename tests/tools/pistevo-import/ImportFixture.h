@@ -18,8 +18,8 @@ inline void PrintTo(const AirbaseInfo& airbase, std::ostream* out)
 {
     *out << "{" << airbase.number << " | " << airbase.name << " | " << airbase.icao << " | " << airbase.lati << " | "
          << airbase.longi << " | " << airbase.tower << " | " << airbase.tacan << " | " << airbase.ils << " | "
-         << airbase.ils2 << " | " << airbase.adfouter << " | " << airbase.adfinner << " | " << airbase.runway
-         << " | " << airbase.runway2 << " | " << airbase.elevation << " | " << airbase.notes << "}";
+         << airbase.ils2 << " | " << airbase.adfouter << " | " << airbase.adfinner << " | " << airbase.runway << " | "
+         << airbase.runway2 << " | " << airbase.elevation << " | " << airbase.notes << "}";
 }
 
 namespace import_test {

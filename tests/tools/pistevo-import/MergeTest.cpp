@@ -65,15 +65,28 @@ TEST(MergeTest, TheUserSTextsWinElementByElementAndNewAirfieldsFollow)
     // An element that holds a comment is the user's too, whatever the
     // loader makes of it: the data's 430 kHz does not replace it.
     EXPECT_NE(airfields[0].adfouter, "430");
-    const AirbaseInfo batumi = {"1", "Batumi (my name)", "UGSB", "413637N", "0413600E", "131.00", "", "110.30 (13)",
-                                "", airfields[0].adfouter, "", "13/31 2400m", "", "105", "Sea on the west side & hills east."};
+    const AirbaseInfo batumi = {"1",
+                                "Batumi (my name)",
+                                "UGSB",
+                                "413637N",
+                                "0413600E",
+                                "131.00",
+                                "",
+                                "110.30 (13)",
+                                "",
+                                airfields[0].adfouter,
+                                "",
+                                "13/31 2400m",
+                                "",
+                                "105",
+                                "Sea on the west side & hills east."};
     EXPECT_EQ(airfields[0], batumi);
     EXPECT_EQ(airfields[1].number, "2");
     EXPECT_EQ(airfields[1].notes, "grass");
     EXPECT_EQ(airfields[2].number, "3");
     EXPECT_EQ(airfields[2].name, "Kopitnari Airport");
-    for (const char* comment : {"<!-- my airfields -->", "<!-- the tower I use -->", "<!-- 430 is off -->",
-                                "<!-- not in the data -->"}) {
+    for (const char* comment :
+         {"<!-- my airfields -->", "<!-- the tower I use -->", "<!-- 430 is off -->", "<!-- not in the data -->"}) {
         EXPECT_NE(text.find(comment), std::string::npos) << comment;
     }
     EXPECT_NE(text.find("<Airbase ident=\"UGSB\">"), std::string::npos) << text;
@@ -127,7 +140,8 @@ TEST(MergeTest, AUserFileThatDoesNotLoadIsNamedAndLeftAlone)
     options.merge = dir.path() + "/missing.xml";
     std::ostringstream err;
     EXPECT_EQ(Importer(options).Run(err), 1);
-    EXPECT_EQ(err.str(), "pistevo-import: " + options.merge + ": bad parse (No such file or directory); nothing written\n");
+    EXPECT_EQ(err.str(),
+              "pistevo-import: " + options.merge + ": bad parse (No such file or directory); nothing written\n");
 }
 
 TEST(MergeTest, AMergeInPlaceKeepsTheOldFileAsItsBackup)

@@ -15,7 +15,7 @@ TEST(RadioTextTest, FrequenciesHaveTwoDecimalsOrThreeWhereTheThirdIsNotZero)
     const struct {
         double megahertz;
         const char* text;
-    } cases[] = {{118.1, "118.10"}, {120, "120.00"}, {118.275, "118.275"}, {127.875, "127.875"},
+    } cases[] = {{118.1, "118.10"},  {120, "120.00"},      {118.275, "118.275"}, {127.875, "127.875"},
                  {122.95, "122.95"}, {121.9999, "122.00"}, {110.3, "110.30"}};
     for (const auto& c : cases) {
         EXPECT_EQ(RadioText::Megahertz(c.megahertz), c.text) << c.megahertz;
@@ -29,8 +29,8 @@ TEST(RadioTextTest, TacanChannelsLoseTheirLeadingZeros)
     const struct {
         const char* channel;
         const char* text;
-    } cases[] = {{"083X", "83X"}, {"102X", "102X"}, {"016Y", "16Y"}, {"7x", "7X"}, {"000X", "0X"},
-                 {"", ""}, {"83", ""}, {"X", ""}, {"1234X", ""}, {"83X ", ""}};
+    } cases[] = {{"083X", "83X"}, {"102X", "102X"}, {"016Y", "16Y"}, {"7x", "7X"},  {"000X", "0X"},
+                 {"", ""},        {"83", ""},       {"X", ""},       {"1234X", ""}, {"83X ", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(RadioText::TacanChannel(c.channel), c.text) << c.channel;
     }
@@ -76,13 +76,12 @@ TEST(RadioTextTest, CoordinatesAreRoundedToTheNearestSecond)
         const char* latitude;
         const char* longitude;
     } cases[] = {
-        {41.6103, "413637N", "0413637E"},     // 41°36'37.08''
+        {41.6103, "413637N", "0413637E"},      // 41°36'37.08''
         {-6.08168983, "060454S", "0060454W"},  // 6°04'54.08''
-        {44.954722, "445717N", "0445717E"},   // 17.0 seconds
-        {10.999999, "110000N", "0110000E"},   // rounds up through the minutes and degrees
-        {-0.0000001, "000000N", "0000000E"},  // no southern zero
-        {90, "900000N", "0900000E"},
-        {-179.99999, "1800000S", "1800000W"},
+        {44.954722, "445717N", "0445717E"},    // 17.0 seconds
+        {10.999999, "110000N", "0110000E"},    // rounds up through the minutes and degrees
+        {-0.0000001, "000000N", "0000000E"},   // no southern zero
+        {90, "900000N", "0900000E"},          {-179.99999, "1800000S", "1800000W"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RadioText::Latitude(c.degrees), c.latitude) << c.degrees;

@@ -42,23 +42,24 @@ TEST(SampleImportTest, TheDataSValuesReachTheirFields)
         AirbaseInfo expected;
     } cases[] = {
         {"UGSB",
-         {"1", "Batumi International Airport", "UGSB", "413637N", "0413559E", "120.00", "", "", "", "430", "", "12/30 2500m",
-          "", "105", "RWY 12/30 ASP"}},
+         {"1", "Batumi International Airport", "UGSB", "413637N", "0413559E", "120.00", "", "", "", "430", "",
+          "12/30 2500m", "", "105", "RWY 12/30 ASP"}},
         // Two NDBs: 842 kHz lies farther from the field than 477 kHz.
         {"UGKO",
-         {"2", "Kopitnari Airport", "UGKO", "421036N", "0422857E", "125.50", "", "", "", "842", "477", "07/25 2500m", "",
-          "223", "RWY 07/25 CON"}},
+         {"2", "Kopitnari Airport", "UGKO", "421036N", "0422857E", "125.50", "", "", "", "842", "477", "07/25 2500m",
+          "", "223", "RWY 07/25 CON"}},
         // A VORTAC, three towers, four runways.
         {"EDDF",
-         {"4", "Frankfurt am Main International Airport", "EDDF", "500200N", "0083414E", "119.905", "89X", "", "", "382",
-          "297", "07C/25C 4000m", "07R/25L 4000m", "364",
-          "TWR 124.855/136.50; ATIS 118.03/118.73; GND 121.805; AFIS 119.15/123.525; RWY 07C/25C ASP; RWY 07R/25L CON"}},
+         {"4", "Frankfurt am Main International Airport", "EDDF", "500200N", "0083414E", "119.905", "89X", "", "",
+          "382", "297", "07C/25C 4000m", "07R/25L 4000m", "364",
+          "TWR 124.855/136.50; ATIS 118.03/118.73; GND 121.805; AFIS 119.15/123.525; RWY 07C/25C ASP; RWY 07R/25L "
+          "CON"}},
         {"ENEV",
          {"6", "Harstad/Narvik Airport, Evenes", "ENEV", "682929N", "0164041E", "118.00", "67X", "", "", "365", "",
           "17/35 2815m", "", "84", "ATIS 126.025; RWY 17/35 ASP"}},
         {"ZBDS",
-         {"9", "Ordos Ejin Horo Airport", "ZBDS", "392924N", "1095141E", "118.15", "", "110.10 (13)", "108.70 (31)", "", "",
-          "13/31 3200m", "", "4557", "ATIS 126.80; RWY 13/31 ASPH"}},
+         {"9", "Ordos Ejin Horo Airport", "ZBDS", "392924N", "1095141E", "118.15", "", "110.10 (13)", "108.70 (31)", "",
+          "", "13/31 3200m", "", "4557", "ATIS 126.80; RWY 13/31 ASPH"}},
     };
     for (const auto& c : cases) {
         const AirbaseInfo* airfield = Find(airfields, c.icao);
@@ -74,12 +75,16 @@ TEST(SampleImportTest, TheDataSValuesReachTheirFields)
 TEST(SampleImportTest, HandMadeRowsOfEveryKind)
 {
     ImportOptions options = OptionsFor(kHandmade);
-    options.selection.types = {"large_airport", "medium_airport", "small_airport", "heliport", "seaplane_base", "closed"};
+    options.selection.types = {"large_airport", "medium_airport", "small_airport",
+                               "heliport",      "seaplane_base",  "closed"};
     const auto airfields = Imported(options);
     ASSERT_EQ(airfields.size(), 8u);
-    const AirbaseInfo alpha = {"1", "Alpha Field", "XGAA", "413000N", "0413000E", "118.10", "16X", "110.30 (13)",
-                               "108.90 (31)", "443", "215", "13/31 2400m", "08/26", "35",
-                               "TWR 118.275; ATIS 127.875; GND 121.90; RWY 13/31 ASP; RWY 08/26 GRS"};
+    const AirbaseInfo alpha = {
+        "1",       "Alpha Field", "XGAA",
+        "413000N", "0413000E",    "118.10",
+        "16X",     "110.30 (13)", "108.90 (31)",
+        "443",     "215",         "13/31 2400m",
+        "08/26",   "35",          "TWR 118.275; ATIS 127.875; GND 121.90; RWY 13/31 ASP; RWY 08/26 GRS"};
     EXPECT_EQ(airfields[0], alpha);
     EXPECT_EQ(airfields[1].name, "Bravo \"Old\" Field");
     EXPECT_EQ(airfields[1].elevation, "");
@@ -103,10 +108,11 @@ TEST(SampleImportTest, MalformedRowsAreSkippedAndListedByLine)
                "6,\"XGFF\",\"small_airport\",\"Foxtrot\",41.8,41.8,12ft,\"GE\",\"GE-AJ\",\"XGFF\"\n"
                "x,\"XGGG\",\"small_airport\",\"Golf\",41.8,41.8,,\"GE\",\"GE-AJ\",\"XGGG\"\n"
                "8,\"XGHH\",\"small_airport\",\"Hotel\",41.9,41.9,,\"GE\",\"GE-AJ\",\"XGHH\"\n");
-    data.Write("runways.csv", "\"airport_ref\",\"airport_ident\",\"length_ft\",\"surface\",\"closed\",\"le_ident\",\"he_ident\"\n"
-                              "1,\"XGAA\",long,\"ASP\",0,\"13\",\"31\"\n"
-                              "1,\"XGAA\",7874,\"ASP\",maybe,\"13\",\"31\"\n"
-                              "1,\"XGAA\",7874,\"ASP\",0,\"13\",\"31\"\n");
+    data.Write("runways.csv",
+               "\"airport_ref\",\"airport_ident\",\"length_ft\",\"surface\",\"closed\",\"le_ident\",\"he_ident\"\n"
+               "1,\"XGAA\",long,\"ASP\",0,\"13\",\"31\"\n"
+               "1,\"XGAA\",7874,\"ASP\",maybe,\"13\",\"31\"\n"
+               "1,\"XGAA\",7874,\"ASP\",0,\"13\",\"31\"\n");
     std::string err;
     const auto airfields = Imported(OptionsFor(data.Path()), &err);
     EXPECT_EQ(Icaos(airfields), (std::vector<std::string>{"XGAA", "XGHH"}));
@@ -120,7 +126,8 @@ TEST(SampleImportTest, MalformedRowsAreSkippedAndListedByLine)
 TEST(SampleImportTest, ManyMalformedRowsAreSummarised)
 {
     DataFolder data(kHandmade);
-    std::string runways = "\"airport_ref\",\"airport_ident\",\"length_ft\",\"surface\",\"closed\",\"le_ident\",\"he_ident\"\n";
+    std::string runways =
+        "\"airport_ref\",\"airport_ident\",\"length_ft\",\"surface\",\"closed\",\"le_ident\",\"he_ident\"\n";
     for (int i = 0; i < 25; ++i) {
         runways += "1,\"XGAA\",\"bad\"x,\"ASP\",0,\"13\",\"31\"\n";
     }
@@ -143,7 +150,8 @@ TEST(SampleImportTest, AMissingFileOrColumnIsNamed)
             try {
                 Importer(options).Build(err);
             } catch (const ImportError& error) {
-                EXPECT_EQ(std::string(error.what()), (data.Path() / "navaids.csv").string() + ": No such file or directory");
+                EXPECT_EQ(std::string(error.what()),
+                          (data.Path() / "navaids.csv").string() + ": No such file or directory");
                 throw;
             }
         },
@@ -153,16 +161,17 @@ TEST(SampleImportTest, AMissingFileOrColumnIsNamed)
         Importer(options).Build(err);
         ADD_FAILURE() << "no error";
     } catch (const ImportError& error) {
-        EXPECT_EQ(std::string(error.what()), (data.Path() / "navaids.csv").string() +
-                                                 ": no column \"frequency_khz\" in its header");
+        EXPECT_EQ(std::string(error.what()),
+                  (data.Path() / "navaids.csv").string() + ": no column \"frequency_khz\" in its header");
     }
 }
 
 // An airports.csv of `count` airfields, each with a name of `nameBytes`.
 void WriteManyAirports(const DataFolder& data, int count, size_t nameBytes)
 {
-    std::string text = "\"id\",\"ident\",\"type\",\"name\",\"latitude_deg\",\"longitude_deg\",\"elevation_ft\","
-                       "\"iso_country\",\"iso_region\",\"icao_code\"\n";
+    std::string text =
+        "\"id\",\"ident\",\"type\",\"name\",\"latitude_deg\",\"longitude_deg\",\"elevation_ft\","
+        "\"iso_country\",\"iso_region\",\"icao_code\"\n";
     for (int i = 0; i < count; ++i) {
         const std::string ident = "X" + std::to_string(100000 + i);
         text += std::to_string(i + 1) + ",\"" + ident + "\",\"small_airport\",\"" + std::string(nameBytes, 'n') +
@@ -173,13 +182,14 @@ void WriteManyAirports(const DataFolder& data, int count, size_t nameBytes)
 
 TEST(SampleImportTest, ASelectionBeyondWhatTheAppletLoadsIsRefusedWithItsCount)
 {
-    const std::string hint = "more than Pistevo loads (a file of 4 MiB, about 8,000 airfields); nothing written: "
-                             "narrow the selection with --country, --region, --near and --radius, or --type";
+    const std::string hint =
+        "more than Pistevo loads (a file of 4 MiB, about 8,000 airfields); nothing written: "
+        "narrow the selection with --country, --region, --near and --radius, or --type";
     const struct {
         int count;
         size_t nameBytes;
     } cases[] = {
-        {20'000, 8},   // refused on its count alone, before the other files are read
+        {20'000, 8},    // refused on its count alone, before the other files are read
         {12'000, 120},  // refused once its file is built and found too large
     };
     for (const auto& c : cases) {
@@ -236,7 +246,9 @@ TEST(SampleImportTest, EveryFormOfTheCommandWritesAFileThatPistevoChecks)
         {{sample, "--near", "UGSB", "--radius", "100nm"},
          {"1.Batumi International Airport", "2.Kopitnari Airport", "3.Sukhumi Dranda Airport"}},
         {{sample, "--near", "65.3,-14.4", "--radius", "50km", "--icao", "CYHU"},
-         {"1.Montr\xC3\xA9" "al / Saint-Hubert Airport", "2.Egilssta\xC3\xB0ir Airport"}},
+         {"1.Montr\xC3\xA9"
+          "al / Saint-Hubert Airport",
+          "2.Egilssta\xC3\xB0ir Airport"}},
         {{kHandmade.string(), "--type", "heliport,closed,seaplane"},
          {"1.Delta Heliport", "2.Echo Field (closed)", "3.Foxtrot Seaplane Base"}},
     };
@@ -263,11 +275,13 @@ TEST(SampleImportTest, TheMergeFormKeepsTheUserSAirfieldAndPassesTheCheck)
 {
     emulator_test::TempDir out;
     const fs::path file = fs::path(out.path()) / "Airfields.xml";
-    const std::string mine = "<Airfields>\n  <!-- my own -->\n  <Airbase><number>1</number><name>Home strip</name>"
-                             "<icao/><lati/><longi/><tower>122.50</tower><tacan/><ils/><ils2/><adfouter/><adfinner/>"
-                             "<runway/><runway2/><elevation/><notes>grass</notes></Airbase>\n</Airfields>\n";
+    const std::string mine =
+        "<Airfields>\n  <!-- my own -->\n  <Airbase><number>1</number><name>Home strip</name>"
+        "<icao/><lati/><longi/><tower>122.50</tower><tacan/><ils/><ils2/><adfouter/><adfinner/>"
+        "<runway/><runway2/><elevation/><notes>grass</notes></Airbase>\n</Airfields>\n";
     import_test::WriteFile(file, mine);
-    const auto merged = runProgram({PISTEVO_IMPORT_EXECUTABLE, kSample.string(), "--icao", "UGSB", "--merge", file.string()});
+    const auto merged =
+        runProgram({PISTEVO_IMPORT_EXECUTABLE, kSample.string(), "--icao", "UGSB", "--merge", file.string()});
     ASSERT_EQ(merged.exitStatus, 0) << merged.err;
     EXPECT_EQ(import_test::ReadFile(file.string() + ".bak"), mine);
     const Checked checked = Check(file);
@@ -302,8 +316,8 @@ TEST(SampleImportTest, ErrorsEndTheCommandWithStatusOneAndNothingWritten)
     } cases[] = {
         {{kSample.string(), "--icao", "UGSB,UGXX"}, "UGXX is not in " + kSample.string() + "/airports.csv"},
         {{out.path(), "--icao", "UGSB"}, out.path() + "/airports.csv: No such file or directory"},
-        {{kSample.string(), "--country", "ZZ"}, "no airfield of " + kSample.string() +
-                                                   "/airports.csv is in the selection; nothing written"},
+        {{kSample.string(), "--country", "ZZ"},
+         "no airfield of " + kSample.string() + "/airports.csv is in the selection; nothing written"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> command = {PISTEVO_IMPORT_EXECUTABLE};
