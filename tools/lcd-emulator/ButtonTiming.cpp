@@ -18,8 +18,10 @@ std::vector<ButtonTiming::Done> ButtonTiming::request(std::uint32_t bit, bool do
   std::vector<Done> now;
   if (heading == down) {
     if (!done) return now;
-    if (b.waiting.empty()) now.push_back(std::move(done));
-    else b.waiting.back().done.push_back(std::move(done));
+    if (b.waiting.empty())
+      now.push_back(std::move(done));
+    else
+      b.waiting.back().done.push_back(std::move(done));
     return now;
   }
   if (b.waiting.size() >= kMaxWaiting) {

@@ -75,8 +75,10 @@ void ClientSession::readAvailable() {
 }
 
 void ClientSession::restartSilenceDeadline() {
-  if (role() == lcd_protocol::Role::Control) silenceDeadline_.start(kControlIdleMs);
-  else silenceDeadline_.stop();
+  if (role() == lcd_protocol::Role::Control)
+    silenceDeadline_.start(kControlIdleMs);
+  else
+    silenceDeadline_.stop();
 }
 
 void ClientSession::queue(const lcd_protocol::Bytes& bytes) {

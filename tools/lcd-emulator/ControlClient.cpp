@@ -63,8 +63,7 @@ std::optional<proto::CommandReply> awaitReply(int fd, proto::ClientInbound& inbo
 }  // namespace
 
 int run(std::vector<std::string> args) {
-  if (args.empty())
-    return usageError("ctl needs a command: press, release, tap, plug, unplug, snapshot, status, quit");
+  if (args.empty()) return usageError("ctl needs a command: press, release, tap, plug, unplug, snapshot, status, quit");
   if (args.size() > proto::kMaxCommandArgs)
     return usageError("ctl takes at most " + std::to_string(proto::kMaxCommandArgs) + " arguments");
   for (const auto& a : args)

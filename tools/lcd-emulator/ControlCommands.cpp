@@ -17,8 +17,7 @@ namespace {
 const std::string kUsage =
     "commands: press DEVICE BUTTON, release DEVICE BUTTON, tap DEVICE BUTTON, plug DEVICE, unplug DEVICE, "
     "snapshot DEVICE FILE.png, status, url, quit; DEVICE is mono or color; BUTTON is one of " +
-    soft_buttons::namesOf(Device::Mono) + " for mono and one of " + soft_buttons::namesOf(Device::Color) +
-    " for color";
+    soft_buttons::namesOf(Device::Mono) + " for mono and one of " + soft_buttons::namesOf(Device::Color) + " for color";
 
 // A reply's status is the exit status of `ctl`: 0 done, 1 failed, 2 for a
 // command that is wrong in itself (unknown, or its arguments).
@@ -106,8 +105,8 @@ void ControlCommands::button(ClientSession& client, const std::vector<std::strin
   if (!device) return refuse(client, "unknown device '" + args[1] + "': use mono or color");
   auto bit = soft_buttons::bitOf(*device, args[2]);
   if (!bit)
-    return refuse(client, "unknown button '" + args[2] + "' for " + args[1] + ": use " +
-                              soft_buttons::namesOf(*device));
+    return refuse(client,
+                  "unknown button '" + args[2] + "' for " + args[1] + ": use " + soft_buttons::namesOf(*device));
   if (!server_.device(*device).attached) return reply(client, false, args[1] + " is not attached");
   if (args[0] == "release") return server_.release(*device, *bit, replyWhenDone(client));
   if (args[0] == "press") return server_.press(*device, *bit, replyWhenDone(client));

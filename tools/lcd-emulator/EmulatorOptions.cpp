@@ -15,8 +15,10 @@ namespace {
 bool parseDevices(const QString& list, std::array<bool, 2>& attached, std::string& error) {
   attached = {false, false};
   for (const QString& name : list.split(',', Qt::SkipEmptyParts)) {
-    if (name == "mono") attached[0] = true;
-    else if (name == "color") attached[1] = true;
+    if (name == "mono")
+      attached[0] = true;
+    else if (name == "color")
+      attached[1] = true;
     else {
       error = "unknown device '" + name.toStdString() + "' in --devices: use mono, color or both";
       return false;
@@ -46,8 +48,10 @@ bool parseWeb(const QString& text, EmulatorOptions::WebListen& web, std::string&
     const qsizetype close = text.indexOf(']');
     host = text.mid(1, close - 1);
     const QString rest = close < 0 ? "x" : text.mid(close + 1);
-    if (rest.startsWith(':')) port = rest.mid(1);
-    else if (!rest.isEmpty()) host = "x";
+    if (rest.startsWith(':'))
+      port = rest.mid(1);
+    else if (!rest.isEmpty())
+      host = "x";
   } else if (text.count(':') == 1) {
     host = text.section(':', 0, 0);
     port = text.section(':', 1);
@@ -184,8 +188,7 @@ std::string parserError(const QCommandLineParser& parser, const QStringList& arg
 
 }  // namespace
 
-std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& arguments, std::string& error,
-                                                      bool& exitNow) {
+std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& arguments, std::string& error, bool& exitNow) {
   QCommandLineParser parser;
   const QCommandLineOption help({"h", "help"}, "");
   const QCommandLineOption version({"v", "version"}, "");

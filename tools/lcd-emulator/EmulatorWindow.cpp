@@ -171,8 +171,8 @@ void EmulatorWindow::updateStatus() {
 }
 
 void EmulatorWindow::saveScreenshot() {
-  const QString path = QFileDialog::getSaveFileName(this, tr("Save Screenshot"), "lcd-emulator.png",
-                                                    tr("PNG pictures (*.png)"));
+  const QString path =
+      QFileDialog::getSaveFileName(this, tr("Save Screenshot"), "lcd-emulator.png", tr("PNG pictures (*.png)"));
   if (path.isEmpty()) return;
   if (!centralWidget()->grab().save(path, "PNG"))
     QMessageBox::warning(this, tr("Save Screenshot"), tr("Cannot write %1.").arg(path));

@@ -50,7 +50,7 @@ private:
   bool fits(const QSize& room);
 
   EmulatorServer& server_;
-  std::array<int, 2> requestedScale_;  // logical pixels per device pixel
+  std::array<int, 2> requestedScale_;   // logical pixels per device pixel
   std::array<DevicePanel*, 2> panels_;  // mono, color; null where not shown
   QHBoxLayout* columns_;
   WebCodeView* webCode_ = nullptr;

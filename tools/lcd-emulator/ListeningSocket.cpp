@@ -95,8 +95,7 @@ std::unique_ptr<ListeningSocket> ListeningSocket::open(const std::string& path, 
   return std::unique_ptr<ListeningSocket>(new ListeningSocket(std::move(lock), std::move(fd), path, st.st_ino));
 }
 
-ListeningSocket::ListeningSocket(lcd_protocol::UniqueFd lock, lcd_protocol::UniqueFd fd, std::string path,
-                                 ino_t inode)
+ListeningSocket::ListeningSocket(lcd_protocol::UniqueFd lock, lcd_protocol::UniqueFd fd, std::string path, ino_t inode)
     : lock_(std::move(lock)), fd_(std::move(fd)), path_(std::move(path)), inode_(inode) {}
 
 ListeningSocket::~ListeningSocket() {

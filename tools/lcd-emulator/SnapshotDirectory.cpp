@@ -42,8 +42,10 @@ void SnapshotDirectory::changed(Device d) {
   const int i = lcd_protocol::deviceIndex(d);
   if (pending_[i].isActive()) return;
   const qint64 since = sinceWrite_[i].isValid() ? sinceWrite_[i].elapsed() : kMinimumIntervalMs;
-  if (since >= kMinimumIntervalMs) write(d);
-  else pending_[i].start(static_cast<int>(kMinimumIntervalMs - since));
+  if (since >= kMinimumIntervalMs)
+    write(d);
+  else
+    pending_[i].start(static_cast<int>(kMinimumIntervalMs - since));
 }
 
 void SnapshotDirectory::write(Device d) {

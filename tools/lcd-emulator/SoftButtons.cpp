@@ -11,13 +11,11 @@ const std::vector<Button>& of(Device device) {
                                            {"2", SoftButtonMono1, Qt::Key_2, "2"},
                                            {"3", SoftButtonMono2, Qt::Key_3, "3"},
                                            {"4", SoftButtonMono3, Qt::Key_4, "4"}};
-  static const std::vector<Button> color = {{"left", SoftButtonColor0, Qt::Key_Left, "Left"},
-                                            {"right", SoftButtonColor1, Qt::Key_Right, "Right"},
-                                            {"ok", SoftButtonColor2, Qt::Key_Return, "Return"},
-                                            {"cancel", SoftButtonColor3, Qt::Key_Backspace, "Backspace"},
-                                            {"up", SoftButtonColor4, Qt::Key_Up, "Up"},
-                                            {"down", SoftButtonColor5, Qt::Key_Down, "Down"},
-                                            {"menu", SoftButtonColor6, Qt::Key_M, "M"}};
+  static const std::vector<Button> color = {
+      {"left", SoftButtonColor0, Qt::Key_Left, "Left"},   {"right", SoftButtonColor1, Qt::Key_Right, "Right"},
+      {"ok", SoftButtonColor2, Qt::Key_Return, "Return"}, {"cancel", SoftButtonColor3, Qt::Key_Backspace, "Backspace"},
+      {"up", SoftButtonColor4, Qt::Key_Up, "Up"},         {"down", SoftButtonColor5, Qt::Key_Down, "Down"},
+      {"menu", SoftButtonColor6, Qt::Key_M, "M"}};
   return device == Device::Mono ? mono : color;
 }
 

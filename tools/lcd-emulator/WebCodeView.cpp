@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-WebCodeView::WebCodeView(const QrCode& code, const QString& url, QWidget* parent)
-    : QWidget(parent), url_(url) {
+WebCodeView::WebCodeView(const QrCode& code, const QString& url, QWidget* parent) : QWidget(parent), url_(url) {
   const int side = code.size() + 2 * QrCode::kQuietZone;
   modules_ = QImage(side, side, QImage::Format_Grayscale8);
   modules_.fill(255);
@@ -29,8 +28,8 @@ QSize WebCodeView::sizeHint() const {
 
 void WebCodeView::paintEvent(QPaintEvent*) {
   const int f = physicalModule();
-  QImage scaled = modules_.scaled(modules_.width() * f, modules_.height() * f, Qt::IgnoreAspectRatio,
-                                  Qt::FastTransformation);
+  QImage scaled =
+      modules_.scaled(modules_.width() * f, modules_.height() * f, Qt::IgnoreAspectRatio, Qt::FastTransformation);
   scaled.setDevicePixelRatio(devicePixelRatioF());
   QPainter painter(this);
   painter.fillRect(rect(), Qt::white);

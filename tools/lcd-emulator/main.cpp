@@ -69,8 +69,10 @@ int main(int argc, char** argv) {
   if (!options->headless && !displayAvailable())
     return fail("no display to show the window on (DISPLAY is not set); use --headless");
   std::unique_ptr<QCoreApplication> app;
-  if (options->headless) app = std::make_unique<QCoreApplication>(argc, argv);
-  else app = std::make_unique<QApplication>(argc, argv);
+  if (options->headless)
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  else
+    app = std::make_unique<QApplication>(argc, argv);
 
   if (!options->snapshotDir.empty() && !SnapshotDirectory::prepare(options->snapshotDir, error)) return fail(error);
 
@@ -80,9 +82,8 @@ int main(int argc, char** argv) {
   server.device(lcd_protocol::Device::Mono).attached = options->attached[0];
   server.device(lcd_protocol::Device::Color).attached = options->attached[1];
   ControlCommands commands(server);
-  server.setCommandHandler([&commands](ClientSession& s, const std::vector<std::string>& args) {
-    commands.run(s, args);
-  });
+  server.setCommandHandler(
+      [&commands](ClientSession& s, const std::vector<std::string>& args) { commands.run(s, args); });
   std::unique_ptr<SnapshotDirectory> snapshots;
   if (!options->snapshotDir.empty()) snapshots = std::make_unique<SnapshotDirectory>(server, options->snapshotDir);
   TerminationSignals termination;
