@@ -51,9 +51,7 @@ std::string LoginStart::userEntry() {
   return (home / "autostart" / "lcd-emulator.desktop").string();
 }
 
-int LoginStart::run(std::ostream& out, std::ostream& err) const {
-  return on_ ? turnOn(out, err) : turnOff(out, err);
-}
+int LoginStart::run(std::ostream& out, std::ostream& err) const { return on_ ? turnOn(out, err) : turnOff(out, err); }
 
 int LoginStart::turnOn(std::ostream& out, std::ostream& err) const {
   const fs::path file = entry_;

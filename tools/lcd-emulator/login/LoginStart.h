@@ -9,7 +9,7 @@
 #include <string>
 
 class LoginStart {
- public:
+public:
   // `entry`: the file to write or remove, by default userEntry().
   explicit LoginStart(bool on, std::string entry = userEntry());
 
@@ -21,7 +21,7 @@ class LoginStart {
   // ~/.config/autostart/lcd-emulator.desktop.
   static std::string userEntry();
 
- private:
+private:
   int turnOn(std::ostream& out, std::ostream& err) const;
   int turnOff(std::ostream& out, std::ostream& err) const;
 
