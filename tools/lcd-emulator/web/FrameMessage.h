@@ -26,7 +26,8 @@ namespace frame_message {
 
 // `shown` is the device's frame in its own format (mono one byte a pixel,
 // lit above 128; color BGRA).
-QByteArray encode(lcd_protocol::Device device, std::span<const std::uint8_t> shown, const std::vector<lcd_protocol::RowRun>& runs);
+QByteArray encode(lcd_protocol::Device device, std::span<const std::uint8_t> shown,
+                  const std::vector<lcd_protocol::RowRun>& runs);
 QByteArray encodeWhole(lcd_protocol::Device device, std::span<const std::uint8_t> shown);
 
 }  // namespace frame_message

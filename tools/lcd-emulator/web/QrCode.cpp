@@ -7,8 +7,7 @@
 
 std::optional<QrCode> QrCode::encode(const std::string& text) {
   // Version 0: the smallest code that holds the text.
-  std::unique_ptr<QRcode, void (*)(QRcode*)> code(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M),
-                                                  QRcode_free);
+  std::unique_ptr<QRcode, void (*)(QRcode*)> code(QRcode_encodeString8bit(text.c_str(), 0, QR_ECLEVEL_M), QRcode_free);
   if (!code || code->width <= 0) return std::nullopt;
   const int size = code->width;
   std::vector<bool> modules(static_cast<std::size_t>(size) * size);

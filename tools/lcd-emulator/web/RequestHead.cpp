@@ -113,9 +113,7 @@ const std::string* RequestHead::field(const std::string& lowerName) const {
   return it == fields.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> RequestHead::queryValue(std::string_view name) const {
-  return findPair(query, '&', name);
-}
+std::optional<std::string> RequestHead::queryValue(std::string_view name) const { return findPair(query, '&', name); }
 
 std::optional<std::string> RequestHead::cookie(std::string_view name) const {
   const std::string* header = field("cookie");

@@ -18,8 +18,10 @@ std::vector<proto::RowRun> ViewerScreen::update(std::span<const std::uint8_t> sh
     const std::uint8_t* now = shown.data() + y * rowBytes;
     if (std::memcmp(had, now, rowBytes) == 0) continue;
     std::memcpy(had, now, rowBytes);
-    if (!runs.empty() && runs.back().first + runs.back().count == y) ++runs.back().count;
-    else runs.push_back({static_cast<std::uint16_t>(y), 1});
+    if (!runs.empty() && runs.back().first + runs.back().count == y)
+      ++runs.back().count;
+    else
+      runs.push_back({static_cast<std::uint16_t>(y), 1});
   }
   return runs;
 }

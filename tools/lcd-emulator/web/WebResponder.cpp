@@ -92,8 +92,9 @@ std::variant<HttpResponse, ViewerUpgrade> WebResponder::answer(const RequestHead
   file.open(QIODevice::ReadOnly);
   HttpResponse r{200, it->second.type, file.readAll(), {}, head.method == "HEAD", {}};
   if (fromQuery)
-    r.setCookie = QByteArray(kCookieName) + "=" + token_.toLatin1() + "; Path=/; Max-Age=" +
-                  QByteArray::number(kCookieSeconds) + "; HttpOnly; SameSite=Strict" + (https_ ? "; Secure" : "");
+    r.setCookie = QByteArray(kCookieName) + "=" + token_.toLatin1() +
+                  "; Path=/; Max-Age=" + QByteArray::number(kCookieSeconds) + "; HttpOnly; SameSite=Strict" +
+                  (https_ ? "; Secure" : "");
   return r;
 }
 

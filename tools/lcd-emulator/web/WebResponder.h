@@ -19,9 +19,9 @@ struct HttpResponse {
   int status;
   QByteArray contentType;
   QByteArray body;
-  QByteArray setCookie;  // empty when none is set
-  bool headOnly = false; // HEAD: the length of the body, without it
-  QByteArray allow;      // for 405
+  QByteArray setCookie;   // empty when none is set
+  bool headOnly = false;  // HEAD: the length of the body, without it
+  QByteArray allow;       // for 405
 };
 
 struct ViewerUpgrade {};

@@ -47,8 +47,8 @@ WebServer::~WebServer() = default;
 
 bool WebServer::listen(const QHostAddress& address, quint16 port, QString& error) {
   if (!listener_->listen(address, port)) {
-    const QString host = address.protocol() == QAbstractSocket::IPv6Protocol ? "[" + address.toString() + "]"
-                                                                             : address.toString();
+    const QString host =
+        address.protocol() == QAbstractSocket::IPv6Protocol ? "[" + address.toString() + "]" : address.toString();
     error = QString("cannot serve the web view on %1:%2: %3").arg(host).arg(port).arg(listener_->errorString());
     return false;
   }

@@ -10,11 +10,11 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QSet>
-#include <list>
 #include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 #include <QWebSocketServer>
+#include <list>
 
 #include <memory>
 #include <optional>

@@ -86,8 +86,10 @@ void WebViewer::drop(QWebSocketProtocol::CloseCode code, const QString& why, boo
   closed_ = true;
   ping_.stop();
   letGo();
-  if (!abort && socket_->state() == QAbstractSocket::ConnectedState) socket_->close(code, why);
-  else socket_->abort();
+  if (!abort && socket_->state() == QAbstractSocket::ConnectedState)
+    socket_->close(code, why);
+  else
+    socket_->abort();
   emit closed(this);
   deleteLater();
 }
