@@ -71,8 +71,7 @@ void MapFrequencies(const std::vector<OpenFrequency>& frequencies, AirbaseInfo& 
             addOnce(towers, RadioText::Megahertz(frequency.megahertz));
         } else if (const auto kind = std::find(kNotedTypes.begin(), kNotedTypes.end(), type);
                    kind != kNotedTypes.end()) {
-            addOnce(noted[static_cast<size_t>(kind - kNotedTypes.begin())],
-                    RadioText::Megahertz(frequency.megahertz));
+            addOnce(noted[static_cast<size_t>(kind - kNotedTypes.begin())], RadioText::Megahertz(frequency.megahertz));
         }
     }
     airbase.tower = towers.empty() ? "" : towers[0];
@@ -115,8 +114,7 @@ void MapNavaids(const OpenAirport& airport, const std::vector<OpenNavaid>& navai
             beacons.emplace_back(DistanceFrom(airport, navaid), RadioText::Kilohertz(*navaid.kilohertz));
         }
     }
-    std::stable_sort(beacons.begin(), beacons.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(beacons.begin(), beacons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     if (beacons.size() == 1) {
         airbase.adfouter = beacons[0].second;
     } else if (beacons.size() >= 2) {

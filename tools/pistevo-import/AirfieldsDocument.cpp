@@ -144,9 +144,8 @@ std::string AsTheLoaderParsesIt(std::string_view userFile)
 {
     const std::string text = XmlBoundsScan::Normalise(userFile);
     XmlBoundsScan::Findings findings;
-    XmlBoundsScan::Accepts(text,
-                            {AirfieldsLoader::kMaxNesting, AirfieldsLoader::kMaxAttributes, AirfieldsLoader::kMaxNodes},
-                            &findings);
+    XmlBoundsScan::Accepts(
+        text, {AirfieldsLoader::kMaxNesting, AirfieldsLoader::kMaxAttributes, AirfieldsLoader::kMaxNodes}, &findings);
     return findings.bareAmpersands.empty() ? text : XmlBoundsScan::KeepBareAmpersands(text, findings.bareAmpersands);
 }
 

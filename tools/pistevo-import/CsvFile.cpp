@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csv.h>
+#include <cerrno>
 #include <system_error>
 #include <tuple>
 
@@ -185,8 +185,8 @@ private:
             rowOffset = at;
             inRow = true;
         }
-        const bool accepted = (!inRow && blank) || csv_parse(&parser, piece.data(), piece.size(), OnField, OnRowEnd,
-                                                             this) == piece.size();
+        const bool accepted = (!inRow && blank) ||
+                              csv_parse(&parser, piece.data(), piece.size(), OnField, OnRowEnd, this) == piece.size();
         if (accepted) {
             Advance(end);
         }

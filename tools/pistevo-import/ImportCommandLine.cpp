@@ -99,8 +99,7 @@ std::optional<ImportOptions> ImportCommandLine::Parse(int argc, const char* cons
                    "The airfields of these ICAO codes (or, for one without, the data's ident), in this order: "
                    "departure, destination, alternates; whatever their type")
         ->type_name("CODE,...");
-    app.add_option("--country", countries, "The airfields of these countries (ISO codes: GE, AM)")
-        ->type_name("CC,...");
+    app.add_option("--country", countries, "The airfields of these countries (ISO codes: GE, AM)")->type_name("CC,...");
     app.add_option("--region", regions, "The airfields of these regions (ISO codes: GE-AJ)")->type_name("REGION,...");
     CLI::Option* nearOption =
         app.add_option("--near", near, "The airfields within --radius of this airfield or point, nearest first")
@@ -122,8 +121,9 @@ std::optional<ImportOptions> ImportCommandLine::Parse(int argc, const char* cons
                    "written in place (the old one kept as FILE.bak) unless -o names another file")
         ->type_name("FILE");
     app.add_flag("--force", options.force, "Replace the output file when it exists (the old one kept as FILE.bak)");
-    app.footer("Exit status: 0 when the file was written, 1 when not (the reason on stderr), 2 for a usage error. "
-               "Malformed rows of the data are skipped and listed on stderr by line.");
+    app.footer(
+        "Exit status: 0 when the file was written, 1 when not (the reason on stderr), 2 for a usage error. "
+        "Malformed rows of the data are skipped and listed on stderr by line.");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

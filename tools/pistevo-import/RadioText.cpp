@@ -82,8 +82,7 @@ std::string RadioText::TacanChannel(std::string_view channel)
 bool RadioText::NamesIls(std::string_view text)
 {
     const std::string upper = AsciiCase::Upper(text);
-    return HasWord(upper, "ILS") || HasWord(upper, "LOC") || HasWord(upper, "LOCALIZER") ||
-           HasWord(upper, "LOCALISER");
+    return HasWord(upper, "ILS") || HasWord(upper, "LOC") || HasWord(upper, "LOCALIZER") || HasWord(upper, "LOCALISER");
 }
 
 std::optional<std::string> RadioText::IlsRunway(std::string_view text)

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_set>
 #include <tuple>
+#include <unordered_set>
 
 #include "tools/pistevo-import/AirportTable.h"
 #include "tools/pistevo-import/ImportError.h"
