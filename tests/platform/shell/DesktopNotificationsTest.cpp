@@ -13,16 +13,9 @@
 #include <QDBusVirtualObject>
 #include <QThread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <sstream>
@@ -34,8 +27,7 @@
 #include "platform/shell/qt/DesktopNotifications.h"
 #include "platform/shell/qt/QtShell.h"
 #include "platform/win32.h"
-
-extern char** environ;
+#include "tests/platform/shell/PrivateSessionBus.h"
 
 // Failures show the texts, not their bytes.
 void PrintTo(const QString& text, std::ostream* out)
@@ -45,7 +37,6 @@ void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-namespace fs = std::filesystem;
 using pistevo::shell::DesktopNotifications;
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -156,34 +147,8 @@ class DesktopNotificationsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/pistevo-notifications-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        const std::string address = "unix:path=" + directory + "/bus";
-        std::string addressArgument = "--address=" + address;
-        char program[] = "dbus-daemon";
-        char session[] = "--session";
-        char noFork[] = "--nofork";
-        // The bus prints its address on descriptor 3 once it takes
-        // connections. Its socket file is no sign of that: it exists from
-        // the bind on, before the bus listens.
-        char printAddress[] = "--print-address=3";
-        char* argv[] = {program, session, noFork, addressArgument.data(), printAddress, nullptr};
-        int ready[2];
-        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        const int spawned = posix_spawnp(&bus, program, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        ASSERT_EQ(spawned, 0);
-        pollfd printed{ready[0], POLLIN, 0};
-        char first = 0;
-        const bool listening = poll(&printed, 1, 20000) == 1 && read(ready[0], &first, 1) == 1;
-        close(ready[0]);
-        ASSERT_TRUE(listening) << "the bus did not print its address";
-        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        std::string error;
+        ASSERT_TRUE(bus.Start("pistevo-notifications", error)) << error;
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
         static int argc = 1;
         static char name[] = "desktop_notifications_test";
@@ -194,18 +159,14 @@ protected:
     {
         delete application;
         application = nullptr;
-        if (bus > 0) {
-            kill(bus, SIGTERM);
-            waitpid(bus, nullptr, 0);
-        }
-        fs::remove_all(directory);
+        bus.Stop();
     }
 
     void SetUp() override
     {
         pistevo::shell::MessageLoop::Instance().ClearQuit();
-        serverConnection = QDBusConnection::connectToBus(QString::fromStdString("unix:path=" + directory + "/bus"),
-                                                         QStringLiteral("server"));
+        serverConnection =
+            QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), QStringLiteral("server"));
         ASSERT_TRUE(serverConnection.isConnected());
         server = std::make_unique<FakeServer>(serverConnection);
         serverThread.start();
@@ -235,16 +196,14 @@ protected:
     }
 
     static QApplication* application;
-    static std::string directory;
-    static pid_t bus;
+    static PrivateSessionBus bus;
     QDBusConnection serverConnection{QStringLiteral("none")};
     QThread serverThread;
     std::unique_ptr<FakeServer> server;
 };
 
 QApplication* DesktopNotificationsTest::application = nullptr;
-std::string DesktopNotificationsTest::directory;
-pid_t DesktopNotificationsTest::bus = 0;
+PrivateSessionBus DesktopNotificationsTest::bus;
 
 // Shows a notice from inside the running loop and posts itself a message;
 // that message lets the server answer. Only a loop that did not wait on the

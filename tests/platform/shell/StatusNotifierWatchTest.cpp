@@ -13,28 +13,17 @@
 #include <QDBusVirtualObject>
 #include <QThread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/shell/qt/StatusNotifierWatch.h"
-
-extern char** environ;
+#include "tests/platform/shell/PrivateSessionBus.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using pistevo::shell::StatusNotifierWatch;
 
 const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
@@ -75,33 +64,8 @@ class StatusNotifierWatchTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char pattern[] = "/tmp/pistevo-sni-watch-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-        address = "unix:path=" + directory + "/bus";
-        std::string addressArgument = "--address=" + address;
-        char program[] = "dbus-daemon";
-        char session[] = "--session";
-        char noFork[] = "--nofork";
-        // The bus prints its address on descriptor 3 once it takes
-        // connections.
-        char printAddress[] = "--print-address=3";
-        char* argv[] = {program, session, noFork, addressArgument.data(), printAddress, nullptr};
-        int ready[2];
-        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        const int spawned = posix_spawnp(&bus, program, &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        ASSERT_EQ(spawned, 0);
-        pollfd printed{ready[0], POLLIN, 0};
-        char first = 0;
-        const bool listening = poll(&printed, 1, 20000) == 1 && read(ready[0], &first, 1) == 1;
-        close(ready[0]);
-        ASSERT_TRUE(listening) << "the bus did not print its address";
-        setenv("DBUS_SESSION_BUS_ADDRESS", address.c_str(), 1);
+        std::string error;
+        ASSERT_TRUE(bus.Start("pistevo-sni-watch", error)) << error;
         static int argc = 1;
         static char name[] = "status_notifier_watch_test";
         static char* args[] = {name, nullptr};
@@ -111,11 +75,7 @@ protected:
     {
         delete application;
         application = nullptr;
-        if (bus > 0) {
-            kill(bus, SIGTERM);
-            waitpid(bus, nullptr, 0);
-        }
-        fs::remove_all(directory);
+        bus.Stop();
     }
 
     void TearDown() override { StopWatcher(); }
@@ -125,8 +85,8 @@ protected:
     void StartWatcher(bool withHost)
     {
         const QString name = QStringLiteral("watcher-%1").arg(++started);
-        connection =
-            std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(QString::fromStdString(address), name));
+        connection = std::make_unique<QDBusConnection>(
+            QDBusConnection::connectToBus(QString::fromStdString(bus.Address()), name));
         ASSERT_TRUE(connection->isConnected());
         watcher = std::make_unique<StandInWatcher>(*connection);
         watcher->hostRegistered = withHost;
@@ -159,9 +119,7 @@ protected:
     }
 
     static QCoreApplication* application;
-    static std::string directory;
-    static std::string address;
-    static pid_t bus;
+    static PrivateSessionBus bus;
     int started = 0;
     std::unique_ptr<QDBusConnection> connection;
     std::unique_ptr<StandInWatcher> watcher;
@@ -169,9 +127,7 @@ protected:
 };
 
 QCoreApplication* StatusNotifierWatchTest::application = nullptr;
-std::string StatusNotifierWatchTest::directory;
-std::string StatusNotifierWatchTest::address;
-pid_t StatusNotifierWatchTest::bus = 0;
+PrivateSessionBus StatusNotifierWatchTest::bus;
 
 TEST_F(StatusNotifierWatchTest, ABarThatStartsLateAndRestartsIsSeenEachTimeItsHostRegisters)
 {
