@@ -2,7 +2,10 @@
 # Measures the running applet against a headless emulator, beside a bare Qt
 # program with one 30 ms timer (qt_timer) running over the same seconds: on a
 # still airfield (nothing moves) and on a scrolling one (texts scroll on both
-# screens). Prints each program's share of one core, the applet's peak RSS and
+# screens). Beside them the same timer program sending a colour band of 19
+# rows (24,320 bytes, the scrolling airfield's larger band) to a sleeping peer
+# every tick: what delivering a frame alone costs a program that does
+# nothing else. Prints each program's share of one core, the applet's peak RSS and
 # its wake-ups (context switches of all its threads) per second, and the
 # emulator's share. Further build
 # trees are measured in the same window, each applet with its own emulator,
@@ -12,6 +15,7 @@ set -euo pipefail
 builds=("${1:-build/release}")
 seconds=${2:-60}
 builds+=("${@:3}")
+band_bytes=24320
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 pids=()
@@ -61,20 +65,27 @@ measure() {
   QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "${builds[0]}/bin/qt_timer" &
   local timer=$!
   pids+=("$timer")
+  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" "${builds[0]}/bin/qt_timer" --send "$band_bytes" &
+  local sender=$!
+  pids+=("$sender")
   # Past start-up and the scrolling texts' start delay.
   sleep 3
-  local a0=() w0=() e0=() a1=() w1=() e1=() t0 t1
+  local a0=() w0=() e0=() a1=() w1=() e1=() t0 t1 s0 s1
   t0=$(cpu_ns "$timer")
+  s0=$(cpu_ns "$sender")
   for i in "${!applets[@]}"; do
     a0[i]=$(cpu_ns "${applets[$i]}"); w0[i]=$(switches "${applets[$i]}"); e0[i]=$(cpu_ns "${emulators[$i]}")
   done
   sleep "$seconds"
   t1=$(cpu_ns "$timer")
+  s1=$(cpu_ns "$sender")
   for i in "${!applets[@]}"; do
     a1[i]=$(cpu_ns "${applets[$i]}"); w1[i]=$(switches "${applets[$i]}"); e1[i]=$(cpu_ns "${emulators[$i]}")
   done
   local timer_share
   timer_share=$(share "$t0" "$t1" "$seconds")
+  echo "$kind airfield, $seconds s: Qt timer sending $band_bytes bytes a tick $(share "$s0" "$s1" "$seconds")%," \
+    "bare Qt timer $timer_share%"
   for i in "${!applets[@]}"; do
     local rss applet_share
     rss=$(awk '/^VmHWM/ {print $2 / 1024 " MB"}' /proc/"${applets[$i]}"/status)
