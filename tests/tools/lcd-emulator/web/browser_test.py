@@ -15,6 +15,30 @@ skipped = {}
 TITLE_ROWS = {"mono": 12, "color": 40}
 WIDTH = {"mono": 160, "color": 320}
 
+# What a viewer would find wrong with the page's layout: a screen or a button
+# past the window's edge, a button narrower than a finger (44 CSS pixels) or
+# with its label cut, two buttons over each other.
+LAYOUT_FAULTS = """
+const faults = [];
+const W = document.documentElement.clientWidth;
+const shown = [...document.querySelectorAll('.device')].filter((d) => !d.hidden);
+for (const device of shown) {
+  const name = device.dataset.device;
+  const parts = [device.querySelector('canvas'), ...device.querySelectorAll('button')];
+  for (const e of parts) {
+    const r = e.getBoundingClientRect();
+    const what = `${name} ${e.dataset.button || 'screen'}`;
+    if (r.left < 0 || r.right > W + 0.5) faults.push(`${what} spans ${r.left}-${r.right} of ${W}`);
+    if (e.tagName === 'BUTTON' && r.width < 44) faults.push(`${what} is ${r.width} wide`);
+    if (e.tagName === 'BUTTON' && e.scrollWidth > e.clientWidth) faults.push(`${what} has its label cut`);
+  }
+  const buttons = [...device.querySelectorAll('button')].map((b) => b.getBoundingClientRect());
+  for (let i = 1; i < buttons.length; i++)
+    if (buttons[i].left < buttons[i - 1].right) faults.push(`${name} buttons ${i} and ${i + 1} overlap`);
+}
+return faults;
+"""
+
 
 class BrowserTest(unittest.TestCase):
     @classmethod
@@ -143,6 +167,25 @@ class BrowserTest(unittest.TestCase):
                 ActionChains(self.driver).key_down(key).pause(0.05).key_up(key).perform()
                 a2 = self.airfield_after(device, a1, True)
                 self.assertEqual((a2 - a1) % n, (a1 - a0) % n)
+
+    def test_every_screen_and_button_lies_within_small_windows(self):
+        # Kiosk screens and old tablets at one physical pixel per CSS pixel,
+        # where a screen may be shown at its own size only, a tablet upright
+        # and a phone.
+        sizes = ((1024, 768, 1), (800, 600, 1), (768, 1024, 1), (1280, 720, 1), (360, 640, 3), (412, 915, 2.625))
+        try:
+            for width, height, ratio in sizes:
+                self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+                    "width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+                for path in ("/", "/mono", "/color"):
+                    with self.subTest(window=f"{width}x{height}@{ratio}", path=path):
+                        self.driver.get(self.emulator.base() + path)
+                        f.wait_for(lambda: self.driver.execute_script("return window.lcdFramesShown();") > 0,
+                                   f"{path} to show a frame")
+                        self.assertEqual(self.driver.execute_script(LAYOUT_FAULTS), [])
+        finally:
+            self.driver.execute_cdp_cmd("Emulation.clearDeviceMetricsOverride", {})
+            self.driver.get(self.emulator.url)
 
     def test_holding_a_colour_repeat_button_repeats(self):
         from selenium.webdriver.common.action_chains import ActionChains

@@ -36,11 +36,24 @@ if (kiosk) for (const e of [document.documentElement, document.body]) e.classLis
 
 // ---- fitting: every device pixel a whole block of physical pixels ----
 
+// The narrowest a screen's row of buttons can be with every label whole
+// and every button a finger wide, in CSS pixels: a screen shown smaller
+// than that is given a panel as wide as its buttons.
+function buttonsWidth(name) {
+  const section = document.querySelector(`.device[data-device="${name}"]`);
+  const { width, minWidth } = section.style;
+  section.style.width = '0px';
+  section.style.minWidth = '0px';
+  const row = section.querySelector('.buttons').scrollWidth;
+  Object.assign(section.style, { width, minWidth });
+  return row;
+}
+
 // The whole factors (physical pixels per device pixel) of the shown
 // screens in one arrangement, for a viewport of W x H physical pixels.
 // With both screens the monochrome one gets twice the colour one's factor,
 // so that both are as wide.
-function factors(W, H, dpr, column) {
+function factors(W, H, dpr, column, rows) {
   const extraH = kiosk ? 0 : (HEADING + BUTTONS) * dpr;
   const pad = kiosk ? 0 : PADDING * 2 * dpr;
   const gap = kiosk ? 0 : GAP * dpr;
@@ -49,7 +62,7 @@ function factors(W, H, dpr, column) {
     let w = 0, h = 0;
     for (const name of shown) {
       const [dw, dh] = SIZES[name];
-      const pw = dw * scale[name], ph = dh * scale[name] + extraH;
+      const pw = Math.max(dw * scale[name], kiosk ? 0 : rows[name] * dpr), ph = dh * scale[name] + extraH;
       if (column) { w = Math.max(w, pw); h += ph; } else { w += pw; h = Math.max(h, ph); }
     }
     const gaps = gap * (shown.length - 1);
@@ -75,8 +88,10 @@ function fit() {
   const dpr = window.devicePixelRatio || 1;
   const W = Math.floor(document.documentElement.clientWidth * dpr);
   const H = Math.floor(window.innerHeight * dpr);
-  const row = factors(W, H, dpr, false);
-  const column = shown.length === 2 ? factors(W, H, dpr, true) : row;
+  const rows = {};
+  for (const name of shown) rows[name] = buttonsWidth(name);
+  const row = factors(W, H, dpr, false, rows);
+  const column = shown.length === 2 ? factors(W, H, dpr, true, rows) : row;
   const useColumn = (column.s || 0) > (row.s || 0);
   const scale = useColumn ? column : row;
   document.getElementById('screens').classList.toggle('column', useColumn);
@@ -86,7 +101,7 @@ function fit() {
     c.style.transform = '';
     c.style.width = `${(dw * scale[name]) / dpr}px`;
     c.style.height = `${(dh * scale[name]) / dpr}px`;
-    c.closest('.device').style.width = c.style.width;
+    c.closest('.device').style.minWidth = c.style.width;
     if (kiosk) {
       // Centred on whole physical pixels.
       c.style.left = `${Math.floor((W - dw * scale[name]) / 2) / dpr}px`;
