@@ -99,6 +99,15 @@ void MonoPage::Build(CEzLcd& lcd, HINSTANCE resources)
     if (m_monoRunways != nullptr) {
         lcd.SetStillBreaks(m_monoRunways, {u"     ", u" "});
     }
+    // So do the ILS pair, at the first frequency (before FormatIlsPair's
+    // four spaces), and a list of tower frequencies, at its last whole one:
+    // a frequency cut at the box's edge ("109.50    11") reads as another.
+    if (m_monoIls != nullptr) {
+        lcd.SetStillBreaks(m_monoIls, {u"    "});
+    }
+    if (m_monoTower != nullptr) {
+        lcd.SetStillBreaks(m_monoTower, {u" "});
+    }
     m_monoNextIcon = AddIcon(lcd, resources, kNextIconId, {140, 40});
     m_monoPrevIcon = AddIcon(lcd, resources, kPrevIconId, {98, 40});
 }

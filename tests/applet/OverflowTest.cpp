@@ -1,7 +1,7 @@
 // The name, the tower frequencies and the monochrome runway line scroll where
 // they are wider than what the screen shows of their box, and stand still
-// where they fit. Standing before it scrolls, the runway line shows no cut
-// piece of a runway.
+// where they fit. Standing before they scroll, the monochrome runway, ILS
+// and tower lines show no cut piece of a runway or a frequency.
 
 #include <gtest/gtest.h>
 
@@ -83,19 +83,22 @@ INSTANTIATE_TEST_SUITE_P(Pages, OverflowTest, testing::ValuesIn(kBoxes), [](cons
     return name;
 });
 
-struct RunwayLine {
+// A field of the airfield and what it holds.
+using Field = std::pair<std::string AirbaseInfo::*, const char*>;
+
+struct StandingLine {
     const char* name;
-    const char* runway;
-    const char* runway2;
-    const char* standing;  // what the line shows standing: these runways alone, which fit
+    RECT box;                     // screen pixels of the line
+    std::vector<Field> fields;    // wider than the box together
+    std::vector<Field> standing;  // what the line shows standing, alone: it fits
 };
 
-void PrintTo(const RunwayLine& line, std::ostream* out)
+void PrintTo(const StandingLine& line, std::ostream* out)
 {
     *out << line.name;
 }
 
-class MonoRunwayLineTest : public FacadeFixture, public testing::WithParamInterface<RunwayLine> {
+class MonoStandingLineTest : public FacadeFixture, public testing::WithParamInterface<StandingLine> {
 protected:
     void SetUp() override
     {
@@ -104,22 +107,24 @@ protected:
         page.Build(lcd, AppletResources());
     }
 
-    // The runway line's box on the screen as the keyboard receives it after
-    // `ticks` ticks of 30 ms of an airfield with only these runways.
-    std::vector<uint32_t> RunwayBox(const char* runway, const char* runway2, int ticks = 2)
+    // The line's box on the screen as the keyboard receives it after `ticks`
+    // ticks of 30 ms of an airfield with only these fields.
+    std::vector<uint32_t> LineBox(const std::vector<Field>& fields, int ticks = 2)
     {
         AirbaseInfo airbase;
-        airbase.runway = runway;
-        airbase.runway2 = runway2;
+        for (const auto& [field, value] : fields) {
+            airbase.*field = value;
+        }
         page.Refresh(lcd, &airbase);
         for (int tick = 0; tick < ticks; ++tick) {
             clock.Advance(30);
             lcd.Update();
         }
         const auto frame = service.LastFrameImage(160, 43, 8);
+        const RECT& box = GetParam().box;
         std::vector<uint32_t> pixels;
-        for (int y = 34; y < 43; ++y) {
-            for (int x = 5; x < 75; ++x) {
+        for (int y = box.top; y < box.bottom; ++y) {
+            for (int x = box.left; x < box.right; ++x) {
                 pixels.push_back(frame.At(x, y));
             }
         }
@@ -129,26 +134,41 @@ protected:
     MonoPage page;
 };
 
-TEST_P(MonoRunwayLineTest, StandingItShowsTheWholeRunwaysThatFit)
+TEST_P(MonoStandingLineTest, StandingItShowsOnlyWholeItemsThatFit)
 {
-    const RunwayLine& line = GetParam();
-    const std::vector<uint32_t> alone = RunwayBox(line.standing, "");
+    const StandingLine& line = GetParam();
+    const std::vector<uint32_t> alone = LineBox(line.standing);
     ASSERT_NE(std::count(alone.begin(), alone.end(), alone.front()), std::ptrdiff_t(alone.size())) << "no ink";
-    const std::vector<uint32_t> still = RunwayBox(line.runway, line.runway2);
+    const std::vector<uint32_t> still = LineBox(line.fields);
     EXPECT_EQ(still, alone);
     // The same text goes on: 3 s later the line has scrolled.
-    EXPECT_NE(RunwayBox(line.runway, line.runway2, 100), still) << "the line scrolls";
+    EXPECT_NE(LineBox(line.fields, 100), still) << "the line scrolls";
 }
 
-// Each pair is wider than the line's 70 pixels, and the box's edge would cut
-// the start of the second runway; "05L/23R 3000m asphalt, lit" alone is wider
-// too, and the edge would cut a word of it.
-INSTANTIATE_TEST_SUITE_P(
-    Runways, MonoRunwayLineTest,
-    testing::Values(RunwayLine{"TwoDesignators", "09L/27R", "09R/27L", "09L/27R"},
-                    RunwayLine{"TwoWithLengths", "13/31 2400m", "04/22 1800m", "13/31 2400m"},
-                    RunwayLine{"AWideFirst", "05L/23R 3000m asphalt, lit", "05R/23L 2200m", "05L/23R 3000m"},
-                    RunwayLine{"AWideFirstAlone", "06/24 2900m grooved asphalt", "", "06/24 2900m"}),
-    [](const testing::TestParamInfo<RunwayLine>& info) { return info.param.name; });
+// Each pair is wider than the runway line's 70 pixels, and the box's edge
+// would cut the start of the second runway; "05L/23R 3000m asphalt, lit"
+// alone is wider too, and the edge would cut a word of it. The ILS pair and
+// two tower frequencies are wider than their boxes (62 and 55 pixels), whose
+// edge would leave the start of the second frequency standing.
+constexpr RECT kRunwayLine{5, 34, 75, 43};
+constexpr RECT kIlsLine{98, 22, 160, 31};
+constexpr RECT kTowerLine{105, 13, 160, 22};
+const StandingLine kStandingLines[] = {
+    {"TwoDesignators", kRunwayLine,
+     {{&AirbaseInfo::runway, "09L/27R"}, {&AirbaseInfo::runway2, "09R/27L"}}, {{&AirbaseInfo::runway, "09L/27R"}}},
+    {"TwoWithLengths", kRunwayLine,
+     {{&AirbaseInfo::runway, "13/31 2400m"}, {&AirbaseInfo::runway2, "04/22 1800m"}},
+     {{&AirbaseInfo::runway, "13/31 2400m"}}},
+    {"AWideFirst", kRunwayLine,
+     {{&AirbaseInfo::runway, "05L/23R 3000m asphalt, lit"}, {&AirbaseInfo::runway2, "05R/23L 2200m"}},
+     {{&AirbaseInfo::runway, "05L/23R 3000m"}}},
+    {"AWideFirstAlone", kRunwayLine, {{&AirbaseInfo::runway, "06/24 2900m grooved asphalt"}},
+     {{&AirbaseInfo::runway, "06/24 2900m"}}},
+    {"IlsPair", kIlsLine, {{&AirbaseInfo::ils, "109.50"}, {&AirbaseInfo::ils2, "111.15"}},
+     {{&AirbaseInfo::ils, "109.50"}}},
+    {"TwoTowers", kTowerLine, {{&AirbaseInfo::tower, "121.50 243.00"}}, {{&AirbaseInfo::tower, "121.50"}}},
+};
+INSTANTIATE_TEST_SUITE_P(Lines, MonoStandingLineTest, testing::ValuesIn(kStandingLines),
+                         [](const testing::TestParamInfo<StandingLine>& info) { return info.param.name; });
 
 }  // namespace
