@@ -136,7 +136,25 @@ GlyphBitmap SizedFont::Rasterise(uint32_t glyphId, GlyphMode mode)
         result.rowSpans[size_t(row)] = first < last ? std::pair<uint16_t, uint16_t>(uint16_t(first), uint16_t(last))
                                                     : std::pair<uint16_t, uint16_t>(0, 0);
     }
+    if (result.solid)
+        KeepAsBits(result);
     return result;
+}
+
+void SizedFont::KeepAsBits(GlyphBitmap& glyph)
+{
+    glyph.wordsPerRow = (glyph.width + 63) / 64;
+    glyph.bits.assign(size_t(glyph.wordsPerRow) * size_t(glyph.height), 0);
+    for (int row = 0; row < glyph.height; ++row) {
+        const uint8_t* covered = glyph.coverage.data() + size_t(row) * size_t(glyph.width);
+        uint64_t* words = glyph.bits.data() + size_t(row) * size_t(glyph.wordsPerRow);
+        for (int column = 0; column < glyph.width; ++column) {
+            if (covered[column] != 0)
+                words[column / 64] |= uint64_t{1} << (column % 64);
+        }
+    }
+    glyph.coverage = {};
+    glyph.rowSpans = {};
 }
 
 }  // namespace pistevo::text

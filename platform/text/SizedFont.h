@@ -59,6 +59,8 @@ public:
 private:
     SizedFont(FT_Face face, FaceMetrics metrics, int pixelsPerEm);
     GlyphBitmap Rasterise(uint32_t glyphId, GlyphMode mode);
+    // Replaces a solid glyph's coverage by its bits.
+    static void KeepAsBits(GlyphBitmap& glyph);
 
     FT_Face face;
     hb_font_t* hbFont;

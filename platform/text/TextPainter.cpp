@@ -5,6 +5,7 @@
 #include "platform/win32/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -25,32 +26,10 @@ bool IsEmpty(const RECT& r)
 // portable, and on x86-64 it becomes SSE2.
 using Words4 = uint32_t __attribute__((vector_size(16)));
 
-// The plots of one glyph row: each is made once per glyph, with the text's
-// colour as the row loop needs it.
-struct TwoLevelPlot {
-    uint8_t index;
-
-    void operator()(uint8_t* pixels, const uint8_t* coverage, int count) const
-    {
-        for (int i = 0; i < count; ++i)
-            if (coverage[i])
-                pixels[i] = index;
-    }
-};
-
-struct SolidPlot {
-    uint32_t value;
-
-    void operator()(uint8_t* pixels, const uint8_t* coverage, int count) const
-    {
-        for (int i = 0; i < count; ++i, pixels += 4)
-            if (coverage[i])
-                std::memcpy(pixels, &value, 4);
-    }
-};
-
-// Each channel through its text value's blend table (blue, green and red
-// from the lowest byte); a drawn pixel takes the text's alpha.
+// The plot of one row of a greyscale glyph, made once per glyph with the
+// text's colour as the row loop needs it: each channel through its text
+// value's blend table (blue, green and red from the lowest byte); a drawn
+// pixel takes the text's alpha.
 struct SmoothedPlot {
     explicit SmoothedPlot(uint32_t value)
         : value(value),
@@ -115,6 +94,53 @@ void PlotRows(const TextTarget& target, const RECT& clip, const GlyphBitmap& gly
         const int to = std::min<int>(clipTo, span->second);
         if (from < to)
             plot(row + ptrdiff_t(left + from) * BytesPerPixel, coverage + from, to - from);
+    }
+}
+
+// The covered pixels of one word of a solid glyph's row, each handed to
+// `store` with its address.
+template <int BytesPerPixel, typename Store>
+void PlotWord(uint8_t* pixels, uint64_t covered, const Store& store)
+{
+    for (; covered != 0; covered &= covered - 1)
+        store(pixels + ptrdiff_t(std::countr_zero(covered)) * BytesPerPixel);
+}
+
+// The covered pixels of a solid glyph's rows inside the clip: the words of
+// a row outside the clip's columns are not read, and the bits of those it
+// cuts are masked off. A glyph narrower than a word, as nearly all are,
+// takes one load and one mask a row.
+template <int BytesPerPixel, typename Store>
+void PlotBits(const TextTarget& target, const RECT& clip, const GlyphBitmap& glyph, int left, int top,
+              const Store& store)
+{
+    const int firstRow = std::max<int>(top, clip.top);
+    const int endRow = std::min<int>(top + glyph.height, clip.bottom);
+    // The clip's columns, counted from the mask's first column.
+    const int clipFrom = std::max<int>(clip.left - left, 0);
+    const int clipTo = std::min<int>(clip.right - left, glyph.width);
+    if (clipFrom >= clipTo)
+        return;
+    const int firstWord = clipFrom / 64;
+    const int lastWord = (clipTo - 1) / 64;
+    const uint64_t firstMask = ~uint64_t{0} << (clipFrom % 64);
+    const uint64_t lastMask = ~uint64_t{0} >> (63 - (clipTo - 1) % 64);
+    const size_t wordsPerRow = size_t(glyph.wordsPerRow);
+    const uint64_t* words = glyph.bits.data() + size_t(firstRow - top) * wordsPerRow;
+    uint8_t* row = target.bits + ptrdiff_t(firstRow) * target.stride + ptrdiff_t(left) * BytesPerPixel;
+    if (firstWord == lastWord) {
+        const uint64_t mask = firstMask & lastMask;
+        words += firstWord;
+        row += ptrdiff_t(firstWord) * 64 * BytesPerPixel;
+        for (int y = firstRow; y < endRow; ++y, words += wordsPerRow, row += target.stride)
+            PlotWord<BytesPerPixel>(row, *words & mask, store);
+        return;
+    }
+    for (int y = firstRow; y < endRow; ++y, words += wordsPerRow, row += target.stride) {
+        PlotWord<BytesPerPixel>(row + ptrdiff_t(firstWord) * 64 * BytesPerPixel, words[firstWord] & firstMask, store);
+        for (int word = firstWord + 1; word < lastWord; ++word)
+            PlotWord<BytesPerPixel>(row + ptrdiff_t(word) * 64 * BytesPerPixel, words[word], store);
+        PlotWord<BytesPerPixel>(row + ptrdiff_t(lastWord) * 64 * BytesPerPixel, words[lastWord] & lastMask, store);
     }
 }
 
@@ -203,12 +229,17 @@ void TextPainter::DrawGlyph(const TextTarget& target, const RECT& clip, const Gl
     // only this test.
     if (left >= clip.right || left + glyph.width <= clip.left || top >= clip.bottom || top + glyph.height <= clip.top)
         return;
-    if (target.bitCount == 8)
-        PlotRows<1>(target, clip, glyph, left, top, TwoLevelPlot{uint8_t(target.textPixel)});
-    else if (glyph.solid)
-        PlotRows<4>(target, clip, glyph, left, top, SolidPlot{target.textPixel});
-    else
+    // A palettised surface draws two-level glyphs only, which are solid.
+    assert(glyph.solid || target.bitCount == 32);
+    if (!glyph.solid) {
         PlotRows<4>(target, clip, glyph, left, top, SmoothedPlot(target.textPixel));
+    } else if (target.bitCount == 8) {
+        const auto index = uint8_t(target.textPixel);
+        PlotBits<1>(target, clip, glyph, left, top, [index](uint8_t* pixel) { *pixel = index; });
+    } else {
+        const uint32_t value = target.textPixel;
+        PlotBits<4>(target, clip, glyph, left, top, [value](uint8_t* pixel) { std::memcpy(pixel, &value, 4); });
+    }
 }
 
 }  // namespace pistevo::text

@@ -146,6 +146,9 @@ struct CutCase {
     int bitCount;
     long height;  // -11: two-level glyphs on 32 bits; -21: smoothed
     int shift;    // of the text against the box, so that glyphs are cut at either edge
+    RECT box{30, 5, 97, 31};
+    SIZE surface{160, 40};
+    const char16_t* text = u"Prior permission; gliders W/M 42\u00B0";
 };
 
 class CutGlyphs : public testing::TestWithParam<CutCase> {};
@@ -156,17 +159,17 @@ class CutGlyphs : public testing::TestWithParam<CutCase> {};
 TEST_P(CutGlyphs, ShowInsideTheBoxWhatTheWholeTextShows)
 {
     const CutCase& c = GetParam();
-    TextSurface surface(160, 40, c.bitCount);
+    TextSurface surface(c.surface.cx, c.surface.cy, c.bitCount);
     HFONT font = Arial(c.height);
     HGDIOBJ previous = SelectObject(surface.dc, font);
-    const std::u16string text = u"Prior permission; gliders W/M 42\u00B0";
+    const std::u16string text = c.text;
     const uint32_t background = c.bitCount == 8 ? 0 : 0x00203040;
     surface.Fill(background);
-    RECT whole{c.shift, 2, c.shift + 400, 38};
+    RECT whole{c.shift, 2, c.shift + 1000, c.surface.cy - 2};
     DrawTextExW(surface.dc, text.c_str(), -1, &whole, kFlags, nullptr);
     const std::vector<uint32_t> reference = surface.Pixels();
 
-    const RECT box{30, 5, 97, 31};
+    const RECT& box = c.box;
     HRGN region = CreateRectRgn(box.left, box.top, box.right, box.bottom);
     SelectClipRgn(surface.dc, region);
     DeleteObject(region);
@@ -193,7 +196,14 @@ INSTANTIATE_TEST_SUITE_P(Shifts, CutGlyphs,
                          testing::Values(CutCase{8, -9, 27}, CutCase{8, -9, -3}, CutCase{8, -9, -40},
                                          CutCase{32, -11, 26}, CutCase{32, -11, 1}, CutCase{32, -11, -61},
                                          CutCase{32, -21, 25}, CutCase{32, -21, 0}, CutCase{32, -21, -77},
-                                         CutCase{32, -21, -150}));
+                                         CutCase{32, -21, -150},
+                                         // Two-level glyphs wider than 64 and 128 pixels, cut
+                                         // at, beside and between those columns.
+                                         CutCase{8, -150, 0, {1, 20, 63, 150}, {300, 160}, u"WM@W"},
+                                         CutCase{8, -150, 0, {63, 20, 65, 150}, {300, 160}, u"WM@W"},
+                                         CutCase{8, -150, -5, {64, 20, 129, 150}, {300, 160}, u"WM@W"},
+                                         CutCase{8, -150, 3, {70, 20, 290, 150}, {300, 160}, u"WM@W"},
+                                         CutCase{8, -150, -140, {0, 0, 300, 160}, {300, 160}, u"WM@W"}));
 
 TEST_F(DrawTextExWTest, ClipsToTheClipRegionInDeviceUnits)
 {
