@@ -120,8 +120,8 @@ void CRididIdiVaroDlg::FailStart(std::string reason)
 LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Whatever comes in may change what the LCDs show (a service event, a
-    // reloaded list): stopped ticks start again, and stop once more when
-    // they find nothing to do.
+    // reloaded list): stopped or sleeping ticks start again on the next
+    // beat, and stop or sleep once more when they find nothing to do.
     if (message != WM_TIMER) {
         m_tick.Wake();
     }
@@ -171,16 +171,25 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
 {
-    // Any timer runs a whole tick.
-    m_tick.Ticked(id);
+    // Any timer runs a whole tick. The beats a sleep left out come first, as
+    // the beats they would have been: the scrolling texts gather their
+    // fractions of a pixel on each, so that every move lands on its beat.
+    const TickTimer::LeftOut leftOut = m_tick.Ticked(id);
+    for (UINT beat = 0; beat < leftOut.count; ++beat) {
+        m_lcd.UpdateLeftOut(leftOut.first + beat * kTickMilliseconds);
+    }
     HandleMonoButtons();
     HandleColorButtons();
     m_lcd.Update();
     m_tray.UpdateTrayTip(m_currentIndex, m_airbases, m_lcd.HasOpenDevice());
     // Until the service reports something or the pages change, the next
-    // ticks would do nothing at all.
-    if (m_lcd.IsSettled()) {
+    // ticks would do nothing at all, or nothing before the next change that
+    // time brings.
+    const DWORD unchanged = m_lcd.UnchangedFor(GetTickCount());
+    if (unchanged == CLCDBase::Forever) {
         m_tick.Stop();
+    } else {
+        m_tick.SleepFor(unchanged);
     }
 }
 

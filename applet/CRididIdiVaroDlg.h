@@ -26,7 +26,7 @@ class CRididIdiVaroDlg : public CDialog {
 public:
     static constexpr UINT kTemplateId = 102;
     static constexpr UINT_PTR kTimerId = 43947;
-    // The one-off timer of the first tick after the ticks stopped.
+    // The one-off timer of the first tick after the ticks stopped or slept.
     static constexpr UINT_PTR kWakeTimerId = 43948;
     static constexpr UINT kTickMilliseconds = 30;
     static constexpr UINT kTrayIconId = AppletTrayIcon::kIconId;
@@ -77,8 +77,10 @@ public:
     uint32_t CurrentIndex() const { return m_currentIndex; }
     const std::vector<AirbaseInfo>& Airbases() const { return m_airbases; }
     CEzLcd& Lcd() { return m_lcd; }
-    // Whether the ticks have stopped because nothing on the LCDs can change.
+    // Whether the ticks have stopped because nothing on the LCDs can change,
+    // or sleep because nothing can before a later beat.
     bool TicksStopped() const { return m_tick.Stopped(); }
+    bool TicksSleeping() const { return m_tick.Sleeping(); }
     const MonoPage& Mono() const { return m_monoPage; }
     const ColorPage& Color() const { return m_colorPage; }
 

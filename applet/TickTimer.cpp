@@ -1,5 +1,7 @@
 #include "applet/TickTimer.h"
 
+#include <algorithm>
+
 TickTimer::TickTimer(UINT_PTR tickId, UINT_PTR wakeId, UINT periodMilliseconds)
     : m_tickId(tickId), m_wakeId(wakeId), m_period(periodMilliseconds)
 {
@@ -9,37 +11,74 @@ void TickTimer::Start(HWND target)
 {
     m_window = target;
     m_lastTick = GetTickCount();
-    m_stopped = false;
+    m_state = State::Running;
     SetTimer(m_window, m_tickId, m_period, nullptr);
 }
 
-void TickTimer::Ticked(UINT_PTR id)
+TickTimer::LeftOut TickTimer::Ticked(UINT_PTR id)
 {
-    m_lastTick = GetTickCount();
+    LeftOut leftOut;
     if (id == m_wakeId) {
+        if (m_makeUp) {
+            leftOut = {m_lastTick + m_period, m_wakeBeat - 1};
+        }
         // The beat goes on from this tick.
         KillTimer(m_window, m_wakeId);
         SetTimer(m_window, m_tickId, m_period, nullptr);
+        m_makeUp = false;
     }
+    m_lastTick = GetTickCount();
+    m_state = State::Running;
+    return leftOut;
 }
 
 void TickTimer::Stop()
 {
-    if (m_stopped || m_window == nullptr) {
+    if (m_state != State::Running || m_window == nullptr) {
         return;
     }
     KillTimer(m_window, m_tickId);
-    m_stopped = true;
+    m_state = State::Stopped;
+    m_makeUp = false;
+}
+
+void TickTimer::SleepFor(DWORD milliseconds)
+{
+    if (m_state != State::Running || m_window == nullptr) {
+        return;
+    }
+    // The first beat at least `milliseconds` from now.
+    const uint64_t fromLastTick = uint64_t{GetTickCount() - m_lastTick} + milliseconds;
+    const uint64_t beat = std::min<uint64_t>((fromLastTick + m_period - 1) / m_period, kLongestSleep);
+    if (beat <= 1) {
+        return;
+    }
+    KillTimer(m_window, m_tickId);
+    m_state = State::Sleeping;
+    m_makeUp = true;
+    WakeOnBeat(static_cast<DWORD>(beat));
 }
 
 void TickTimer::Wake()
 {
-    if (!m_stopped) {
+    if (m_state == State::Running) {
         return;
     }
-    m_stopped = false;
     // A wake-up that comes exactly on a beat comes after that beat's tick,
     // as it would have had the tick gone on: it is seen on the next one.
-    const DWORD sinceLast = GetTickCount() - m_lastTick;
-    SetTimer(m_window, m_wakeId, m_period - sinceLast % m_period, nullptr);
+    const DWORD nextBeat = (GetTickCount() - m_lastTick) / m_period + 1;
+    const bool sleeping = m_state == State::Sleeping;
+    m_state = State::Running;
+    // A sleep's own end may be due already, its tick not yet run: it stays.
+    if (sleeping && m_wakeBeat <= nextBeat) {
+        return;
+    }
+    WakeOnBeat(nextBeat);
+}
+
+void TickTimer::WakeOnBeat(DWORD beats)
+{
+    m_wakeBeat = beats;
+    const DWORD due = m_lastTick + beats * m_period;
+    SetTimer(m_window, m_wakeId, due - GetTickCount(), nullptr);
 }

@@ -6,6 +6,7 @@
 #include "lcd/surfaces/CLCDGfxColor.h"
 #include "lcd/surfaces/CLCDGfxMono.h"
 
+#include <algorithm>
 #include <cassert>
 
 volatile LONG CLCDConnection::connectionCount = 0;
@@ -251,18 +252,25 @@ void CLCDConnection::OnSoftButtons(int device, DWORD buttons)
 
 void CLCDConnection::OnEventQueued() {}
 
-BOOL CLCDConnection::IsSettled()
+DWORD CLCDConnection::UnchangedFor(DWORD tick)
 {
     // Without a connection every update tries to connect.
-    if (connection == -1)
-        return FALSE;
-    if (!events.Empty())
-        return FALSE;
+    if (connection == -1 || !events.Empty())
+        return 0;
+    DWORD soonest = CLCDBase::Forever;
     for (CLCDOutput* output : {monoOutput, colorOutput}) {
-        if (output && !output->IsSettled())
-            return FALSE;
+        if (output)
+            soonest = std::min(soonest, output->UnchangedFor(tick));
     }
-    return TRUE;
+    return soonest;
+}
+
+void CLCDConnection::UpdateLeftOut(DWORD tick)
+{
+    for (CLCDOutput* output : {monoOutput, colorOutput}) {
+        if (output && output->device != -1)
+            output->OnUpdate(tick);
+    }
 }
 
 DWORD CLCDConnection::Connect()

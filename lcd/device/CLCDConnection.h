@@ -59,11 +59,16 @@ public:
     // One pass per tick: reconnect, handle the queued events, then update,
     // present and if need be reopen the monochrome and the colour device.
     virtual void Update();
-    // Whether Update has nothing to do until the service reports something
-    // or a page is changed: connected, no event queued, and both outputs
-    // settled (see CLCDOutput::IsSettled). Any thread may queue an event
-    // right after; OnEventQueued tells of it.
-    BOOL IsSettled();
+    // How long after `tick` the Updates have nothing to do until the service
+    // reports something or a page is changed: the soonest of both outputs'
+    // answers (see CLCDOutput::UnchangedFor) while connected with no event
+    // queued, else 0. Any thread may queue an event right after;
+    // OnEventQueued tells of it.
+    DWORD UnchangedFor(DWORD tick);
+    // The part of an Update that a tick left out brings to the pages: each
+    // open device's output takes `tick`, the tick count of the tick left
+    // out. Nothing is drawn or sent: the devices show what they showed.
+    void UpdateLeftOut(DWORD tick);
     // Opens the device of a type, unless it is open on this connection already.
     virtual void OpenByType(int deviceType);
     // Closes the device of a type for good: it is not reopened until the

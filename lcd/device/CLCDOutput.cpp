@@ -108,17 +108,16 @@ BOOL CLCDOutput::Present()
     return device != -1 ? TRUE : FALSE;
 }
 
-BOOL CLCDOutput::IsSettled()
+DWORD CLCDOutput::UnchangedFor(DWORD tick)
 {
     // A closed device with a saved type is opened again on every update;
     // one closed for good is neither updated nor drawn.
     if (device == -1)
-        return openContext.deviceType == 0 ? TRUE : FALSE;
+        return openContext.deviceType == 0 ? Forever : 0;
     if (!currentPage)
-        return TRUE;
-    if (currentPage->ChangesWithTime())
-        return FALSE;
-    return priority == PriorityOff || DeviceShowsCurrentPage() ? TRUE : FALSE;
+        return Forever;
+    const DWORD page = currentPage->UnchangedFor(tick);
+    return page == 0 || priority == PriorityOff || DeviceShowsCurrentPage() ? page : 0;
 }
 
 void CLCDOutput::DrawWholePage()

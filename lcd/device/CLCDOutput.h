@@ -33,11 +33,13 @@ public:
     // TRUE unless the send closed the device; nothing is drawn without a
     // page, an open device or a priority.
     virtual BOOL Present();
-    // Whether the output's updates and presents have nothing to do until the
-    // service reports something or the page is changed: the device shows the
-    // page as it is and nothing on it changes with time, or the output has
-    // nothing to show, and no reopen is pending.
-    BOOL IsSettled();
+    // How long after `tick` the output's updates and presents have nothing
+    // to do until the service reports something or the page is changed (see
+    // CLCDBase::UnchangedFor): while the device shows the page as it is,
+    // until the page's next change with time; Forever when the output has
+    // nothing to show; 0 while a reopen is pending or the device does not
+    // show the page yet.
+    DWORD UnchangedFor(DWORD tick) override;
     virtual void OnSoftButtonDown(int button);
     virtual void OnSoftButtonUp(int button);
     // Compares a whole soft-button word with the last one and reports every

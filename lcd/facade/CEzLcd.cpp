@@ -97,13 +97,25 @@ bool CEzLcd::HasOpenDevice() const
     return (mono != nullptr && mono->device >= 0) || (color != nullptr && color->device >= 0);
 }
 
-BOOL CEzLcd::IsSettled()
+DWORD CEzLcd::UnchangedFor(DWORD tick)
 {
-    if (!connected || !connection->IsSettled() || previousButtons != 0 || currentButtons != 0) {
-        return FALSE;
+    if (!connected || previousButtons != 0 || currentButtons != 0) {
+        return 0;
     }
-    CriticalSectionLock held(&buttonLock);
-    return latestButtons.IsQuiet() ? TRUE : FALSE;
+    {
+        CriticalSectionLock held(&buttonLock);
+        if (!latestButtons.IsQuiet()) {
+            return 0;
+        }
+    }
+    return connection->UnchangedFor(tick);
+}
+
+void CEzLcd::UpdateLeftOut(DWORD tick)
+{
+    if (connected) {
+        connection->UpdateLeftOut(tick);
+    }
 }
 
 HRESULT CEzLcd::Initialize()

@@ -65,11 +65,17 @@ public:
     // Once per tick, after the button handlers: drives the connection, then
     // latches the soft buttons.
     void Update();
-    // Whether the next ticks would do nothing until the service reports
-    // something or a page is changed: the connection is settled (see
-    // CLCDConnection::IsSettled) and no button is held, latched or carried.
-    // Always FALSE before a successful Initialize.
-    BOOL IsSettled();
+    // How long after `tick` (now) the ticks would do nothing until the
+    // service reports something or a page is changed: the connection's
+    // answer (see CLCDConnection::UnchangedFor) while no button is held,
+    // latched or carried, else 0; CLCDBase::Forever when time alone changes
+    // nothing. Always 0 before a successful Initialize.
+    DWORD UnchangedFor(DWORD tick);
+    // Instead of Update, for a tick that was left out within that time: the
+    // pages take the tick's count as its Update would have given it (see
+    // CLCDConnection::UpdateLeftOut). Ticks left out go through here in
+    // order, before the next Update.
+    void UpdateLeftOut(DWORD tick);
     // Called on the LCD service's thread after it reported a soft-button
     // word or queued a notification, so that a caller whose ticks stop while
     // settled can start them again. Set it before Initialize.

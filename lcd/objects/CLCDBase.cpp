@@ -140,9 +140,9 @@ BOOL CLCDBase::HasChanged()
     return changed;
 }
 
-BOOL CLCDBase::ChangesWithTime()
+DWORD CLCDBase::UnchangedFor(DWORD)
 {
-    return FALSE;
+    return Forever;
 }
 
 void CLCDBase::ClearChanged()

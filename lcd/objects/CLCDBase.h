@@ -16,6 +16,9 @@ class CLCDGfxBase;
 
 class CLCDBase {
 public:
+    // The answer of UnchangedFor for what time alone never changes.
+    static constexpr DWORD Forever = 0xFFFFFFFF;
+
     CLCDBase() = default;
     CLCDBase(const CLCDBase&) = delete;
     CLCDBase& operator=(const CLCDBase&) = delete;
@@ -58,11 +61,17 @@ public:
     virtual BOOL HasChanged();
     // Called by the output once the object's page has been drawn.
     virtual void ClearChanged();
-    // Whether later updates can change the object with nothing else
-    // happening (a text waiting to scroll or scrolling, a page's lifetime
-    // running out). While no object of a shown page does, and nothing
-    // arrives from the service, the ticks have nothing to do.
-    virtual BOOL ChangesWithTime();
+    // How long after `tick` (now, the last update's tick count or later)
+    // updates leave the object as it shows with nothing else happening: an
+    // update at a tick count before `tick` + the answer changes nothing that
+    // is drawn. 0 when the next update may change it; Forever when time alone
+    // never does. A text waiting to scroll or scrolling, or a page's lifetime
+    // running out, give the time to their next change, counted as though
+    // every tick that follows were updated: a ticker that leaves some out
+    // hands their tick counts to OnUpdate, in order, before the next one.
+    // While no object of a shown page changes sooner, and nothing arrives
+    // from the service, the ticks until then have nothing to do.
+    virtual DWORD UnchangedFor(DWORD tick);
     // The device rectangle that drawing the object with its parent's base at
     // `base` can touch: its clip in the draw walk and, for a collection, its
     // children's clips. Empty while the object is hidden.

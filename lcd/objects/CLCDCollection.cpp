@@ -4,6 +4,8 @@
 
 #include "lcd/surfaces/ScreenRect.h"
 
+#include <algorithm>
+
 using screen_rect::Clamped;
 
 CLCDCollection::~CLCDCollection() = default;
@@ -37,13 +39,15 @@ BOOL CLCDCollection::HasChanged()
     return FALSE;
 }
 
-BOOL CLCDCollection::ChangesWithTime()
+DWORD CLCDCollection::UnchangedFor(DWORD tick)
 {
+    DWORD soonest = Forever;
     for (CLCDBase* child : children) {
-        if (child->ChangesWithTime())
-            return TRUE;
+        soonest = std::min(soonest, child->UnchangedFor(tick));
+        if (soonest == 0)
+            break;
     }
-    return FALSE;
+    return soonest;
 }
 
 void CLCDCollection::ClearChanged()

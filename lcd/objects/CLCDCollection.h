@@ -20,8 +20,8 @@ public:
     // Changed itself (a child added) or in any child.
     BOOL HasChanged() override;
     void ClearChanged() override;
-    // Any child's, shown or not: every child is updated.
-    BOOL ChangesWithTime() override;
+    // The soonest of its children's, shown or not: every child is updated.
+    DWORD UnchangedFor(DWORD tick) override;
     // Its own rectangle and its children's, which are placed in device units.
     RECT GetBounds(POINT base) override;
 

@@ -4,6 +4,8 @@
 #include "lcd/surfaces/RedrawArea.h"
 #include "lcd/surfaces/ScreenRect.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int BackgroundWidth = 320;
@@ -94,9 +96,15 @@ BOOL CLCDPage::HasChanged()
     return CLCDCollection::HasChanged() || (useBackgroundBitmap && background.HasChanged());
 }
 
-BOOL CLCDPage::ChangesWithTime()
+DWORD CLCDPage::UnchangedFor(DWORD tick)
 {
-    return (expiration != NeverExpires && !HasExpired()) || CLCDCollection::ChangesWithTime();
+    const DWORD children = CLCDCollection::UnchangedFor(tick);
+    if (expiration == NeverExpires)
+        return children;
+    // The first update whose elapsed time reaches the lifetime expires it;
+    // an expired page still shown is replaced by the next update.
+    const DWORD lived = tick - startTick;
+    return std::min(children, lived < expiration ? expiration - lived : 0);
 }
 
 void CLCDPage::ClearChanged()

@@ -34,8 +34,9 @@ public:
     BOOL HasChanged() override;
     // Also remembers where each child lies, as drawn.
     void ClearChanged() override;
-    // A page with a lifetime changes with time until it has expired.
-    BOOL ChangesWithTime() override;
+    // A page with a lifetime changes when it expires, unless a child
+    // changes sooner.
+    DWORD UnchangedFor(DWORD tick) override;
     // Its children are placed at the page's origin.
     RECT GetBounds(POINT base) override;
     // Adds to `area` what a frame must redraw, on a surface that holds the

@@ -3,6 +3,7 @@
 #include "lcd/objects/LogfontEdit.h"
 #include "lcd/surfaces/CLCDGfxBase.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -152,7 +153,7 @@ void CLCDStreamingText::OnUpdate(DWORD tick)
     // in the colours its pieces were made with.
     if (layoutDirty)
         return;
-    Advance();
+    Advance(tick);
     if (coloursDirty) {
         for (CLCDBase* piece : children)
             Recolour(*piece);
@@ -174,11 +175,44 @@ BOOL CLCDStreamingText::HasChanged()
     return layoutDirty || CLCDCollection::HasChanged();
 }
 
-BOOL CLCDStreamingText::ChangesWithTime()
+DWORD CLCDStreamingText::UnchangedFor(DWORD tick)
 {
     if (!IsVisible())
-        return FALSE;
-    return layoutDirty || state == Waiting || children.size() > 1 ? TRUE : FALSE;
+        return Forever;
+    if (layoutDirty || coloursDirty)
+        return 0;
+    const DWORD since = tick - referenceTick;
+    const bool band = children.size() > 1;
+    if (state == Waiting) {
+        // The delay ends at the first update more than startDelay after the
+        // restart, which moves nothing; a band's first move comes after that.
+        if (since > startDelay)
+            return 0;
+        const uint64_t wait = uint64_t{startDelay} - since + 1 + (band ? TimeToMoveFrom(0.0f) : 0);
+        return static_cast<DWORD>(std::min<uint64_t>(wait, Forever - 1));
+    }
+    if (!band)
+        return Forever;
+    const DWORD move = TimeToMoveFrom(scrollRemainder);
+    return move > since ? move - since : 0;
+}
+
+DWORD CLCDStreamingText::TimeToMoveFrom(float remainder) const
+{
+    // Settings that move backwards or on every update are not worth a
+    // prediction.
+    if (speed <= 0 || stepThreshold <= 0)
+        return 0;
+    // Each update adds its own float delta, so the sum of many can come out
+    // a little above the exact one: the margin keeps the answer short of
+    // the first update that can reach the threshold, at the price of now
+    // and then waking one beat early.
+    const double need = static_cast<double>(stepThreshold) - remainder;
+    const double margin = 0.001 + need / 1000.0;
+    const double milliseconds = std::floor((need - margin) * 1000.0 / speed);
+    if (milliseconds <= 0.0)
+        return 0;
+    return static_cast<DWORD>(std::min(milliseconds, static_cast<double>(Forever - 1)));
 }
 
 void CLCDStreamingText::SetText(const WCHAR* newText)
@@ -267,13 +301,15 @@ void CLCDStreamingText::DrawStillPiece(CLCDGfxBase& gfx)
     DrawChild(gfx, *stillPiece, POINT{0, 0});
 }
 
-void CLCDStreamingText::Advance()
+// The time base is the update's own tick count, so that an update a ticker
+// hands over late, for a tick it left out, counts as that tick.
+void CLCDStreamingText::Advance(DWORD tick)
 {
     if (state == Waiting) {
         if (elapsed > startDelay) {
             state = Scrolling;
             elapsed = 0;
-            referenceTick = GetTickCount();
+            referenceTick = tick;
         }
         return;
     }
@@ -282,7 +318,7 @@ void CLCDStreamingText::Advance()
     // pixel carries to the next move.
     const int64_t pixelMilliseconds = int64_t{speed} * int64_t{elapsed};
     const float delta = static_cast<float>(static_cast<double>(pixelMilliseconds) / 1000.0);
-    referenceTick = GetTickCount();
+    referenceTick = tick;
     if (children.size() <= 1)
         return;
     const float accumulated = scrollRemainder + delta;

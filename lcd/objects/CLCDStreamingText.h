@@ -41,11 +41,13 @@ public:
     void OnUpdate(DWORD tick) override;
     // A band still to be laid out, or a piece that moved or changed.
     BOOL HasChanged() override;
-    // A shown text still to be laid out, waiting out its start delay, or a
-    // band that scrolls. A text that fits and has begun to "scroll" stands
-    // still for good; a hidden one only counts time, which its next update
-    // reads from the tick count whenever that comes.
-    BOOL ChangesWithTime() override;
+    // A shown text still to be laid out or recoloured changes at the next
+    // update; one waiting out its start delay or scrolling, at its next move
+    // (or, for a text that fits, when its delay ends and it has begun to
+    // "scroll"). After that a text that fits stands still for good; a hidden
+    // one only counts time, which its next update reads from the tick count
+    // whenever that comes.
+    DWORD UnchangedFor(DWORD tick) override;
 
     // A different text restarts the scroll; null and the current text are ignored.
     void SetText(const WCHAR* newText);
@@ -86,7 +88,10 @@ protected:
     CLCDText* Piece(size_t index) { return static_cast<CLCDText*>(children[index]); }
     void ReplaceFont(const LOGFONTW& logfont);
     void Recolour(CLCDBase& piece);
-    void Advance();
+    void Advance(DWORD tick);
+    // The longest time after an update that left `remainder` during which
+    // the updates that follow gather less than a move.
+    DWORD TimeToMoveFrom(float remainder) const;
 
     static constexpr int Waiting = 0;
     static constexpr int Scrolling = 1;

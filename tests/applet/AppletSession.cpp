@@ -14,10 +14,12 @@ std::string AppletSession::SourceFile(const std::string& relative)
 AppletSession::AppletSession()
 {
     // The controller stops its ticks while nothing on the LCDs can change,
-    // and the service's thread may wake them a moment later (keyboards it
-    // announces late on a loaded machine): a turn of the loop is then one
-    // tick's time without a tick, not the end of the loop.
-    shell.WaitWithoutTimers(CRididIdiVaroDlg::kTickMilliseconds);
+    // or sleeps over beats on which nothing can, and the service's thread or
+    // the test's steps may wake them a moment later (keyboards it announces
+    // late on a loaded machine, a press): a turn of the loop is then one
+    // tick's time without a tick, not the end of the loop, so that the steps
+    // come on every beat as they would with a tick on each.
+    shell.WaitAtMost(CRididIdiVaroDlg::kTickMilliseconds);
 }
 
 void AppletSession::MakeController(const std::string& airfieldsFile)

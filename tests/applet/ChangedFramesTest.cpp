@@ -1,11 +1,13 @@
 // The outputs draw and send a page only when it changed, and the controller's
-// ticks stop while nothing on the LCDs can change. The screens must show
-// exactly what they showed when every tick drew and sent both pages, on the
-// same ticks: a scripted session (scrolling, navigation on both keyboards, a
-// held repeat button, lost frames, a keyboard unplugged and plugged in again,
-// the connection lost and made again) runs in both modes, and the frames the
-// screens showed are compared one by one: device, pixels, order, priority and
-// the time by which each appeared.
+// ticks stop while nothing on the LCDs can change, and sleep over the beats
+// on which only time could change something and does not. The screens must
+// show exactly what they showed when every tick drew and sent both pages, on
+// the same ticks: a scripted session (scrolling, navigation on both
+// keyboards, a held repeat button, lost frames, a keyboard unplugged and
+// plugged in again, the connection lost and made again, presses during a
+// sleep) runs in both modes, and the frames the screens showed are compared
+// one by one: device, pixels, order, priority and the time by which each
+// appeared.
 
 #include <gtest/gtest.h>
 
@@ -37,6 +39,8 @@ struct Shown {
     uint64_t accepted = 0;
     std::vector<Turn> turns;
     int timerTicks = 0;
+    // By turn: whether the ticks slept when the script's step came.
+    std::vector<bool> sleeping;
 };
 
 // The script, by the tick after which each step happens. The first airfield
@@ -142,6 +146,44 @@ void ActOnStillPages(FakeKeyboards& service, int tick)
     }
 }
 
+// Long runs of scrolling on both screens, then on the monochrome screen
+// alone, whose texts move only every 22 beats or so: each navigation starts
+// the start delay of the texts it changes, and the presses at 1000 and 1300
+// come while the ticks sleep. The last brings the monochrome screen to the
+// third airfield, where the ILS pair alone starts again: it waits out its
+// start delay while nothing else can change, and the ticks sleep through it.
+void ActOnLongScrolls(FakeKeyboards& service, int tick)
+{
+    switch (tick) {
+    case 500:
+        service.Press(DeviceTypeMono, SoftButtonMono3);
+        break;
+    case 502:
+        service.Press(DeviceTypeMono, 0);
+        break;
+    case 560:
+        service.Press(DeviceTypeColor, SoftButtonColor1);
+        break;
+    case 562:
+        service.Press(DeviceTypeColor, 0);
+        break;
+    case 1000:
+        service.Press(DeviceTypeColor, SoftButtonColor0);
+        break;
+    case 1002:
+        service.Press(DeviceTypeColor, 0);
+        break;
+    case 1300:
+        service.Press(DeviceTypeMono, SoftButtonMono3);
+        break;
+    case 1301:
+        service.Press(DeviceTypeMono, 0);
+        break;
+    default:
+        break;
+    }
+}
+
 Shown RunSession(const std::string& fixture, int ticks, const Script& act, bool drawEveryTick)
 {
     AppletSession session;
@@ -154,6 +196,7 @@ Shown RunSession(const std::string& fixture, int ticks, const Script& act, bool 
             connection->GetMonoOutput()->drawEveryTick = drawEveryTick;
             connection->GetColorOutput()->drawEveryTick = drawEveryTick;
         }
+        shown.sleeping.push_back(session.controller->TicksSleeping());
         act(session.service, tick);
         // Whatever the service's thread still has to deliver (the arrivals
         // it announces after a reconnection among them) arrives before the
@@ -224,6 +267,26 @@ TEST(ChangedFramesTest, StoppedTicksShowTheSameFramesOnTheSameTicks)
     EXPECT_EQ(changed.accepted, changed.frames.size());
     ExpectSameFramesOnSameTurns(changed, everyTick);
     EXPECT_EQ(DevicesShown(changed), 5) << "mono and colour, colour again after the plug, both after the reconnection";
+}
+
+TEST(ChangedFramesTest, SleepingTicksShowTheSameFramesOnTheSameBeatsAsTicksOnEveryBeat)
+{
+    const std::string fixture = "tests/applet/fixtures/scrolling.xml";
+    constexpr int kLongTicks = 1600;
+    const Shown everyTick = RunSession(fixture, kLongTicks, ActOnLongScrolls, true);
+    const Shown sleeping = RunSession(fixture, kLongTicks, ActOnLongScrolls, false);
+
+    EXPECT_GE(everyTick.timerTicks, kLongTicks);
+    // Every frame a move; on the monochrome screen alone, one about every
+    // 22 beats, from tick 560 on.
+    EXPECT_GE(sleeping.frames.size(), 300u);
+    EXPECT_LT(sleeping.timerTicks, kLongTicks / 2) << "the ticks sleep between the moves";
+    ASSERT_EQ(sleeping.sleeping.size(), everyTick.sleeping.size());
+    for (const int press : {1000, 1300}) {
+        EXPECT_TRUE(sleeping.sleeping[press]) << "the press at " << press << " comes during a sleep";
+    }
+    EXPECT_EQ(sleeping.accepted, sleeping.frames.size());
+    ExpectSameFramesOnSameTurns(sleeping, everyTick);
 }
 
 }  // namespace

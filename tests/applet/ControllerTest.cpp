@@ -74,7 +74,7 @@ protected:
     }
 };
 
-TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksEveryThirtyMilliseconds)
+TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksOnTheThirtyMillisecondBeat)
 {
     service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
     MakeController(three);
@@ -82,8 +82,10 @@ TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksEveryThirtyMilliseconds)
     DWORD started = 0;
     int monoFrames = 0;
     int colorFrames = 0;
+    bool sleeping = false;
     const int code = Run(10, [&](int tick) {
         visible.push_back(IsWindowVisible(controller->GetSafeHwnd()));
+        sleeping = controller->TicksSleeping();
         if (tick == 0) {
             started = GetTickCount();
         }
@@ -93,7 +95,11 @@ TEST_F(ControllerTest, StartsHiddenInTheTrayAndTicksEveryThirtyMilliseconds)
 
     EXPECT_EQ(code, 0);
     EXPECT_EQ(controller->StartFailure(), "");
-    EXPECT_EQ(shell.TimerTicks(), 10);
+    // The first tick draws both pages, the second gives their texts their
+    // colours; then nothing can change before the texts' start delay is
+    // over, and the ticks sleep.
+    EXPECT_EQ(shell.TimerTicks(), 2);
+    EXPECT_TRUE(sleeping);
     EXPECT_EQ(GetTickCount() - started, 300u);
     EXPECT_TRUE(std::all_of(visible.begin(), visible.end(), [](BOOL v) { return v == FALSE; }));
     EXPECT_EQ(shell.Calls(),
@@ -293,7 +299,7 @@ TEST_F(ControllerTest, WithoutANotificationAreaTheAppletStillRuns)
     MakeController(three);
     int frames = 0;
     EXPECT_EQ(Run(4, [&](int) { frames = service.FramesSent(DeviceTypeMono); }), 0);
-    EXPECT_EQ(shell.TimerTicks(), 4);
+    EXPECT_GT(shell.TimerTicks(), 0);
     EXPECT_EQ(frames, 1);
 }
 

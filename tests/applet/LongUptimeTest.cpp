@@ -275,7 +275,9 @@ TEST_F(LongUptimeTest, PagesScrollingAndPressesHoldFromTheWrapToSixtyDays)
         }
     });
     EXPECT_FALSE(shell.RanAway());
-    EXPECT_GE(shell.TimerTicks(), static_cast<int>(plan.size()));
+    // The steps come on every beat; the ticks sleep over some of them.
+    EXPECT_GT(shell.TimerTicks(), 0);
+    EXPECT_LT(shell.TimerTicks(), static_cast<int>(plan.size()));
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ bool RecordingShell::Step(MessageLoop& loop, const std::function<bool()>& ended)
         }
     }
     const auto delay = loop.NextTimerDelay();
-    if (!delay && waitWithoutTimers) {
-        Sleep(*waitWithoutTimers);
+    if (longestWait && (!delay || *delay > *longestWait)) {
+        Sleep(*longestWait);
         ++turns;
         return true;
     }

@@ -25,10 +25,12 @@ public:
     // when the loop has nothing else to dispatch and before time moves on,
     // with the number of turns so far.
     void OnIdle(std::function<void(int turns)> step) { idleStep = std::move(step); }
-    // A loop whose window has stopped its timers waits for the world, here
-    // the idle step: with no timer set the clock moves on by `milliseconds`
-    // and that counts as a turn. Without it such a loop has run away.
-    void WaitWithoutTimers(DWORD milliseconds) { waitWithoutTimers = milliseconds; }
+    // A loop whose window has stopped its timers, or set one further off,
+    // waits for the world, here the idle step: the clock moves on by at most
+    // `milliseconds` at a time, and each such wait counts as a turn. Without
+    // it a loop with no timer set has run away, and one timer's delay is
+    // one turn however long it is.
+    void WaitAtMost(DWORD milliseconds) { longestWait = milliseconds; }
     // The item the next popup returns; without one a popup is dismissed.
     void ChooseFromNextPopup(UINT command) { nextChoice = command; }
     void SetCursor(POINT point) { cursor = point; }
@@ -79,7 +81,7 @@ private:
     int ticks = 0;
     int turns = 0;
     int idleTurn = -1;
-    std::optional<DWORD> waitWithoutTimers;
+    std::optional<DWORD> longestWait;
     bool ranAway = false;
 };
 

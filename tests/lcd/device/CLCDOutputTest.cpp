@@ -149,43 +149,52 @@ TEST_F(CLCDOutputTest, APageIsSentAgainOnlyWhenTheDeviceWouldNotShowItAsItIs)
     EXPECT_EQ(presentTwice(), 2) << "drawing every tick";
 }
 
-// Settled: the updates and presents have nothing to do until the service
-// reports something or the page is changed.
-TEST_F(CLCDOutputTest, IsSettledWhileTheDeviceShowsThePageAndNothingChangesWithTime)
+// How long the updates and presents have nothing to do until the service
+// reports something or the page is changed: Forever while the device shows
+// the page and nothing on it changes with time, 0 while something is left to
+// do, and the page's own answer while it only waits for time.
+TEST_F(CLCDOutputTest, UnchangedWhileTheDeviceShowsThePageUntilItChangesWithTime)
 {
-    EXPECT_TRUE(output.IsSettled()) << "never opened";
+    constexpr DWORD kForever = CLCDBase::Forever;
+    const auto unchanged = [this] { return output.UnchangedFor(GetTickCount()); };
+    EXPECT_EQ(unchanged(), kForever) << "never opened";
     OpenMono();
-    EXPECT_TRUE(output.IsSettled()) << "open without a page";
+    EXPECT_EQ(unchanged(), kForever) << "open without a page";
     ShowPage();
-    EXPECT_FALSE(output.IsSettled()) << "the page is not on the device yet";
+    EXPECT_EQ(unchanged(), 0u) << "the page is not on the device yet";
     output.Present();
-    EXPECT_TRUE(output.IsSettled());
+    EXPECT_EQ(unchanged(), kForever);
 
     page.SetOrigin(1, 0);
-    EXPECT_FALSE(output.IsSettled()) << "the page changed";
+    EXPECT_EQ(unchanged(), 0u) << "the page changed";
     output.Present();
-    ASSERT_TRUE(output.IsSettled());
+    ASSERT_EQ(unchanged(), kForever);
 
     page.SetExpiration(60'000);
-    EXPECT_FALSE(output.IsSettled()) << "the page's lifetime runs";
+    const DWORD lifetimeStart = GetTickCount();
+    EXPECT_EQ(output.UnchangedFor(lifetimeStart + 25'000), 35'000u) << "the page's lifetime runs";
+    EXPECT_EQ(output.UnchangedFor(lifetimeStart + 60'000), 0u) << "the next update ends it";
+    page.SetOrigin(2, 0);
+    EXPECT_EQ(unchanged(), 0u) << "the page changed, with its lifetime running";
+    output.Present();
     page.SetExpiration(CLCDPage::NeverExpires);
 
-    page.SetOrigin(2, 0);
+    page.SetOrigin(3, 0);
     fake->SetSendStatus(RPC_S_PROTOCOL_ERROR);
     output.Present();
-    EXPECT_FALSE(output.IsSettled()) << "the frame was lost";
+    EXPECT_EQ(unchanged(), 0u) << "the frame was lost";
     fake->SetSendStatus(0);
     output.Present();
-    ASSERT_TRUE(output.IsSettled());
+    ASSERT_EQ(unchanged(), kForever);
 
     output.drawEveryTick = TRUE;
-    EXPECT_FALSE(output.IsSettled()) << "drawing every tick";
+    EXPECT_EQ(unchanged(), 0u) << "drawing every tick";
     output.drawEveryTick = FALSE;
 
     output.CloseDevice();
-    EXPECT_FALSE(output.IsSettled()) << "closed with its context saved: reopened on every update";
+    EXPECT_EQ(unchanged(), 0u) << "closed with its context saved: reopened on every update";
     output.openContext.deviceType = 0;
-    EXPECT_TRUE(output.IsSettled()) << "closed for good";
+    EXPECT_EQ(unchanged(), kForever) << "closed for good";
 }
 
 TEST_F(CLCDOutputTest, PresentWithNothingToShowDrawsAndSendsNothing)

@@ -111,40 +111,41 @@ TEST_F(CEzLcdTest, ServiceThatCannotStartFailsAndLeavesNoPages)
 
 // Settled: the next updates would do nothing until the service reports
 // something. Every report wakes the facade's owner from the service's thread.
-TEST_F(CEzLcdTest, IsSettledUntilTheServiceReportsAndEveryReportWakes)
+TEST_F(CEzLcdTest, SettledUntilTheServiceReportsAndEveryReportWakes)
 {
+    const auto settled = [this] { return lcd.UnchangedFor(GetTickCount()) == CLCDBase::Forever; };
     std::atomic<int> wakeUps{0};
     lcd.SetWakeUp([&wakeUps] { ++wakeUps; });
-    EXPECT_FALSE(lcd.IsSettled()) << "before Initialize";
+    EXPECT_EQ(lcd.UnchangedFor(GetTickCount()), 0u) << "before Initialize";
     service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
     ASSERT_EQ(lcd.Initialize(), S_OK);
     service.WaitDelivered();
     EXPECT_EQ(wakeUps, 1) << "the second arrival came before the update that reads both";
     lcd.Update();
-    EXPECT_TRUE(lcd.IsSettled()) << "both pages shown, nothing on them moves";
+    EXPECT_TRUE(settled()) << "both pages shown, nothing on them moves";
 
     const int beforePress = wakeUps;
     service.Press(DeviceTypeColor, SoftButtonColor1);
     EXPECT_EQ(wakeUps, beforePress + 1);
-    EXPECT_FALSE(lcd.IsSettled()) << "a word that the next latch takes";
+    EXPECT_EQ(lcd.UnchangedFor(GetTickCount()), 0u) << "a word that the next latch takes";
     lcd.Update();
-    EXPECT_FALSE(lcd.IsSettled()) << "held";
+    EXPECT_EQ(lcd.UnchangedFor(GetTickCount()), 0u) << "held";
     service.Press(DeviceTypeColor, 0);
     lcd.Update();
-    EXPECT_FALSE(lcd.IsSettled()) << "released, the handlers still see the edge";
+    EXPECT_EQ(lcd.UnchangedFor(GetTickCount()), 0u) << "released, the handlers still see the edge";
     lcd.Update();
-    EXPECT_TRUE(lcd.IsSettled());
+    EXPECT_TRUE(settled());
 
     const int beforeUnplug = wakeUps;
     service.Unplug(DeviceTypeMono);
     EXPECT_EQ(wakeUps, beforeUnplug + 1);
-    EXPECT_FALSE(lcd.IsSettled()) << "the removal is queued";
+    EXPECT_EQ(lcd.UnchangedFor(GetTickCount()), 0u) << "the removal is queued";
     lcd.Update();
-    EXPECT_TRUE(lcd.IsSettled()) << "an unplugged keyboard is not waited for";
+    EXPECT_TRUE(settled()) << "an unplugged keyboard is not waited for";
 
     service.LoseConnection();
     lcd.Update();
-    EXPECT_FALSE(lcd.IsSettled()) << "every update tries to connect again";
+    EXPECT_EQ(lcd.UnchangedFor(GetTickCount()), 0u) << "every update tries to connect again";
 }
 
 // A service that floods the facade with words wakes its owner once until the

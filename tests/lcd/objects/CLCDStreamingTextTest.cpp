@@ -283,30 +283,100 @@ TEST_F(StreamingTextTest, AnEmptyTextIsOneEmptyPieceThatNeverMoves)
 }
 
 // While nothing later updates could do shows (a text that fits, once its
-// start delay is over; a hidden text) the text says it does not change with
-// time, and a pause then changes nothing: it is not laid out again.
-TEST_F(StreamingTextTest, ChangesWithTimeWhileItWaitsOrScrolls)
+// start delay is over; a hidden text) the text says that time alone never
+// changes it, and a pause then changes nothing: it is not laid out again.
+TEST_F(StreamingTextTest, UnchangedForeverOnceItFitsOrWhileHidden)
 {
+    constexpr DWORD kForever = CLCDBase::Forever;
     Build(47);
     text.SetText(u"12.Kutaisi");
-    EXPECT_TRUE(text.ChangesWithTime()) << "still to be laid out";
+    EXPECT_EQ(text.UnchangedFor(GetTickCount()), 0u) << "still to be laid out";
     Frame();
-    EXPECT_TRUE(text.ChangesWithTime()) << "waiting out the start delay";
+    Frame();
+    EXPECT_NE(text.UnchangedFor(GetTickCount()), kForever) << "its start delay still to end";
     while (text.state == 0)
         Frame();
-    EXPECT_FALSE(text.ChangesWithTime()) << "a text that fits stands still for good";
+    EXPECT_EQ(text.UnchangedFor(GetTickCount()), kForever) << "a text that fits stands still for good";
     text.ClearChanged();
     Frame(3'600'000);
     EXPECT_FALSE(text.HasChanged()) << "an hour without updates changes nothing";
     EXPECT_EQ(text.state, 1);
 
     StartScrolling(u"12.Kutaisi Senaki");
-    EXPECT_TRUE(text.ChangesWithTime()) << "a band that scrolls";
+    EXPECT_NE(text.UnchangedFor(GetTickCount()), kForever) << "a band that scrolls";
     text.SetVisible(FALSE);
-    EXPECT_FALSE(text.ChangesWithTime()) << "a hidden text does not move";
+    EXPECT_EQ(text.UnchangedFor(GetTickCount()), kForever) << "a hidden text does not move";
     text.SetVisible(TRUE);
-    EXPECT_TRUE(text.ChangesWithTime());
+    EXPECT_NE(text.UnchangedFor(GetTickCount()), kForever);
+    text.SetForegroundColor(0x0000FF);
+    EXPECT_EQ(text.UnchangedFor(GetTickCount()), 0u) << "the next update recolours the pieces";
 }
+
+struct NextChangeCase {
+    const char* name;
+    int speed;
+    int threshold;
+};
+
+void PrintTo(const NextChangeCase& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class StreamingTextNextChangeTest : public StreamingTextTest, public testing::WithParamInterface<NextChangeCase> {};
+
+// Frame by frame, 30 ms apart, from a new text through its start delay and
+// many moves: on every frame, the time the text says it stays unchanged ends
+// at or before the frame that next changes it, never after; and while it
+// scrolls, on that frame or the one before (where the fractions land on a
+// whole pixel), so that a ticker that sleeps until then wakes in time and
+// seldom for nothing.
+TEST_P(StreamingTextNextChangeTest, TheAnswerEndsOnTheFrameOfTheNextChangeOrOneBefore)
+{
+    constexpr DWORD kFrame = 30;
+    Build(40, DT_LEFT, GetParam().speed, GetParam().threshold);
+    text.SetText(u"12.Kutaisi Senaki");
+    struct Frame {
+        DWORD answerEnds;  // asked before the frame: the tick count it ends at
+        bool scrolling;    // then
+        DWORD tick;        // of the frame
+        bool changed;      // whether the frame changed the text
+    };
+    std::vector<Frame> frames;
+    for (int i = 0; i < 600; ++i) {
+        const DWORD unchanged = text.UnchangedFor(GetTickCount());
+        ASSERT_NE(unchanged, CLCDBase::Forever) << "frame " << i;
+        Frame record{GetTickCount() + unchanged, text.state == 1, 0, false};
+        StreamingTextTest::Frame(kFrame);
+        record.tick = GetTickCount();
+        record.changed = text.HasChanged() == TRUE;
+        text.ClearChanged();
+        frames.push_back(record);
+    }
+    int moves = 0;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        size_t next = i;
+        while (next < frames.size() && !frames[next].changed)
+            ++next;
+        if (next == frames.size())
+            break;
+        moves += next == i ? 1 : 0;
+        const DWORD change = frames[next].tick;
+        EXPECT_LE(frames[i].answerEnds, change) << "frame " << i << ": the answer ends after the next change";
+        if (frames[i].scrolling) {
+            EXPECT_GT(frames[i].answerEnds + 2 * kFrame, change) << "frame " << i << ": two frames early or more";
+        }
+    }
+    EXPECT_GE(moves, 5) << "the band moves";
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, StreamingTextNextChangeTest,
+                         testing::Values(NextChangeCase{"mono_small", 15, 10}, NextChangeCase{"mono_medium", 18, 12},
+                                         NextChangeCase{"mono_large", 30, 20}, NextChangeCase{"colour_small", 15, 1},
+                                         NextChangeCase{"colour_medium", 22, 1}, NextChangeCase{"colour_large", 30, 1},
+                                         NextChangeCase{"colour_huge", 45, 1}, NextChangeCase{"defaults", 7, 7},
+                                         NextChangeCase{"whole_pixels", 100, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PauseCase {
     const char* name;
