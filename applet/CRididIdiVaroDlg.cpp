@@ -121,9 +121,10 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     // Whatever comes in may change what the LCDs show (a service event, a
     // reloaded list): stopped or sleeping ticks start again on the next
-    // beat, and stop or sleep once more when they find nothing to do.
+    // beat, and stop or sleep once more when they find nothing to do. The
+    // beats a sleep left out came before it.
     if (message != WM_TIMER) {
-        m_tick.Wake();
+        MakeUpFor(m_tick.Wake());
     }
     switch (message) {
     case WM_TIMER:
@@ -171,13 +172,8 @@ LRESULT CRididIdiVaroDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
 {
-    // Any timer runs a whole tick. The beats a sleep left out come first, as
-    // the beats they would have been: the scrolling texts gather their
-    // fractions of a pixel on each, so that every move lands on its beat.
-    const TickTimer::LeftOut leftOut = m_tick.Ticked(id);
-    for (UINT beat = 0; beat < leftOut.count; ++beat) {
-        m_lcd.UpdateLeftOut(leftOut.first + beat * kTickMilliseconds);
-    }
+    // Any timer runs a whole tick, after the beats a sleep left out.
+    MakeUpFor(m_tick.Ticked(id));
     HandleMonoButtons();
     HandleColorButtons();
     m_lcd.Update();
@@ -190,6 +186,16 @@ void CRididIdiVaroDlg::OnTimer(UINT_PTR id)
         m_tick.Stop();
     } else {
         m_tick.SleepFor(unchanged);
+    }
+}
+
+void CRididIdiVaroDlg::MakeUpFor(const TickTimer::LeftOut& leftOut)
+{
+    // The beats count as the beats they would have been: the scrolling texts
+    // gather their fractions of a pixel on each, so that every move lands on
+    // its beat.
+    for (UINT beat = 0; beat < leftOut.count; ++beat) {
+        m_lcd.UpdateLeftOut(leftOut.first + beat * kTickMilliseconds);
     }
 }
 

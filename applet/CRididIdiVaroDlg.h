@@ -89,6 +89,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     void OnTimer(UINT_PTR id);
+    // Brings the pages through the beats a sleep of the ticks left out.
+    void MakeUpFor(const TickTimer::LeftOut& leftOut);
     void OnDestroy();
     // A minimised window shows the application icon, centred; otherwise the
     // dialog paints as dialogs do.

@@ -59,10 +59,10 @@ void TickTimer::SleepFor(DWORD milliseconds)
     WakeOnBeat(static_cast<DWORD>(beat));
 }
 
-void TickTimer::Wake()
+TickTimer::LeftOut TickTimer::Wake()
 {
     if (m_state == State::Running) {
-        return;
+        return {};
     }
     // A wake-up that comes exactly on a beat comes after that beat's tick,
     // as it would have had the tick gone on: it is seen on the next one.
@@ -70,10 +70,14 @@ void TickTimer::Wake()
     const bool sleeping = m_state == State::Sleeping;
     m_state = State::Running;
     // A sleep's own end may be due already, its tick not yet run: it stays.
-    if (sleeping && m_wakeBeat <= nextBeat) {
-        return;
+    if (!sleeping || m_wakeBeat > nextBeat) {
+        WakeOnBeat(nextBeat);
     }
-    WakeOnBeat(nextBeat);
+    if (!m_makeUp) {
+        return {};
+    }
+    m_makeUp = false;
+    return {m_lastTick + m_period, m_wakeBeat - 1};
 }
 
 void TickTimer::WakeOnBeat(DWORD beats)

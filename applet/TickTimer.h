@@ -41,8 +41,10 @@ public:
     void SleepFor(DWORD milliseconds);
     // Sets the next tick after a Stop or during a sleep on the old beat: the
     // first beat after now, at most one period away, or the sleep's own end
-    // where that comes first. Does nothing while the tick runs.
-    void Wake();
+    // where that comes first. Gives the beats the sleep left out before it,
+    // which are all past: whatever woke the tick comes after them, and the
+    // tick then has none to make up for. Does nothing while the tick runs.
+    LeftOut Wake();
     bool Stopped() const { return m_state == State::Stopped; }
     bool Sleeping() const { return m_state == State::Sleeping; }
 

@@ -4,16 +4,22 @@
 // show exactly what they showed when every tick drew and sent both pages, on
 // the same ticks: a scripted session (scrolling, navigation on both
 // keyboards, a held repeat button, lost frames, a keyboard unplugged and
-// plugged in again, the connection lost and made again, presses during a
-// sleep) runs in both modes, and the frames the screens showed are compared
+// plugged in again, the connection lost and made again, presses and a
+// reload during a sleep) runs in both modes, and the frames the screens showed are compared
 // one by one: device, pixels, order, priority and the time by which each
 // appeared.
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lcd/device/CLCDOutput.h"
@@ -184,11 +190,59 @@ void ActOnLongScrolls(FakeKeyboards& service, int tick)
     }
 }
 
-Shown RunSession(const std::string& fixture, int ticks, const Script& act, bool drawEveryTick)
+// The airfields file saved again, with another fixture's contents, at the
+// idle step of `tick`.
+struct Reload {
+    int tick;
+    std::string edited;
+};
+
+// A copy of a fixture in a folder of its own, which a reload can replace.
+class AirfieldsCopy {
+public:
+    explicit AirfieldsCopy(const std::string& fixture)
+    {
+        char pattern[] = "/tmp/pistevo-frames-XXXXXX";
+        if (mkdtemp(pattern) != nullptr) {
+            folder = pattern;
+        }
+        Save(fixture);
+    }
+    ~AirfieldsCopy() { std::filesystem::remove_all(folder); }
+    AirfieldsCopy(const AirfieldsCopy&) = delete;
+    AirfieldsCopy& operator=(const AirfieldsCopy&) = delete;
+
+    std::string Path() const { return (folder / "Airfields.xml").string(); }
+    void Save(const std::string& fixture) const
+    {
+        std::filesystem::copy_file(AppletSession::SourceFile(fixture), Path(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+private:
+    std::filesystem::path folder;
+};
+
+// The reload's result is taken before time moves on: the load runs on its
+// own thread, and its ready message waits in the queue for this turn.
+void ReloadNow(AppletSession& session, const AirfieldsCopy& copy, const std::string& edited)
+{
+    copy.Save(edited);
+    SendMessageW(session.controller->GetSafeHwnd(), CRididIdiVaroDlg::kAirfieldsChanged, 0, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (session.controller->ReloadLoading() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(session.controller->ReloadLoading());
+}
+
+Shown RunSession(const std::string& fixture, int ticks, const Script& act, bool drawEveryTick,
+                 const std::optional<Reload>& reload = std::nullopt)
 {
     AppletSession session;
     session.service.PlugBeforeConnect({DeviceTypeMono, DeviceTypeColor});
-    session.MakeController(AppletSession::SourceFile(fixture));
+    const AirfieldsCopy copy(fixture);
+    session.MakeController(copy.Path());
     Shown shown;
     session.Run(ticks, [&](int tick) {
         if (tick == 0) {
@@ -197,6 +251,9 @@ Shown RunSession(const std::string& fixture, int ticks, const Script& act, bool 
             connection->GetColorOutput()->drawEveryTick = drawEveryTick;
         }
         shown.sleeping.push_back(session.controller->TicksSleeping());
+        if (reload && tick == reload->tick) {
+            ReloadNow(session, copy, reload->edited);
+        }
         act(session.service, tick);
         // Whatever the service's thread still has to deliver (the arrivals
         // it announces after a reconnection among them) arrives before the
@@ -273,8 +330,11 @@ TEST(ChangedFramesTest, SleepingTicksShowTheSameFramesOnTheSameBeatsAsTicksOnEve
 {
     const std::string fixture = "tests/applet/fixtures/scrolling.xml";
     constexpr int kLongTicks = 1600;
-    const Shown everyTick = RunSession(fixture, kLongTicks, ActOnLongScrolls, true);
-    const Shown sleeping = RunSession(fixture, kLongTicks, ActOnLongScrolls, false);
+    // Saved again while the ticks sleep: the reload restarts the ILS pair on
+    // the monochrome screen between two of its moves.
+    const Reload reload{1450, "tests/applet/fixtures/scrolling-edited.xml"};
+    const Shown everyTick = RunSession(fixture, kLongTicks, ActOnLongScrolls, true, reload);
+    const Shown sleeping = RunSession(fixture, kLongTicks, ActOnLongScrolls, false, reload);
 
     EXPECT_GE(everyTick.timerTicks, kLongTicks);
     // Every frame a move; on the monochrome screen alone, one about every
@@ -282,8 +342,8 @@ TEST(ChangedFramesTest, SleepingTicksShowTheSameFramesOnTheSameBeatsAsTicksOnEve
     EXPECT_GE(sleeping.frames.size(), 300u);
     EXPECT_LT(sleeping.timerTicks, kLongTicks / 2) << "the ticks sleep between the moves";
     ASSERT_EQ(sleeping.sleeping.size(), everyTick.sleeping.size());
-    for (const int press : {1000, 1300}) {
-        EXPECT_TRUE(sleeping.sleeping[press]) << "the press at " << press << " comes during a sleep";
+    for (const int step : {1000, 1300, 1450}) {
+        EXPECT_TRUE(sleeping.sleeping[step]) << "the step at " << step << " comes during a sleep";
     }
     EXPECT_EQ(sleeping.accepted, sleeping.frames.size());
     ExpectSameFramesOnSameTurns(sleeping, everyTick);

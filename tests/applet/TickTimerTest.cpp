@@ -53,7 +53,7 @@ TEST_P(TickTimerWakeTest, TheNextTickComesOnTheOldBeat)
     timer.Ticked(kTick);
     timer.Stop();
     clock.Advance(GetParam().stoppedFor);
-    timer.Wake();
+    EXPECT_EQ(timer.Wake().count, 0u);
     EXPECT_EQ(NextDelay(), GetParam().delay);
 
     // The wake-up's tick hands over to the periodic timer; a stop leaves out
@@ -113,26 +113,34 @@ struct WakeDuringSleepCase {
     DWORD sleep;      // milliseconds asked for
     DWORD wakeAfter;  // milliseconds after the last tick
     DWORD delay;      // from then to the next tick
-    UINT leftOut;
+    UINT leftOut;     // beats before it, all past
 };
 
 class TickTimerWakeDuringSleepTest : public TickTimerTest, public testing::WithParamInterface<WakeDuringSleepCase> {};
 
 // A wake-up during a sleep brings the next tick to the next beat, unless
-// the sleep ends sooner (or on it, or is due already); the beats before it
-// are left out.
+// the sleep ends sooner (or on it, or is due already). It gives the beats
+// left out before that tick, which have all passed, so that they are made up
+// for before whatever woke the tick; the tick then has none.
 TEST_P(TickTimerWakeDuringSleepTest, BringsTheNextTickToTheNextBeat)
 {
     timer.Start(window.Handle());
     clock.Advance(30);
     timer.Ticked(kTick);
+    const DWORD lastTick = GetTickCount();
     timer.SleepFor(GetParam().sleep);
     clock.Advance(GetParam().wakeAfter);
-    timer.Wake();
+    const TickTimer::LeftOut leftOut = timer.Wake();
     EXPECT_FALSE(timer.Sleeping());
+    EXPECT_EQ(leftOut.count, GetParam().leftOut);
+    if (leftOut.count > 0) {
+        EXPECT_EQ(leftOut.first, lastTick + 30);
+        EXPECT_LE(leftOut.first + (leftOut.count - 1) * 30, GetTickCount()) << "a beat to come";
+    }
+    EXPECT_EQ(timer.Wake().count, 0u) << "a second wake-up gives nothing";
     EXPECT_EQ(NextDelay(), GetParam().delay);
     clock.Advance(GetParam().delay);
-    EXPECT_EQ(timer.Ticked(kWake).count, GetParam().leftOut);
+    EXPECT_EQ(timer.Ticked(kWake).count, 0u);
     timer.Wake();
     EXPECT_EQ(NextDelay(), 30u) << "a wake-up while the tick runs changes nothing";
 }
