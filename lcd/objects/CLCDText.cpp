@@ -3,6 +3,8 @@
 #include "lcd/objects/LogfontEdit.h"
 #include "lcd/surfaces/CLCDGfxBase.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDefaultPoints = 8;
@@ -192,24 +194,40 @@ void CLCDText::SetAlignment(UINT newAlignment)
     alignment = newAlignment;
 }
 
+void CLCDText::FillBackground(HDC hdc)
+{
+    // Outside the logical size the box is black, not the background colour.
+    // Each pixel is filled once: the black goes only where the logical
+    // rectangle, filled with the colour, does not reach.
+    const RECT box{0, 0, size.cx, size.cy};
+    const RECT logical{0, 0, logicalSize.cx, logicalSize.cy};
+    // An empty logical size leaves the whole box black.
+    const int logicalRight = std::max(0, std::min(logical.right, box.right));
+    const RECT right{logicalRight, 0, box.right, box.bottom};
+    const RECT below{0, std::max(0, logical.bottom), logicalRight, box.bottom};
+    const HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    FillRect(hdc, &right, black);
+    FillRect(hdc, &below, black);
+    const HBRUSH brush = CreateSolidBrush(backgroundColor);
+    FillRect(hdc, &logical, brush);
+    DeleteObject(brush);
+}
+
 void CLCDText::OnDraw(CLCDGfxBase& gfx)
 {
     const HDC hdc = gfx.GetHDC();
-    if (GetBackgroundMode() == OPAQUE) {
-        // Outside the logical size the box is black, not the background colour.
-        const HBRUSH brush = CreateSolidBrush(backgroundColor);
-        const RECT box{0, 0, size.cx, size.cy};
-        FillRect(hdc, &box, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        const RECT logical{0, 0, logicalSize.cx, logicalSize.cy};
-        FillRect(hdc, &logical, brush);
-        DeleteObject(brush);
-    }
+    const bool opaque = GetBackgroundMode() == OPAQUE;
+    if (opaque)
+        FillBackground(hdc);
     if (drawLength == 0)
         return;
 
-    // The walk that draws this text restores the context afterwards.
+    // The walk that draws this text restores the context afterwards. The
+    // cells an opaque text would fill lie inside the logical rectangle,
+    // which holds the background colour already: the glyphs are drawn
+    // transparent over it, with the same pixels and each one written once.
     SetMapMode(hdc, MM_TEXT);
-    SetBkMode(hdc, GetBackgroundMode());
+    SetBkMode(hdc, opaque ? TRANSPARENT : GetBackgroundMode());
     SetBkColor(hdc, backgroundColor);
     SelectObject(hdc, font);
     SetTextColor(hdc, foregroundColor);

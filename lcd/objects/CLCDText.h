@@ -54,6 +54,8 @@ public:
 
 protected:
     void TakeDefaultFont();
+    // The opaque box: black, and the logical rectangle in the background colour.
+    void FillBackground(HDC hdc);
     // Both extents, measured on `hdc` with this object's font selected.
     void MeasureExtents(HDC hdc);
     // DrawTextExW of the text, with drawParams, through the kept text;

@@ -232,6 +232,66 @@ TEST(CLCDText, OutsideTheLogicalSizeAnOpaqueBoxIsBlack)
     EXPECT_EQ(frame.Ink(0x0000FF), (RECT{10, 10, 70, 24}));
 }
 
+struct OpaqueBoxCase {
+    SIZE logicalSize;
+    POINT logicalOrigin;
+};
+
+class OpaqueBox : public testing::TestWithParam<OpaqueBoxCase> {};
+
+// Whatever the logical rectangle covers of the box, and wherever the logical
+// origin moves it: inside the box, the logical rectangle holds the background
+// colour under the glyphs and the rest is black; nothing outside the box is
+// touched.
+TEST_P(OpaqueBox, IsTheBackgroundColourWhereTheLogicalRectangleIsAndBlackElsewhere)
+{
+    const OpaqueBoxCase& c = GetParam();
+    constexpr uint32_t kUntouched = 0x0000FF;
+    constexpr uint32_t kBand = 0x323232;
+    constexpr uint32_t kText = 0xFFFFFF;
+    constexpr RECT kBox{10, 10, 70, 24};
+    ColourFrame frame(RGB(0, 0, 255));
+    TestText text;
+    Configure(text, u"Arial", 8, kBox.right - kBox.left, kBox.bottom - kBox.top);
+    text.SetOrigin(kBox.left, kBox.top);
+    text.SetBackgroundMode(OPAQUE);
+    text.SetBackgroundColor(RGB(50, 50, 50));
+    text.SetText(u"Kutaisi");
+    text.SetLogicalSize(c.logicalSize);
+    text.SetLogicalOrigin(c.logicalOrigin);
+    DrawThroughWalk(frame.surface, text);
+
+    int glyphPixels = 0;
+    for (int y = 0; y < CLCDGfxColor::Height; ++y) {
+        for (int x = 0; x < CLCDGfxColor::Width; ++x) {
+            const uint32_t pixel = frame.At(x, y);
+            const bool inBox = x >= kBox.left && x < kBox.right && y >= kBox.top && y < kBox.bottom;
+            // The box and the logical rectangle both start at the logical origin.
+            const int lx = x - kBox.left - c.logicalOrigin.x;
+            const int ly = y - kBox.top - c.logicalOrigin.y;
+            const bool inFill = lx >= 0 && ly >= 0 && lx < kBox.right - kBox.left && ly < kBox.bottom - kBox.top;
+            const bool inLogical = lx >= 0 && ly >= 0 && lx < c.logicalSize.cx && ly < c.logicalSize.cy;
+            uint32_t expected = 0x000000;
+            if (!inBox || !(inFill || inLogical))
+                expected = kUntouched;
+            else if (inLogical)
+                expected = pixel == kText ? kText : kBand;
+            ASSERT_EQ(pixel, expected) << x << "," << y;
+            glyphPixels += inBox && inLogical && pixel == kText;
+        }
+    }
+    if (c.logicalSize.cx >= 40 && c.logicalSize.cy >= 12 && c.logicalOrigin.x == 0 && c.logicalOrigin.y == 0) {
+        EXPECT_GT(glyphPixels, 20) << "the text shows on the band";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LogicalRectangles, OpaqueBox,
+                         testing::Values(OpaqueBoxCase{{60, 14}, {0, 0}}, OpaqueBoxCase{{20, 14}, {0, 0}},
+                                         OpaqueBoxCase{{20, 8}, {0, 0}}, OpaqueBoxCase{{60, 5}, {0, 0}},
+                                         OpaqueBoxCase{{200, 30}, {0, 0}}, OpaqueBoxCase{{0, 14}, {0, 0}},
+                                         OpaqueBoxCase{{-5, 14}, {0, 0}}, OpaqueBoxCase{{20, -3}, {0, 0}},
+                                         OpaqueBoxCase{{45, 14}, {-30, 0}}, OpaqueBoxCase{{20, 9}, {25, 3}}));
+
 TEST(CLCDText, AWideTextIsCutAtTheBoxUnlessItWraps)
 {
     ColourFrame frame;
