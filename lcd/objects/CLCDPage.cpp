@@ -25,15 +25,33 @@ void CLCDPage::OnDraw(CLCDGfxBase& gfx)
         background.OnDraw(gfx);
     const POINT pageOrigin = GetOrigin();
     const bool whole = gfx.DrawsWholeSurface();
+    drawnWhole = drawnWhole || whole;
     const RECT area = gfx.GetDrawArea();
-    for (CLCDBase* child : children) {
+    const bool known = BoundsKnown();
+    for (size_t i = 0; i < children.size(); ++i) {
+        CLCDBase* child = children[i];
         if (!child->IsVisible())
             continue;
         // A pass over part of the surface leaves out what cannot touch it.
-        if (!whole && !screen_rect::Meet(child->GetBounds(pageOrigin), area))
+        if (!whole && !screen_rect::Meet(BoundsNow(i, pageOrigin, known), area))
             continue;
         DrawChild(gfx, *child, pageOrigin);
     }
+}
+
+bool CLCDPage::BoundsKnown()
+{
+    // The page's own change (its origin, its children) moves or replaces
+    // what the bounds were taken of.
+    return !CLCDBase::HasChanged() &&  // NOLINT(bugprone-parent-virtual-call)
+           drawnBounds.size() == children.size();
+}
+
+RECT CLCDPage::BoundsNow(size_t index, POINT pageOrigin, bool known)
+{
+    // Whatever moves, resizes or hides a child marks it changed.
+    CLCDBase* child = children[index];
+    return known && !child->HasChanged() ? drawnBounds[index] : child->GetBounds(pageOrigin);
 }
 
 RECT CLCDPage::GetBounds(POINT base)
@@ -109,14 +127,24 @@ DWORD CLCDPage::UnchangedFor(DWORD tick)
 
 void CLCDPage::ClearChanged()
 {
-    CLCDCollection::ClearChanged();
-    background.ClearChanged();
     // The page as it is now is what was drawn: the next change is measured
-    // from where each child lies now.
+    // from where each child lies now. A child that has not changed has no
+    // marks to clear and lies where it lay, unless the page itself changed;
+    // after a drawing of the whole surface every child is measured where it
+    // was drawn, whatever moved it.
+    const bool every = !BoundsKnown() || drawnWhole;
+    CLCDBase::ClearChanged();  // NOLINT(bugprone-parent-virtual-call): the children follow
+    background.ClearChanged();
     drawnBounds.resize(children.size());
     const POINT pageOrigin = GetOrigin();
-    for (size_t i = 0; i < children.size(); ++i)
-        drawnBounds[i] = children[i]->GetBounds(pageOrigin);
+    for (size_t i = 0; i < children.size(); ++i) {
+        CLCDBase* child = children[i];
+        if (!every && !child->HasChanged())
+            continue;
+        child->ClearChanged();
+        drawnBounds[i] = child->GetBounds(pageOrigin);
+    }
+    drawnWhole = false;
 }
 
 void CLCDPage::SetBackgroundBitmap(HBITMAP bitmap)

@@ -61,6 +61,14 @@ protected:
     CLCDBitmap background;
 
 private:
+    // Whether drawnBounds hold every child, measured at the page's origin.
+    bool BoundsKnown();
+    // Where a child lies now: where it was drawn while it has not changed
+    // since, else measured again.
+    RECT BoundsNow(size_t index, POINT pageOrigin, bool known);
+
     // The bounds of each child when the page was last drawn, by index.
     std::vector<RECT> drawnBounds;
+    // A pass over the whole surface ran since the marks were last cleared.
+    bool drawnWhole = false;
 };

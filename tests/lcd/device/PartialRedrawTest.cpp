@@ -140,6 +140,8 @@ struct Case {
     // The whole page is drawn again (the page's own change, or one that
     // would cost more in parts).
     bool whole = false;
+    // Otherwise, how often the object away from the changes is drawn.
+    int bystanderDraws = 1;
 };
 
 // Updates the page at the clock's tick, as the connection does before a frame.
@@ -201,6 +203,23 @@ const Case kCases[] = {
          s.mover.SetText(u"Mw");
      }},
      true},
+    // Writing through the origin's reference is no change, so only a drawing
+    // of the whole page shows it; the move after that must clear where that
+    // drawing put the object.
+    {"an object moved without a mark, drawn whole, then moved",
+     {[](Scene& s) {
+          s.mover.GetOrigin().x = 130;
+          if (!s.output.drawEveryTick) {
+              s.surface->BeginDraw();
+              const RECT corner{0, 0, 8, 8};
+              FillRect(s.surface->GetHDC(), &corner, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+              s.surface->EndDraw();
+          }
+          s.lower.SetText(u"Lower");
+      },
+      [](Scene& s) { s.mover.SetOrigin(95, 18); }},
+     false,
+     2},
 };
 
 class PartialRedrawTest : public FakeServiceFixture, public ::testing::WithParamInterface<std::tuple<size_t, Screen>> {
@@ -270,7 +289,7 @@ TEST_P(PartialRedrawTest, AFrameShowsWhatDrawingTheWholePageShows)
     ASSERT_EQ(normalFrames.size(), wholeFrames.size()) << what;
     for (size_t i = 0; i < normalFrames.size(); ++i)
         ASSERT_TRUE(normalFrames[i].pixels == wholeFrames[i].pixels) << what << ": frame " << i << " differs";
-    EXPECT_EQ(normal.bystander.draws, c.whole ? everyTick.bystander.draws : 1)
+    EXPECT_EQ(normal.bystander.draws, c.whole ? everyTick.bystander.draws : c.bystanderDraws)
         << what << ": how often the object away from the change was drawn";
     if (c.whole) {
         EXPECT_TRUE(normal.bystander.lastDrawWhole) << what << ": the last frame was drawn whole";
