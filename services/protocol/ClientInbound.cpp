@@ -16,8 +16,8 @@ std::optional<EmulatorMessage> wrap(std::optional<T> m) {
 
 bool allowed(Role role, MessageType type) {
   if (role == Role::Control) return type == MessageType::CommandReply;
-  return type == MessageType::OpenReply || type == MessageType::Arrival || type == MessageType::Removal ||
-         type == MessageType::Buttons;
+  return type == MessageType::OpenReply || type == MessageType::OpenSharedReply || type == MessageType::Arrival ||
+         type == MessageType::Removal || type == MessageType::Buttons;
 }
 
 }  // namespace
@@ -36,6 +36,9 @@ std::optional<EmulatorMessage> ClientInbound::next() {
     auto welcome = decodeWelcome(m->body);
     if (!welcome) return fail("malformed welcome");
     if (welcome->version != kVersion) return fail("unsupported protocol version " + std::to_string(welcome->version));
+    if ((static_cast<std::uint32_t>(welcome->features) << 16) & ~offered_)
+      return fail("the welcome takes features " + std::to_string(welcome->features) + " that were not offered");
+    features_ = welcome->features;
     welcomed_ = true;
     return wrap(welcome);
   }
@@ -46,14 +49,30 @@ std::optional<EmulatorMessage> ClientInbound::next() {
   return decoded;
 }
 
+bool ClientInbound::answer(Device device, bool shared) {
+  auto& pending = pendingOpens_[deviceIndex(device)];
+  if (pending.empty()) {
+    fail("a reply to an open that was never asked for");
+    return false;
+  }
+  if (pending.front() != shared) {
+    fail(shared ? "a reply to a shared open for an open that shared nothing" : "a plain reply to a shared open");
+    return false;
+  }
+  pending.pop_front();
+  return true;
+}
+
 std::optional<EmulatorMessage> ClientInbound::decode(const MessageReader::Message& m) {
   switch (m.type) {
     case MessageType::OpenReply: {
       auto reply = decodeOpenReply(m.body);
-      if (!reply) return std::nullopt;
-      unsigned& pending = pendingOpens_[deviceIndex(reply->device)];
-      if (pending == 0) return fail("a reply to an open that was never asked for");
-      --pending;
+      if (!reply || !answer(reply->device, false)) return std::nullopt;
+      return wrap(reply);
+    }
+    case MessageType::OpenSharedReply: {
+      auto reply = decodeOpenSharedReply(m.body);
+      if (!reply || !answer(reply->device, true)) return std::nullopt;
       return wrap(reply);
     }
     case MessageType::CommandReply: {

@@ -14,13 +14,22 @@ std::optional<ClientMessage> wrap(std::optional<T> m) {
   return out;
 }
 
-bool allowed(Role role, MessageType type) {
-  if (role == Role::Control) return type == MessageType::Command;
-  return type == MessageType::Open || type == MessageType::Close || type == MessageType::Frame ||
-         type == MessageType::FrameRows;
+// Decoded runs do not overlap and lie on the screen: they cover it when
+// their rows add up to its height.
+bool coversEveryRow(const SharedRows& rows) {
+  int count = 0;
+  for (const RowRun& run : rows.runs) count += run.count;
+  return count == rowCount(rows.device);
 }
 
 }  // namespace
+
+bool EmulatorInbound::allowed(MessageType type) const {
+  if (role_ == Role::Control) return type == MessageType::Command;
+  if (type == MessageType::OpenShared || type == MessageType::SharedRows) return sharedFrames_;
+  return type == MessageType::Open || type == MessageType::Close || type == MessageType::Frame ||
+         type == MessageType::FrameRows;
+}
 
 std::optional<ClientMessage> EmulatorInbound::fail(std::string why) {
   error_ = std::move(why);
@@ -39,7 +48,7 @@ std::optional<ClientMessage> EmulatorInbound::next() {
     role_ = hello->role;
     return wrap(std::move(hello));
   }
-  if (!allowed(*role_, m->type))
+  if (!allowed(m->type))
     return fail("message type " + std::to_string(static_cast<int>(m->type)) + " is not allowed here");
   auto decoded = decode(*m);
   if (!decoded && error_.empty()) return fail("malformed message of type " + std::to_string(static_cast<int>(m->type)));
@@ -58,6 +67,13 @@ std::optional<ClientMessage> EmulatorInbound::checkRows(std::optional<FrameRows>
   return wrap(std::move(rows));
 }
 
+std::optional<ClientMessage> EmulatorInbound::checkSharedRows(std::optional<SharedRows> rows) {
+  if (rows && coversEveryRow(*rows)) wholeSinceOpen_[deviceIndex(rows->device)] = true;
+  if (rows && !wholeSinceOpen_[deviceIndex(rows->device)])
+    return fail("shared rows of a frame for a device that has had no whole frame since it was opened");
+  return wrap(std::move(rows));
+}
+
 std::optional<ClientMessage> EmulatorInbound::decode(const MessageReader::Message& m) {
   switch (m.type) {
     case MessageType::Open: {
@@ -65,6 +81,12 @@ std::optional<ClientMessage> EmulatorInbound::decode(const MessageReader::Messag
       if (open) wholeSinceOpen_[deviceIndex(open->device)] = false;
       return wrap(open);
     }
+    case MessageType::OpenShared: {
+      auto open = decodeOpenShared(m.body);
+      if (open) wholeSinceOpen_[deviceIndex(open->device)] = false;
+      return wrap(open);
+    }
+    case MessageType::SharedRows: return checkSharedRows(decodeSharedRows(m.body));
     case MessageType::Close: return wrap(decodeClose(m.body));
     case MessageType::Frame: {
       auto frame = decodeFrame(m.body);

@@ -77,7 +77,7 @@ HandshakeResult handshake(const std::string& path, const Hello& hello, std::chro
   // A fresh socket's buffer takes the small hello whole.
   if (::send(r.socket.get(), out.data(), out.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(out.size()))
     return failure(HandshakeOutcome::Refused, "the emulator closed the connection");
-  r.inbound = std::make_unique<ClientInbound>(hello.role);
+  r.inbound = std::make_unique<ClientInbound>(hello.role, hello.capabilities);
   r.outcome = HandshakeOutcome::Connected;
   return awaitWelcome(std::move(r), deadline);
 }

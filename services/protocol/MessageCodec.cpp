@@ -34,6 +34,23 @@ private:
   ByteWriter writer_;
 };
 
+// Reads `count` runs that ascend without overlapping, each of at least one
+// row and on the screen, handing each to `take`; false at the first that
+// breaks those rules. A short body reads as a run of no rows.
+template <typename Take>
+bool readRuns(ByteReader& r, Device device, std::uint32_t count, Take take) {
+  const int rows = rowCount(device);
+  if (count == 0 || count > static_cast<std::uint32_t>(rows)) return false;
+  int next = 0;  // the first row that the next run may start at
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const RowRun run{r.u16(), r.u16()};
+    if (run.count == 0 || run.first < next || run.first + run.count > rows) return false;
+    take(run);
+    next = run.first + run.count;
+  }
+  return true;
+}
+
 std::optional<Device> readDevice(ByteReader& r) {
   const std::uint32_t value = r.u32();
   if (!isDevice(value)) return std::nullopt;
@@ -77,8 +94,31 @@ void encode(Bytes& out, const Hello& m) {
 void encode(Bytes& out, const Welcome& m) {
   Builder b(out, MessageType::Welcome);
   b->u16(m.version);
-  b->u16(0);
+  b->u16(m.features);
   b->u32(m.clientId);
+}
+
+void encode(Bytes& out, const OpenShared& m) { encodeDeviceOnly(out, MessageType::OpenShared, m.device); }
+
+void encode(Bytes& out, const OpenSharedReply& m) {
+  Builder b(out, MessageType::OpenSharedReply);
+  b->u32(static_cast<std::uint32_t>(m.device));
+  b->u32(m.status);
+  b->u32(m.shared ? 1 : 0);
+}
+
+void encode(Bytes& out, const SharedRows& m) {
+  PISTEVO_CHECK(!m.runs.empty() && m.runs.size() <= std::size_t(rowCount(m.device)) && m.slot < kSharedSlots);
+  Builder b(out, MessageType::SharedRows);
+  b->u32(static_cast<std::uint32_t>(m.device));
+  b->u32(m.priority);
+  b->u32(m.slot);
+  b->u32(static_cast<std::uint32_t>(m.runs.size()));
+  for (const RowRun& run : m.runs) {
+    PISTEVO_CHECK(run.count > 0 && run.first + run.count <= rowCount(m.device));
+    b->u16(run.first);
+    b->u16(run.count);
+  }
 }
 
 void encode(Bytes& out, const Open& m) { encodeDeviceOnly(out, MessageType::Open, m.device); }
@@ -183,9 +223,36 @@ std::optional<Welcome> decodeWelcome(Body body) {
   ByteReader r(body);
   Welcome m;
   m.version = r.u16();
-  const std::uint16_t reserved = r.u16();
+  m.features = r.u16();
   m.clientId = r.u32();
-  if (!r.complete() || reserved != 0) return std::nullopt;
+  if (!r.complete()) return std::nullopt;
+  return m;
+}
+
+std::optional<OpenShared> decodeOpenShared(Body body) { return decodeDeviceOnly<OpenShared>(body); }
+
+std::optional<OpenSharedReply> decodeOpenSharedReply(Body body) {
+  ByteReader r(body);
+  auto device = readDevice(r);
+  const std::uint32_t status = r.u32();
+  const std::uint32_t shared = r.u32();
+  if (!device || !r.complete() || shared > 1) return std::nullopt;
+  return OpenSharedReply{*device, status, shared == 1};
+}
+
+std::optional<SharedRows> decodeSharedRows(Body body) {
+  ByteReader r(body);
+  auto device = readDevice(r);
+  if (!device) return std::nullopt;
+  SharedRows m;
+  m.device = *device;
+  m.priority = r.u32();
+  m.slot = r.u32();
+  const std::uint32_t count = r.u32();
+  if (m.slot >= kSharedSlots) return std::nullopt;
+  if (count <= static_cast<std::uint32_t>(rowCount(*device))) m.runs.reserve(count);
+  if (!readRuns(r, *device, count, [&m](RowRun run) { m.runs.push_back(run); }) || !r.complete())
+    return std::nullopt;
   return m;
 }
 
@@ -231,18 +298,11 @@ std::optional<FrameRows> decodeFrameRows(Body body) {
   m.device = *device;
   m.priority = r.u32();
   const std::uint32_t count = r.u32();
-  const int rows = rowCount(*device);
-  if (count == 0 || count > static_cast<std::uint32_t>(rows)) return std::nullopt;
-  m.runs.reserve(count);
-  int next = 0;  // the first row that the next run may start at
-  for (std::uint32_t i = 0; i < count; ++i) {
-    const RowRun run{r.u16(), r.u16()};
-    // A short body reads as a run of no rows.
-    if (run.count == 0 || run.first < next || run.first + run.count > rows) return std::nullopt;
-    m.runs.push_back({run, r.bytes(run.count * rowBytes(*device))});
-    next = run.first + run.count;
-  }
-  if (!r.complete()) return std::nullopt;
+  if (count <= static_cast<std::uint32_t>(rowCount(*device))) m.runs.reserve(count);
+  const std::size_t row = rowBytes(*device);
+  if (!readRuns(r, *device, count, [&](RowRun run) { m.runs.push_back({run, r.bytes(run.count * row)}); }) ||
+      !r.complete())
+    return std::nullopt;
   return m;
 }
 

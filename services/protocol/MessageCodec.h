@@ -24,6 +24,10 @@ void encode(Bytes& out, const Close& m);
 void encode(Bytes& out, const Arrival& m);
 void encode(Bytes& out, const Removal& m);
 void encode(Bytes& out, const Buttons& m);
+void encode(Bytes& out, const OpenShared& m);
+void encode(Bytes& out, const OpenSharedReply& m);
+// The runs must have the shape ProtocolConstants.h gives them.
+void encode(Bytes& out, const SharedRows& m);
 void encode(Bytes& out, const Command& m);
 void encode(Bytes& out, const CommandReply& m);
 
@@ -63,6 +67,9 @@ std::optional<Removal> decodeRemoval(Body body);
 std::optional<Buttons> decodeButtons(Body body);
 std::optional<Frame> decodeFrame(Body body);
 std::optional<FrameRows> decodeFrameRows(Body body);
+std::optional<OpenShared> decodeOpenShared(Body body);
+std::optional<OpenSharedReply> decodeOpenSharedReply(Body body);
+std::optional<SharedRows> decodeSharedRows(Body body);
 std::optional<Command> decodeCommand(Body body);
 std::optional<CommandReply> decodeCommandReply(Body body);
 

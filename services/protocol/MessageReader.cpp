@@ -11,7 +11,7 @@ std::uint32_t le32(const std::uint8_t* p) {
 }
 std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-constexpr std::uint16_t kLastType = static_cast<std::uint16_t>(MessageType::FrameRows);
+constexpr std::uint16_t kLastType = static_cast<std::uint16_t>(MessageType::SharedRows);
 
 }  // namespace
 

@@ -20,6 +20,9 @@ struct Hello {
 struct Welcome {
   std::uint16_t version = kVersion;
   std::uint32_t clientId = 0;
+  // On the wire before the client id, in the word that was reserved (0) before
+  // there were features.
+  std::uint16_t features = 0;  // those of the hello's offer that the emulator takes
 };
 
 struct Open {
@@ -31,6 +34,15 @@ struct OpenReply {
 };
 struct Close {
   Device device = Device::Mono;
+};
+// Its descriptor travels beside the bytes and is not part of the message.
+struct OpenShared {
+  Device device = Device::Mono;
+};
+struct OpenSharedReply {
+  Device device = Device::Mono;
+  std::uint32_t status = 0;
+  bool shared = false;  // the emulator took the memory
 };
 struct Arrival {
   Device device = Device::Mono;
@@ -66,6 +78,14 @@ struct FrameRows {
   Device device = Device::Mono;
   std::uint32_t priority = 0;
   std::vector<Run> runs;
+};
+
+// Rows of a frame that wait in a slot of the device's shared memory.
+struct SharedRows {
+  Device device = Device::Mono;
+  std::uint32_t priority = 0;
+  std::uint32_t slot = 0;
+  std::vector<RowRun> runs;
 };
 
 struct Command {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "services/protocol/DescriptorPassing.h"
 #include "services/protocol/MessageCodec.h"
 #include "services/virtual/ServiceStatus.h"
 
@@ -27,9 +28,13 @@ EmulatorLink::EmulatorLink(proto::UniqueFd socket, std::unique_ptr<proto::Client
     : socket_(std::move(socket)),
       wakeFd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
       inbound_(std::move(inbound)),
+      sharedFrames_((inbound_->features() & proto::kFeatureSharedFrames) != 0),
       notifications_(notifications),
       refusals_(refusals) {
   writing_.reserve(proto::kHeaderSize + proto::kMaxBody);
+  sharedRows_.runs.reserve(proto::kColorHeight);
+  sharedMessage_.reserve(proto::kHeaderSize + proto::kSharedRowsFixedBytes +
+                         proto::kColorHeight * proto::kRowRunHeaderBytes);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -68,13 +73,16 @@ std::uint32_t EmulatorLink::open(Device device, int32_t handle, SoftButtonCallba
   // The first frame after an open goes out whole.
   lastFrame_[index(device)].forget();
   auto pending = std::make_shared<PendingOpen>();
-  pending->device = OpenDevice{handle, callback, context};
+  pending->device = OpenDevice{handle, callback, context, nullptr};
+  std::unique_ptr<proto::FrameMemory> memory = makeMemory(device);
   std::unique_lock lock(mutex_);
   if (dead_) return ERROR_DEVICE_NOT_CONNECTED;
   // The emulator granted an earlier open after its caller had stopped
-  // waiting: that open is this one, with no new request.
+  // waiting: that open is this one, with no new request, and with the
+  // memory of that request where the emulator took it.
   if (lateOpens_[index(device)]) {
     lateOpens_[index(device)] = false;
+    pending->device.slots = std::move(lateSlots_[index(device)]);
     devices_[index(device)] = pending->device;
     return kOk;
   }
@@ -82,12 +90,19 @@ std::uint32_t EmulatorLink::open(Device device, int32_t handle, SoftButtonCallba
   // answering; later ones fail at once until it speaks again.
   if (unresponsive_) return kTimeout;
   proto::Bytes message;
-  proto::encode(message, proto::Open{device});
+  proto::UniqueFd descriptor;
+  if (memory) {
+    descriptor = memory->takeDescriptor();
+    pending->device.slots = std::make_shared<SharedFrameSlots>(std::move(memory));
+    proto::encode(message, proto::OpenShared{device});
+  } else {
+    proto::encode(message, proto::Open{device});
+  }
   // The open goes out ahead of any frame still waiting; rows of the earlier
   // open must not follow it.
   outbound_.dropFrame(device);
-  outbound_.pushControl(std::move(message));
-  inbound_->expectOpenReply(device);
+  outbound_.pushControl(std::move(message), std::move(descriptor));
+  inbound_->expectOpenReply(device, pending->device.slots != nullptr);
   pendingOpens_[index(device)].push_back(pending);
   wake();
   if (!answered_.wait_for(lock, timeout, [&] { return pending->answered || dead_; })) {
@@ -97,6 +112,17 @@ std::uint32_t EmulatorLink::open(Device device, int32_t handle, SoftButtonCallba
   }
   if (!pending->answered) return ERROR_DEVICE_NOT_CONNECTED;
   return pending->status;
+}
+
+std::unique_ptr<proto::FrameMemory> EmulatorLink::makeMemory(Device device) {
+  if (!sharedFrames_) return nullptr;
+  std::string error;
+  auto memory = proto::FrameMemory::create(device, error);
+  if (!memory)
+    refusals_.tell(Refusal::NoFrameMemory, [&] {
+      return "no frame memory to share with the emulator (" + error + "): frames go through the socket";
+    });
+  return memory;
 }
 
 std::uint32_t EmulatorLink::close(int32_t handle) {
@@ -122,6 +148,7 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
   std::unique_lock lock(mutex_);
   auto device = deviceOf(handle);
   if (dead_ || !device) return ERROR_DEVICE_NOT_CONNECTED;
+  const std::shared_ptr<SharedFrameSlots> slots = devices_[index(*device)]->slots;
   lock.unlock();
   if (!bitmap)
     return refusals_.refuse(Refusal::FrameWithoutBitmap, kInvalidParameter,
@@ -145,7 +172,7 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
     lastFrame_[index(*device)].take(record, changed);
   if (changed.empty() && lastPriority_[index(*device)] == priority) return kOk;
   lastPriority_[index(*device)] = priority;
-  if (writeNow(*device, priority, record, changed)) return kOk;
+  if (writeNow(*device, priority, record, changed, slots.get())) return kOk;
   lock.lock();
   outbound_.setFrame(*device, priority, record, changed);
   lock.unlock();
@@ -154,7 +181,7 @@ std::uint32_t EmulatorLink::send(int32_t handle, const DeviceBitmap* bitmap, std
 }
 
 bool EmulatorLink::writeNow(Device device, std::uint32_t priority, std::span<const std::uint8_t> record,
-                            const ChangedRows& changed) {
+                            const ChangedRows& changed, SharedFrameSlots* slots) {
   std::unique_lock writer(writeMutex_, std::try_to_lock);
   if (!writer.owns_lock() || written_ < writing_.size()) return false;
   {
@@ -163,25 +190,48 @@ bool EmulatorLink::writeNow(Device device, std::uint32_t priority, std::span<con
     if (dead_ || !outbound_.empty()) return false;
   }
   changed.runsToSend(runs_);
-  if (proto::rowsCostLess(device, runs_))
-    pieces_.rows(device, priority, record.subspan(4), runs_);
-  else
-    pieces_.whole(device, priority, record);
-  const auto pieces = pieces_.pieces();
-  msghdr message{};
-  message.msg_iov = const_cast<iovec*>(pieces.data());
-  message.msg_iovlen = pieces.size();
-  const ssize_t n = ::sendmsg(socket_.get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
-  // Nothing went out: the queue takes the frame, and the reader thread finds
-  // out whether the socket failed.
-  if (n < 0) return false;
-  if (static_cast<std::size_t>(n) == pieces_.size()) return true;
-  // The caller's frame is the caller's again once this returns.
-  pieces_.copyFrom(static_cast<std::size_t>(n), writing_);
+  if (const auto slot = slots ? slots->freeSlot() : std::nullopt) {
+    const auto message = sharedMessage(device, priority, record, *slots, *slot);
+    const ssize_t n = ::send(socket_.get(), message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) return false;
+    // The slot is the emulator's from the first byte on.
+    slots->sent(*slot);
+    if (static_cast<std::size_t>(n) == message.size()) return true;
+    writing_.assign(message.begin() + n, message.end());
+  } else {
+    if (proto::rowsCostLess(device, runs_))
+      pieces_.rows(device, priority, record.subspan(4), runs_);
+    else
+      pieces_.whole(device, priority, record);
+    const auto pieces = pieces_.pieces();
+    msghdr message{};
+    message.msg_iov = const_cast<iovec*>(pieces.data());
+    message.msg_iovlen = pieces.size();
+    const ssize_t n = ::sendmsg(socket_.get(), &message, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // Nothing went out: the queue takes the frame, and the reader thread
+    // finds out whether the socket failed.
+    if (n < 0) return false;
+    if (static_cast<std::size_t>(n) == pieces_.size()) return true;
+    // The caller's frame is the caller's again once this returns.
+    pieces_.copyFrom(static_cast<std::size_t>(n), writing_);
+  }
   written_ = 0;
   writer.unlock();
   wake();
   return true;
+}
+
+std::span<const std::uint8_t> EmulatorLink::sharedMessage(Device device, std::uint32_t priority,
+                                                          std::span<const std::uint8_t> record,
+                                                          SharedFrameSlots& slots, std::uint32_t slot) {
+  slots.memory().writeRows(slot, record.subspan(4), runs_);
+  sharedRows_.device = device;
+  sharedRows_.priority = priority;
+  sharedRows_.slot = slot;
+  sharedRows_.runs.assign(runs_.begin(), runs_.end());
+  sharedMessage_.clear();
+  proto::encode(sharedMessage_, sharedRows_);
+  return sharedMessage_;
 }
 
 void EmulatorLink::writeOrWake() {
@@ -277,7 +327,9 @@ bool EmulatorLink::parseBuffered(std::vector<Delivery>& deliveries) {
 
 void EmulatorLink::handle(const proto::EmulatorMessage& m, std::vector<Delivery>& deliveries) {
   if (auto* reply = std::get_if<proto::OpenReply>(&m)) {
-    answerOpen(*reply);
+    answerOpen(reply->device, reply->status, false);
+  } else if (auto* shared = std::get_if<proto::OpenSharedReply>(&m)) {
+    answerOpen(shared->device, shared->status, shared->shared);
   } else if (auto* arrival = std::get_if<proto::Arrival>(&m)) {
     deliveries.push_back({NotifyDeviceArrival, arrival->device, 0});
   } else if (auto* removal = std::get_if<proto::Removal>(&m)) {
@@ -285,6 +337,7 @@ void EmulatorLink::handle(const proto::EmulatorMessage& m, std::vector<Delivery>
     // the applet's next frame for it reports the device gone.
     devices_[index(removal->device)].reset();
     lateOpens_[index(removal->device)] = false;
+    lateSlots_[index(removal->device)].reset();
     outbound_.dropFrame(removal->device);
     deliveries.push_back({NotifyDeviceRemoval, removal->device, 0});
   } else if (auto* buttons = std::get_if<proto::Buttons>(&m)) {
@@ -292,22 +345,27 @@ void EmulatorLink::handle(const proto::EmulatorMessage& m, std::vector<Delivery>
   }
 }
 
-void EmulatorLink::answerOpen(const proto::OpenReply& reply) {
-  auto& queue = pendingOpens_[index(reply.device)];
+void EmulatorLink::answerOpen(Device device, std::uint32_t status, bool shared) {
+  auto& queue = pendingOpens_[index(device)];
   assert(!queue.empty());  // the parser lets only awaited replies through
   auto pending = queue.front();
   queue.pop_front();
+  // Memory the emulator refused is of no use: the open's frames go inline.
+  if (!shared) pending->device.slots.reset();
   if (pending->abandoned) {
     // The applet gave up waiting and will ask again. An emulator that is
     // slower than the wait would answer every new request too late as well,
     // so the open it granted is kept for the next request to take.
-    if (reply.status == kOk) lateOpens_[index(reply.device)] = true;
+    if (status == kOk) {
+      lateOpens_[index(device)] = true;
+      lateSlots_[index(device)] = pending->device.slots;
+    }
     return;
   }
   // Registered here rather than by the waiting caller, so that a button
   // word right behind the reply already finds its device.
-  if (reply.status == kOk) devices_[index(reply.device)] = pending->device;
-  pending->status = reply.status;
+  if (status == kOk) devices_[index(device)] = pending->device;
+  pending->status = status;
   pending->answered = true;
   answered_.notify_all();
 }
@@ -318,11 +376,15 @@ bool EmulatorLink::writeAvailable() {
       std::lock_guard lock(mutex_);
       written_ = 0;
       writing_.clear();
-      if (!outbound_.popInto(writing_)) return true;
+      if (!outbound_.popInto(writing_, writingDescriptor_)) return true;
     }
-    const ssize_t n =
-        ::send(socket_.get(), writing_.data() + written_, writing_.size() - written_, MSG_NOSIGNAL | MSG_DONTWAIT);
+    const auto rest = std::span<const std::uint8_t>(writing_).subspan(written_);
+    const ssize_t n = writingDescriptor_
+                          ? proto::sendWithDescriptor(socket_.get(), rest, writingDescriptor_.get())
+                          : ::send(socket_.get(), rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) return errno == EAGAIN || errno == EINTR;
+    // The descriptor has gone with the first bytes; the emulator holds its own.
+    writingDescriptor_.reset();
     written_ += static_cast<std::size_t>(n);
   }
 }

@@ -8,6 +8,11 @@
 // caller's frame with a send that does not wait; what the socket does not
 // take then is copied and left to the reader thread.
 //
+// Where the emulator took shared frames, each open hands it memory of its
+// own, and a frame written by the applet's thread goes into a slot the
+// emulator has released, with a small message naming its rows; with no slot
+// free, or with the queue in use, it goes inline as before.
+//
 // Callbacks run on the reader thread with callbackMutex_ held, and a device or
 // the link is taken off the books under that mutex: once close() or the
 // destructor has returned, no callback for that device or link runs again.
@@ -32,6 +37,7 @@
 #include "services/virtual/LastFrame.h"
 #include "services/virtual/OutboundQueue.h"
 #include "services/virtual/RefusalLog.h"
+#include "services/virtual/SharedFrameSlots.h"
 
 namespace lcd_virtual {
 
@@ -71,6 +77,10 @@ private:
     int32_t handle = LCD_INVALID_HANDLE;
     SoftButtonCallback callback = nullptr;
     void* context = nullptr;
+    // The open's shared frame memory, where the emulator took it. Shared so
+    // that a frame being written keeps it while the reader thread forgets
+    // the device.
+    std::shared_ptr<SharedFrameSlots> slots;
   };
   struct PendingOpen {
     OpenDevice device;
@@ -89,7 +99,9 @@ private:
   bool parseBuffered(std::vector<Delivery>& deliveries);
   bool readAvailable(std::vector<Delivery>& deliveries);
   void handle(const lcd_protocol::EmulatorMessage& m, std::vector<Delivery>& deliveries);
-  void answerOpen(const lcd_protocol::OpenReply& reply);
+  void answerOpen(lcd_protocol::Device device, std::uint32_t status, bool shared);
+  // Memory for a new open, where the emulator takes it and the system makes it.
+  std::unique_ptr<lcd_protocol::FrameMemory> makeMemory(lcd_protocol::Device device);
   // Writes queued messages until the queue is empty or the socket is full;
   // false when the socket failed. The caller holds writeMutex_.
   bool writeAvailable();
@@ -98,7 +110,12 @@ private:
   // On the applet's thread: writes the frame from the caller's memory when
   // nothing is being written or waits to be; false when it must be queued.
   bool writeNow(lcd_protocol::Device device, std::uint32_t priority, std::span<const std::uint8_t> record,
-                const ChangedRows& changed);
+                const ChangedRows& changed, SharedFrameSlots* slots);
+  // The message of a frame whose runs_ are written into `slot`; the caller
+  // holds writeMutex_.
+  std::span<const std::uint8_t> sharedMessage(lcd_protocol::Device device, std::uint32_t priority,
+                                              std::span<const std::uint8_t> record, SharedFrameSlots& slots,
+                                              std::uint32_t slot);
   void deliver(const std::vector<Delivery>& deliveries);
   void wake();
   std::optional<lcd_protocol::Device> deviceOf(int32_t handle) const;
@@ -106,6 +123,8 @@ private:
   lcd_protocol::UniqueFd socket_;
   lcd_protocol::UniqueFd wakeFd_;
   std::unique_ptr<lcd_protocol::ClientInbound> inbound_;
+  // The emulator's welcome took shared frames.
+  const bool sharedFrames_;
   const Notifications notifications_;
   RefusalLog& refusals_;
 
@@ -116,6 +135,7 @@ private:
   // Per device: the emulator holds an open for us that no handle stands for
   // yet, granted after its caller had stopped waiting.
   std::array<bool, 2> lateOpens_{};
+  std::array<std::shared_ptr<SharedFrameSlots>, 2> lateSlots_;
   OutboundQueue outbound_;
   bool dead_ = false;
   bool stopping_ = false;
@@ -129,12 +149,16 @@ private:
 
   // Held by whoever writes to the socket; taken before mutex_.
   std::mutex writeMutex_;
-  // Guarded by writeMutex_: the message being written, and the pieces and
-  // runs of a frame written straight from the caller's memory.
+  // Guarded by writeMutex_: the message being written and the descriptor
+  // that goes with its first bytes, the pieces and runs of a frame written
+  // straight from the caller's memory, and a shared frame's message.
   lcd_protocol::Bytes writing_;
   std::size_t written_ = 0;
+  lcd_protocol::UniqueFd writingDescriptor_;
   lcd_protocol::FramePieces pieces_;
   std::vector<lcd_protocol::RowRun> runs_;
+  lcd_protocol::SharedRows sharedRows_;
+  lcd_protocol::Bytes sharedMessage_;
 
   std::thread thread_;
 };

@@ -28,9 +28,12 @@ void OutboundQueue::setFrame(lcd_protocol::Device device, std::uint32_t priority
   framePending_[i] = true;
 }
 
-bool OutboundQueue::popInto(Bytes& out) {
+bool OutboundQueue::popInto(Bytes& out, lcd_protocol::UniqueFd& descriptor) {
+  descriptor.reset();
   if (!control_.empty()) {
-    out.assign(control_.front().begin(), control_.front().end());
+    Control& next = control_.front();
+    out.assign(next.message.begin(), next.message.end());
+    descriptor = std::move(next.descriptor);
     control_.pop_front();
     return true;
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "services/protocol/MessageCodec.h"
+#include "services/protocol/UniqueFd.h"
 #include "services/virtual/ChangedRows.h"
 
 namespace lcd_virtual {
@@ -24,7 +25,10 @@ class OutboundQueue {
 public:
   OutboundQueue();
 
-  void pushControl(lcd_protocol::Bytes message) { control_.push_back(std::move(message)); }
+  // `descriptor`, where given, goes out beside the message's bytes.
+  void pushControl(lcd_protocol::Bytes message, lcd_protocol::UniqueFd descriptor = {}) {
+    control_.push_back({std::move(message), std::move(descriptor)});
+  }
   // `bitmap` is the device's whole DeviceBitmap record; `changed` the rows in
   // which it differs from the device's previous frame (all of them for the
   // first frame after an open).
@@ -34,9 +38,10 @@ public:
 
   bool empty() const { return control_.empty() && !framePending_[0] && !framePending_[1]; }
 
-  // Moves the next message into `out` (whose storage is reused): control
-  // messages first, then the devices' frames in turn. False when empty.
-  bool popInto(lcd_protocol::Bytes& out);
+  // Moves the next message into `out` (whose storage is reused) and the
+  // descriptor that goes with it, if any, into `descriptor`: control messages
+  // first, then the devices' frames in turn. False when empty.
+  bool popInto(lcd_protocol::Bytes& out, lcd_protocol::UniqueFd& descriptor);
 
   // Frames that were replaced before they went out.
   std::uint64_t droppedFrames() const { return dropped_; }
@@ -44,7 +49,12 @@ public:
 private:
   static int index(lcd_protocol::Device d) { return lcd_protocol::deviceIndex(d); }
 
-  std::deque<lcd_protocol::Bytes> control_;
+  struct Control {
+    lcd_protocol::Bytes message;
+    lcd_protocol::UniqueFd descriptor;
+  };
+
+  std::deque<Control> control_;
   std::array<lcd_protocol::Bytes, 2> frames_;
   std::array<bool, 2> framePending_{};
   // The rows that the waiting frame of each device carries.

@@ -2,7 +2,8 @@
 // What the service refuses from the other side, told on stderr once per kind
 // for each start of the service: a frame of another format than its device's,
 // a device type of neither kind, a record or bitmap left out, rectangles
-// announced without their array, an emulator that breaks the protocol. The
+// announced without their array, an emulator that breaks the protocol, and
+// frame memory that the system would not make (frames then go inline). The
 // caller gets its error status every time; the log gets the first of each kind
 // only, so that an applet that sends a bad frame on every tick, or an emulator
 // that breaks the protocol on every reconnect, cannot fill it.
@@ -26,6 +27,7 @@ enum class Refusal {
   AreaWithoutRectangles,
   BrokenWelcome,
   BrokenMessage,
+  NoFrameMemory,
   Count
 };
 

@@ -55,7 +55,9 @@ std::uint32_t VirtualService::connect(ConnectContext* context) {
 
   proto::Hello hello;
   hello.role = proto::Role::Applet;
-  hello.capabilities = context->capabilities;
+  // The low half is the applet's; the high half offers what this library
+  // speaks beyond the plain protocol.
+  hello.capabilities = (context->capabilities & proto::kDeviceCapabilityMask) | proto::kOfferSharedFrames;
   hello.name = pistevo::Utf16ToUtf8(context->name ? std::u16string_view(context->name) : std::u16string_view(),
                                     proto::kMaxNameBytes);
   auto result = proto::handshake(proto::socketPath(), hello, kAnswerTimeout);

@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include "services/protocol/DescriptorPassing.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -56,12 +58,19 @@ void ClientSession::readAvailable() {
   std::size_t total = 0;
   while (!ended() && total < kMaxReadPerWake) {
     auto room = inbound_.reader().prepare(kReadChunk);
-    const ssize_t n = ::recv(socket_.get(), room.data(), room.size(), MSG_DONTWAIT);
-    if (n == 0) return end("");
+    bool lost = false;
+    const ssize_t n = lcd_protocol::receiveWithDescriptors(socket_.get(), room, arrived_, lost);
     if (n < 0) {
       if (errno == EAGAIN || errno == EINTR) return;
       return end(std::string("read failed: ") + std::strerror(errno));
     }
+    // A descriptor the kernel could not hand over (none to spare) is missed
+    // by the message it came with, which is refused for the lack of it.
+    if (lost) std::fprintf(stderr, "lcd-emulator: a descriptor from pid %d was lost\n", static_cast<int>(peer_.pid));
+    for (auto& fd : arrived_) descriptors_.push_back(std::move(fd));
+    arrived_.clear();
+    if (descriptors_.size() > kMaxHeldDescriptors) return end("descriptors sent that no message takes");
+    if (n == 0) return end("");
     inbound_.reader().commit(static_cast<std::size_t>(n));
     total += static_cast<std::size_t>(n);
     while (!ended()) {
@@ -72,6 +81,13 @@ void ClientSession::readAvailable() {
     }
     if (!ended() && inbound_.failed()) return end(inbound_.error());
   }
+}
+
+lcd_protocol::UniqueFd ClientSession::takeDescriptor() {
+  if (descriptors_.empty()) return {};
+  lcd_protocol::UniqueFd fd = std::move(descriptors_.front());
+  descriptors_.pop_front();
+  return fd;
 }
 
 void ClientSession::restartSilenceDeadline() {

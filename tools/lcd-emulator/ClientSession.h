@@ -12,12 +12,15 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "services/protocol/EmulatorInbound.h"
+#include "services/protocol/FrameMemory.h"
 #include "services/protocol/MessageCodec.h"
 #include "services/protocol/PeerCredentials.h"
 #include "services/protocol/UniqueFd.h"
@@ -30,11 +33,17 @@ public:
     bool hasFrame = false;
     std::uint32_t priority = 0;
     std::vector<std::uint8_t> pixels;
+    // The open's shared frame memory, where it came with one that passed.
+    std::unique_ptr<lcd_protocol::FrameMemory> memory;
   };
 
   // A client that connects and stays silent holds a descriptor; a few
   // seconds are ample for a hello, which every client sends at once.
   static constexpr int kHelloDeadlineMs = 5000;
+  // Descriptors wait here from the read that brought them until the message
+  // they came with takes them; a well-behaved applet sends one per shared
+  // open, so more than this waiting is a client that sends them for nothing.
+  static constexpr std::size_t kMaxHeldDescriptors = 2;
   // A control client sends its command right after its hello and leaves
   // once answered (a button command within a fraction of a second); one
   // that stays silent this long holds a place that others may need. An
@@ -53,6 +62,11 @@ public:
   std::optional<lcd_protocol::Role> role() const { return inbound_.role(); }
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
+  // The welcome takes shared frames: their messages are allowed from now on.
+  void allowSharedFrames() { inbound_.allowSharedFrames(); }
+  // The oldest descriptor that came with the client's bytes and no message
+  // has taken yet; none if there is none.
+  lcd_protocol::UniqueFd takeDescriptor();
   DeviceSlot& slot(lcd_protocol::Device d) { return slots_[lcd_protocol::deviceIndex(d)]; }
   const DeviceSlot& slot(lcd_protocol::Device d) const { return slots_[lcd_protocol::deviceIndex(d)]; }
   // The priority of the client's latest frame on any device, or -1 before one.
@@ -88,6 +102,8 @@ private:
   lcd_protocol::EmulatorInbound inbound_;
   std::string name_;
   std::array<DeviceSlot, 2> slots_;
+  std::vector<lcd_protocol::UniqueFd> arrived_;  // descriptors of the latest read
+  std::deque<lcd_protocol::UniqueFd> descriptors_;
   std::int64_t latestPriority_ = -1;
   lcd_protocol::Bytes outgoing_;
   std::size_t outgoingSent_ = 0;

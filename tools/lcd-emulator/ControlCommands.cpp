@@ -58,6 +58,10 @@ QJsonObject clientStatus(const ClientSession& s) {
   QJsonObject open;
   for (Device d : {Device::Mono, Device::Color}) open[soft_buttons::nameOf(d)] = s.slot(d).open;
   o["open"] = open;
+  // Per device, whether the open's frames come through shared memory.
+  QJsonObject shared;
+  for (Device d : {Device::Mono, Device::Color}) shared[soft_buttons::nameOf(d)] = s.slot(d).memory != nullptr;
+  o["sharedFrames"] = shared;
   return o;
 }
 

@@ -87,7 +87,7 @@ QString keyList() {
 QString helpText() {
   return QString(
              "Usage: lcd-emulator [--headless] [--devices LIST] [--snapshot-dir DIR]\n"
-             "                    [--mono-scale N] [--color-scale N]\n"
+             "                    [--mono-scale N] [--color-scale N] [--no-shared-frames]\n"
              "                    [--web [ADDRESS:]PORT [--web-https]]\n"
              "                    [--screen mono|color] [--on-top] [--frameless]\n"
              "       lcd-emulator ctl COMMAND [ARGUMENT...]\n"
@@ -112,6 +112,8 @@ QString helpText() {
              "                      --devices says.\n"
              "  --on-top            Keep the window above other windows.\n"
              "  --frameless         Show the window without a title bar and frame.\n"
+             "  --no-shared-frames  Take every frame through the socket, never from memory\n"
+             "                      that an applet shares (to compare the two ways).\n"
              "\n"
              "Serve the screens to browsers (a tablet, a phone, a kiosk screen):\n"
              "  --web [ADDRESS:]PORT  Serve both screens and their buttons on PORT of\n"
@@ -203,8 +205,9 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   const QCommandLineOption screen("screen", "", "mono|color");
   const QCommandLineOption onTop("on-top", "");
   const QCommandLineOption frameless("frameless", "");
+  const QCommandLineOption noSharedFrames("no-shared-frames", "");
   for (const auto* o : {&help, &version, &headless, &devices, &snapshots, &monoScale, &colorScale, &autostart, &web,
-                        &webHttps, &screen, &onTop, &frameless})
+                        &webHttps, &screen, &onTop, &frameless, &noSharedFrames})
     parser.addOption(*o);
 
   if (!parser.parse(arguments)) {
@@ -245,6 +248,7 @@ std::optional<EmulatorOptions> EmulatorOptions::parse(const QStringList& argumen
   }
   o.onTop = parser.isSet(onTop);
   o.frameless = parser.isSet(frameless);
+  o.sharedFrames = !parser.isSet(noSharedFrames);
   if (o.headless && (o.screenOnly || o.onTop || o.frameless)) {
     error = "--screen, --on-top and --frameless shape the window, and --headless has none";
     return std::nullopt;

@@ -32,6 +32,8 @@ struct EmulatorOptions {
   };
   std::optional<WebListen> web;
   bool webHttps = false;  // with a certificate of its own
+  // Off (--no-shared-frames): every frame comes through the socket.
+  bool sharedFrames = true;
 
   // Nothing, with `error` set, when the arguments are wrong (a usage error,
   // said without the program's name); `exitNow` is set when --help or

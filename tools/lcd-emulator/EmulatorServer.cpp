@@ -99,7 +99,11 @@ void EmulatorServer::onMessage(ClientSession& s, const proto::ClientMessage& m) 
   if (auto* hello = std::get_if<proto::Hello>(&m)) {
     onHello(s, *hello);
   } else if (auto* open = std::get_if<proto::Open>(&m)) {
-    onOpen(s, open->device);
+    if (onOpen(s, open->device)) s.send(proto::OpenReply{open->device, 0});
+  } else if (auto* shared = std::get_if<proto::OpenShared>(&m)) {
+    onOpenShared(s, shared->device);
+  } else if (auto* sharedRows = std::get_if<proto::SharedRows>(&m)) {
+    onSharedRows(s, *sharedRows);
   } else if (auto* close = std::get_if<proto::Close>(&m)) {
     onClose(s, close->device);
   } else if (auto* frame = std::get_if<proto::Frame>(&m)) {
@@ -138,7 +142,12 @@ void EmulatorServer::onHello(ClientSession& s, const proto::Hello& hello) {
     return;
   }
   s.setName(hello.name);
-  s.send(proto::Welcome{proto::kVersion, static_cast<std::uint32_t>(s.sequence())});
+  // Only what was offered is taken: a client without the feature gets the
+  // welcome of an emulator without it.
+  const bool shared = sharedFrames_ && s.isApplet() && (hello.capabilities & proto::kOfferSharedFrames);
+  if (shared) s.allowSharedFrames();
+  s.send(proto::Welcome{proto::kVersion, static_cast<std::uint32_t>(s.sequence()),
+                        shared ? proto::kFeatureSharedFrames : std::uint16_t{0}});
   if (!s.isApplet()) return;
   // Every new connection hears of every attached device, so that an applet
   // that reconnects opens its devices again.
@@ -147,22 +156,43 @@ void EmulatorServer::onHello(ClientSession& s, const proto::Hello& hello) {
   emit clientsChanged();
 }
 
-void EmulatorServer::onOpen(ClientSession& s, Device d) {
+bool EmulatorServer::onOpen(ClientSession& s, Device d, std::unique_ptr<proto::FrameMemory> memory) {
   if (!device(d).attached) {
     s.send(proto::OpenReply{d, ERROR_DEVICE_NOT_CONNECTED});
-    return;
+    return false;
   }
   auto& slot = s.slot(d);
   slot.open = true;
   slot.hasFrame = false;
-  s.send(proto::OpenReply{d, 0});
+  slot.memory = std::move(memory);
   refresh(d);
+  return true;
+}
+
+void EmulatorServer::onOpenShared(ClientSession& s, Device d) {
+  proto::UniqueFd descriptor = s.takeDescriptor();
+  if (!device(d).attached) {
+    s.send(proto::OpenSharedReply{d, ERROR_DEVICE_NOT_CONNECTED, false});
+    return;
+  }
+  std::string why;
+  auto memory = proto::FrameMemory::adopt(d, std::move(descriptor), why);
+  if (!memory)
+    std::fprintf(stderr,
+                 "lcd-emulator: refused the frame memory of pid %d for the %s screen: %s; its frames come through "
+                 "the socket\n",
+                 static_cast<int>(s.peer().pid), device(d).name(), why.c_str());
+  const bool shared = memory != nullptr;
+  // The reply goes first: the refresh may send the device's buttons.
+  s.send(proto::OpenSharedReply{d, 0, shared});
+  onOpen(s, d, std::move(memory));
 }
 
 void EmulatorServer::onClose(ClientSession& s, Device d) {
   auto& slot = s.slot(d);
   slot.open = false;
   slot.hasFrame = false;
+  slot.memory.reset();
   refresh(d);
 }
 
@@ -193,13 +223,36 @@ void EmulatorServer::onFrameRows(ClientSession& s, const proto::FrameRows& frame
   const std::size_t rowBytes = proto::rowBytes(d);
   for (const auto& run : frame.runs)
     std::copy(run.pixels.begin(), run.pixels.end(), slot.pixels.begin() + run.rows.first * rowBytes);
-  countFrame(s, d, frame.priority);
+  if (!rowsWritten(s, d, frame.priority)) return;
+  for (const auto& run : frame.runs) emit screenChanged(d, run.rows);
+}
+
+void EmulatorServer::onSharedRows(ClientSession& s, const proto::SharedRows& frame) {
+  const Device d = frame.device;
+  auto& slot = s.slot(d);
+  // Rows that crossed an unplug or a close: the memory went with the open.
+  if (!slot.open) return;
+  if (!slot.memory) return s.end("shared rows for an open that shares no memory");
+  // The parser lets rows that do not cover the screen through only after a
+  // whole frame since the open; the first frame of an open is a new
+  // picture, whatever the screen showed.
+  if (!slot.hasFrame) slot.pixels.resize(proto::pixelBytes(d));
+  slot.memory->readRows(frame.slot, frame.runs, slot.pixels);
+  // The library may write the slot again.
+  slot.memory->countCopied();
+  slot.hasFrame = true;
+  if (!rowsWritten(s, d, frame.priority)) return;
+  for (const auto& run : frame.runs) emit screenChanged(d, run);
+}
+
+bool EmulatorServer::rowsWritten(ClientSession& s, Device d, std::uint32_t priority) {
+  countFrame(s, d, priority);
   decideOwner(d);
   // The screen showed this slot before its rows came, so it shows them now:
   // only the rows are new.
-  const bool stillShown = owner(d) == &s && shownFrom_[proto::deviceIndex(d)] == &s && frame.priority > 0;
-  if (!stillShown) return showOwner(d, &s);
-  for (const auto& run : frame.runs) emit screenChanged(d, run.rows);
+  const bool stillShown = owner(d) == &s && shownFrom_[proto::deviceIndex(d)] == &s && priority > 0;
+  if (!stillShown) showOwner(d, &s);
+  return stillShown;
 }
 
 void EmulatorServer::countFrame(ClientSession& s, Device d, std::uint32_t priority) {
@@ -321,6 +374,7 @@ void EmulatorServer::setAttached(Device d, bool attached) {
     } else {
       s->slot(d).open = false;
       s->slot(d).hasFrame = false;
+      s->slot(d).memory.reset();
       s->send(proto::Removal{d});
     }
   }

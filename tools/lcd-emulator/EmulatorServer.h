@@ -8,6 +8,10 @@
 // tie): its frame is shown and it gets the device's soft buttons. An owner
 // whose latest frame has priority 0 shows nothing.
 //
+// An applet that offers shared frames gets them (unless they are turned
+// off): each of its opens may then hand over frame memory, whose rows the
+// server copies into the open's frame when a message names them.
+//
 // It serves at most kMaxSessionsPerKind applets, as many control clients and
 // as many connections that have not said their hello yet; one more of a kind
 // is closed at once (said on stderr once, until a place is free again).
@@ -39,6 +43,9 @@ public:
   EmulatorServer(std::unique_ptr<ListeningSocket> socket, QObject* parent = nullptr);
 
   void setCommandHandler(CommandHandler handler) { commandHandler_ = std::move(handler); }
+  // Off: applets are welcomed without shared frames, and every frame comes
+  // through the socket.
+  void setSharedFrames(bool on) { sharedFrames_ = on; }
 
   VirtualDevice& device(lcd_protocol::Device d) { return devices_[lcd_protocol::deviceIndex(d)]; }
   const std::string& socketPath() const { return socket_->path(); }
@@ -85,12 +92,19 @@ private:
   static std::size_t kindIndex(std::optional<lcd_protocol::Role> role);
   void onMessage(ClientSession& s, const lcd_protocol::ClientMessage& m);
   void onHello(ClientSession& s, const lcd_protocol::Hello& hello);
-  void onOpen(ClientSession& s, lcd_protocol::Device d);
+  // An open, with the memory that came with it or none; false when the
+  // device is not attached.
+  bool onOpen(ClientSession& s, lcd_protocol::Device d, std::unique_ptr<lcd_protocol::FrameMemory> memory = nullptr);
+  void onOpenShared(ClientSession& s, lcd_protocol::Device d);
   void onClose(ClientSession& s, lcd_protocol::Device d);
   void onFrame(ClientSession& s, const lcd_protocol::Frame& frame);
   // Rows go onto the frame the session's open of that device holds.
   void onFrameRows(ClientSession& s, const lcd_protocol::FrameRows& frame);
-  // What a whole frame does once its pixels are in the slot.
+  void onSharedRows(ClientSession& s, const lcd_protocol::SharedRows& frame);
+  // Rows of the session's frame are written: counts the frame and decides
+  // what the screen shows. True when it showed that frame before and still
+  // does, so that only the rows are new and the caller announces them.
+  bool rowsWritten(ClientSession& s, lcd_protocol::Device d, std::uint32_t priority);
   // What every frame, whole or rows, counts for.
   void countFrame(ClientSession& s, lcd_protocol::Device d, std::uint32_t priority);
   void onClosed(ClientSession* s);
@@ -126,4 +140,5 @@ private:
   std::vector<ClientSession*> sessions_;
   std::uint64_t nextSequence_ = 1;
   CommandHandler commandHandler_;
+  bool sharedFrames_ = true;
 };

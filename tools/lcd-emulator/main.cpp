@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
   EmulatorServer server(std::move(socket));
   server.device(lcd_protocol::Device::Mono).attached = options->attached[0];
   server.device(lcd_protocol::Device::Color).attached = options->attached[1];
+  server.setSharedFrames(options->sharedFrames);
   ControlCommands commands(server);
   server.setCommandHandler(
       [&commands](ClientSession& s, const std::vector<std::string>& args) { commands.run(s, args); });

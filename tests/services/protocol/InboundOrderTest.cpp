@@ -69,11 +69,13 @@ Bytes openMono() {
   return out;
 }
 
-// An applet that opened the monochrome device and sent it a whole frame.
-Bytes wholeMono() {
+Bytes wholeFrameMono() {
   Bytes b = frameBody(1, 1, kMonoPixelBytes);
-  return cat({hello(), openMono(), raw(static_cast<std::uint32_t>(b.size()), 6, 0, b)});
+  return raw(static_cast<std::uint32_t>(b.size()), 6, 0, b);
 }
+
+// An applet that opened the monochrome device and sent it a whole frame.
+Bytes wholeMono() { return cat({hello(), openMono(), wholeFrameMono()}); }
 
 Bytes closeMono() {
   Bytes out;
@@ -81,11 +83,33 @@ Bytes closeMono() {
   return out;
 }
 
+// A shared rows message for `device` naming `slot`, whose count word says
+// `count` and whose runs are `runs`; `extra` bytes after them.
+Bytes sharedRowsMessage(std::uint32_t device, std::uint32_t slot, std::uint32_t count,
+                        const std::vector<std::pair<int, int>>& runs, std::size_t extra = 0) {
+  Bytes body = cat({le32(device), le32(128), le32(slot), le32(count)});
+  for (auto [first, rows] : runs)
+    body = cat({body, le16(static_cast<std::uint16_t>(first)), le16(static_cast<std::uint16_t>(rows))});
+  body.resize(body.size() + extra, 0);
+  return raw(static_cast<std::uint32_t>(body.size()), 15, 0, body);
+}
+
+Bytes openSharedMono() {
+  Bytes out;
+  encode(out, OpenShared{Device::Mono});
+  return out;
+}
+
+// An applet that opened the monochrome device sharing memory, and wrote a
+// whole frame into slot 0.
+Bytes sharedWholeMono() { return cat({hello(), openSharedMono(), sharedRowsMessage(1, 0, 1, {{0, kMonoHeight}})}); }
+
 struct BadStream {
   const char* what;
   std::function<Bytes()> bytes;
   const char* reason;  // a fragment of the error text
   int accepted = 0;    // messages after the hello that precede the bad one
+  bool shared = true;  // the emulator takes shared frames after the hello
 };
 
 void PrintTo(const BadStream& c, std::ostream* os) { *os << c.what; }
@@ -101,8 +125,11 @@ TEST_P(EmulatorSideRejects, EndsTheConnectionAndDeliversNothingAfter) {
   EmulatorInbound in;
   in.reader().feed(stream);
   int delivered = 0;
-  while (auto m = in.next())
+  while (auto m = in.next()) {
+    // As the emulator does once it has read the hello.
+    if (std::holds_alternative<Hello>(*m) && c.shared) in.allowSharedFrames();
     if (!std::holds_alternative<Hello>(*m)) ++delivered;
+  }
   EXPECT_TRUE(in.failed()) << c.what;
   EXPECT_NE(in.error().find(c.reason), std::string::npos) << c.what << ": " << in.error();
   EXPECT_EQ(delivered, c.accepted) << c.what;
@@ -116,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
   BadStream{"length word of 4 GiB", [] { return raw(0xFFFFFFFFu, 1, 0, {}); }, "exceeds"},
   BadStream{"reserved header word set", [] { return raw(0, 1, 1, {}); }, "reserved"},
   BadStream{"type 0", [] { return raw(0, 0, 0, {}); }, "unknown message type"},
-  BadStream{"type past the last", [] { return raw(0, 13, 0, {}); }, "unknown message type"},
+  BadStream{"type past the last", [] { return raw(0, 16, 0, {}); }, "unknown message type"},
   BadStream{"open before hello", [] { return closeMono(); }, "first message"},
   BadStream{"hello with another magic",
             [] { Bytes h = hello(); h[8] ^= 1; return h; }, "malformed hello"},
@@ -181,7 +208,44 @@ INSTANTIATE_TEST_SUITE_P(Table, EmulatorSideRejects, testing::Values(
   BadStream{"rows from a control client",
             [] { return cat({hello(Role::Control), rowsMessage(1, 1, {{0, 1}})}); }, "not allowed"},
   BadStream{"reply sent by a client",
-            [] { Bytes r; encode(r, OpenReply{Device::Mono, 0}); return cat({hello(), r}); }, "not allowed"}));
+            [] { Bytes r; encode(r, OpenReply{Device::Mono, 0}); return cat({hello(), r}); }, "not allowed"},
+  BadStream{"shared open where the emulator took no shared frames",
+            [] { return cat({hello(), openSharedMono()}); }, "not allowed", 0, false},
+  BadStream{"shared rows where the emulator took no shared frames",
+            [] { return cat({wholeMono(), sharedRowsMessage(1, 0, 1, {{0, 1}})}); }, "not allowed", 2, false},
+  BadStream{"shared rows from a control client",
+            [] { return cat({hello(Role::Control), sharedRowsMessage(1, 0, 1, {{0, 1}})}); }, "not allowed"},
+  BadStream{"shared open with trailing bytes",
+            [] { Bytes b = cat({le32(1), le32(0)}); return cat({hello(), raw(b.size(), 13, 0, b)}); }, "malformed"},
+  BadStream{"shared open for device 3",
+            [] { Bytes b = le32(3); return cat({hello(), raw(b.size(), 13, 0, b)}); }, "malformed"},
+  BadStream{"shared rows in slot 2",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 2, 1, {{0, 1}})}); }, "malformed", 2},
+  BadStream{"shared rows in slot 4 GiB - 1",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 0xFFFFFFFFu, 1, {{0, 1}})}); }, "malformed", 2},
+  BadStream{"shared rows below the screen's last row",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 0, 1, {{40, 4}})}); }, "malformed", 2},
+  BadStream{"shared rows of a colour screen's height on the monochrome one",
+            [] { return cat({hello(), openSharedMono(), sharedRowsMessage(1, 0, 1, {{0, kColorHeight}})}); },
+            "malformed", 1},
+  BadStream{"shared runs out of order",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 1, 2, {{10, 2}, {0, 2}})}); }, "malformed", 2},
+  BadStream{"shared overlapping runs",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 1, 2, {{0, 5}, {4, 2}})}); }, "malformed", 2},
+  BadStream{"shared rows without a run",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 1, 0, {})}); }, "malformed", 2},
+  BadStream{"shared rows with fewer runs than the count says",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 1, 2, {{3, 1}})}); }, "malformed", 2},
+  BadStream{"shared rows with a byte more",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 1, 1, {{3, 1}}, 1)}); }, "malformed", 2},
+  BadStream{"shared rows with a count of 4 GiB - 1",
+            [] { return cat({sharedWholeMono(), sharedRowsMessage(1, 1, 0xFFFFFFFFu, {{3, 1}})}); }, "malformed", 2},
+  BadStream{"shared rows before a whole frame",
+            [] { return cat({hello(), openSharedMono(), sharedRowsMessage(1, 0, 1, {{0, 42}})}); }, "no whole frame",
+            1},
+  BadStream{"shared rows after a shared reopen before a whole frame",
+            [] { return cat({sharedWholeMono(), openSharedMono(), sharedRowsMessage(1, 1, 1, {{5, 1}})}); },
+            "no whole frame", 3}));
 // clang-format on
 
 // Rows go onto a whole frame of their own device; a close in between is no
@@ -205,6 +269,24 @@ TEST(EmulatorSide, AcceptsRowsAfterAWholeFrameOfTheirDevice) {
   while (in.next()) {
   }
   EXPECT_TRUE(in.failed()) << "rows for the colour device, which had no whole frame";
+}
+
+// Shared rows that cover the screen, in one run or in adjacent ones, are a
+// whole frame after a shared open or a plain one; rows after an inline whole
+// frame may come shared too.
+TEST(EmulatorSide, SharedRowsThatCoverTheScreenAreAWholeFrame) {
+  const Bytes stream = cat({hello(), openSharedMono(), sharedRowsMessage(1, 0, 2, {{0, 20}, {20, 23}}),
+                            sharedRowsMessage(1, 1, 1, {{7, 1}}), openMono(), wholeFrameMono(),
+                            sharedRowsMessage(1, 1, 1, {{42, 1}})});
+  EmulatorInbound in;
+  in.reader().feed(stream);
+  std::vector<std::uint32_t> slots;
+  while (auto m = in.next()) {
+    if (std::holds_alternative<Hello>(*m)) in.allowSharedFrames();
+    if (auto* r = std::get_if<SharedRows>(&*m)) slots.push_back(r->slot);
+  }
+  EXPECT_FALSE(in.failed()) << in.error();
+  EXPECT_EQ(slots, (std::vector<std::uint32_t>{0, 1, 1}));
 }
 
 TEST(ClientSide, AcceptsOneReplyPerRequestAndRejectsTheNext) {
@@ -274,4 +356,41 @@ TEST(ClientSide, ControlClientRejectsUnaskedReplyAndDeviceNews) {
   EXPECT_TRUE(in.next());
   EXPECT_FALSE(in.next());
   EXPECT_TRUE(in.failed());
+}
+
+// A welcome may take only what the hello offered, and each open is answered
+// with the reply of its own kind.
+TEST(ClientSide, RejectsFeaturesNotOfferedAndRepliesOfTheOtherKind) {
+  struct Case {
+    const char* what;
+    std::uint32_t offered;
+    bool sharedOpen;
+    std::function<void(Bytes&)> reply;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a feature not offered", 3, false, [](Bytes&) {}, "not offered"},
+      {"a plain reply to a shared open", kOfferSharedFrames, true,
+       [](Bytes& b) { encode(b, OpenReply{Device::Mono, 0}); }, "plain reply"},
+      {"a shared reply to a plain open", kOfferSharedFrames, false,
+       [](Bytes& b) { encode(b, OpenSharedReply{Device::Mono, 0, true}); }, "shared nothing"},
+      {"a shared reply that says 2", kOfferSharedFrames, true,
+       [](Bytes& b) {
+         Bytes body = cat({le32(1), le32(0), le32(2)});
+         b = cat({b, raw(static_cast<std::uint32_t>(body.size()), 14, 0, body)});
+       },
+       "malformed"},
+  };
+  for (const Case& c : cases) {
+    Bytes stream;
+    encode(stream, Welcome{kVersion, 1, kFeatureSharedFrames});
+    c.reply(stream);
+    ClientInbound in(Role::Applet, c.offered);
+    in.expectOpenReply(Device::Mono, c.sharedOpen);
+    in.reader().feed(stream);
+    while (in.next()) {
+    }
+    EXPECT_TRUE(in.failed()) << c.what;
+    EXPECT_NE(in.error().find(c.reason), std::string::npos) << c.what << ": " << in.error();
+  }
 }

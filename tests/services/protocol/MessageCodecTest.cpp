@@ -191,3 +191,52 @@ TEST(MessageCodecDeathTest, FramesOfTheWrongSizeStopTheProcess) {
   EXPECT_DEATH(encodeFrameRows(out, Device::Mono, 0, monoPixels, std::vector<RowRun>{{40, 4}}),
                "internal check failed");
 }
+
+TEST(MessageCodec, SharedFrameMessagesSurviveTheRoundTrip) {
+  Bytes out;
+  encode(out, Hello{kVersion, Role::Applet, 3 | kOfferSharedFrames, "a"});
+  encode(out, OpenShared{Device::Color});
+  encode(out, SharedRows{Device::Color, 0, 1, {{0, kColorHeight}}});
+  encode(out, SharedRows{Device::Color, 200, 0, {{0, 1}, {1, 3}, {239, 1}}});
+  EmulatorInbound in;
+  in.reader().feed(out);
+  EXPECT_EQ(std::get<Hello>(*in.next()).capabilities, 3 | kOfferSharedFrames);
+  in.allowSharedFrames();
+  EXPECT_EQ(std::get<OpenShared>(*in.next()).device, Device::Color);
+  auto whole = std::get<SharedRows>(*in.next());
+  EXPECT_EQ(whole.slot, 1u);
+  auto rows = std::get<SharedRows>(*in.next());
+  EXPECT_EQ(rows.device, Device::Color);
+  EXPECT_EQ(rows.priority, 200u);
+  EXPECT_EQ(rows.slot, 0u);
+  ASSERT_EQ(rows.runs.size(), 3u);
+  EXPECT_EQ(rows.runs[2].first, 239);
+  EXPECT_EQ(rows.runs[2].count, 1);
+  EXPECT_FALSE(in.failed()) << in.error();
+
+  Bytes back;
+  encode(back, Welcome{kVersion, 7, kFeatureSharedFrames});
+  encode(back, OpenSharedReply{Device::Color, 0, true});
+  encode(back, OpenSharedReply{Device::Mono, 1167, false});
+  ClientInbound client(Role::Applet, 3 | kOfferSharedFrames);
+  client.expectOpenReply(Device::Color, true);
+  client.expectOpenReply(Device::Mono, true);
+  client.reader().feed(back);
+  auto welcome = std::get<Welcome>(*client.next());
+  EXPECT_EQ(welcome.clientId, 7u);
+  EXPECT_EQ(client.features(), kFeatureSharedFrames);
+  auto taken = std::get<OpenSharedReply>(*client.next());
+  EXPECT_TRUE(taken.shared);
+  auto refused = std::get<OpenSharedReply>(*client.next());
+  EXPECT_FALSE(refused.shared);
+  EXPECT_EQ(refused.status, 1167u);
+  EXPECT_FALSE(client.failed()) << client.error();
+}
+
+// The welcome of an emulator that has no features is the one it always sent:
+// its features word is the word that was reserved.
+TEST(MessageCodec, AWelcomeWithoutFeaturesIsTheOneOfBefore) {
+  Bytes out;
+  encode(out, Welcome{kVersion, 0x01020304});
+  EXPECT_EQ(out, (Bytes{8, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 4, 3, 2, 1}));
+}

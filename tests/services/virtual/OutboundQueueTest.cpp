@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <set>
 
 #include "services/virtual/OutboundQueue.h"
@@ -57,16 +59,27 @@ std::string describe(const Bytes& m) {
   return "frame " + std::to_string(m[8]) + " " + std::to_string(m[kHeaderSize + 12]);
 }
 
+// Every message that goes out, described, with " and a descriptor" where one
+// goes with it.
 std::vector<std::string> drain(OutboundQueue& q) {
   std::vector<std::string> out;
   Bytes m;
-  while (q.popInto(m)) out.push_back(describe(m));
+  UniqueFd descriptor;
+  while (q.popInto(m, descriptor)) out.push_back(describe(m) + (descriptor ? " and a descriptor" : ""));
   return out;
+}
+
+// The next message, where only frames are expected.
+bool popFrame(OutboundQueue& q, Bytes& storage) {
+  UniqueFd descriptor;
+  const bool popped = q.popInto(storage, descriptor);
+  EXPECT_FALSE(descriptor);
+  return popped;
 }
 
 // The next message, which must be a rows message, decoded.
 FrameRows popRows(OutboundQueue& q, Bytes& storage) {
-  EXPECT_TRUE(q.popInto(storage));
+  EXPECT_TRUE(popFrame(q, storage));
   EXPECT_EQ(typeOf(storage), MessageType::FrameRows);
   auto decoded = decodeFrameRows(Body(storage).subspan(kHeaderSize));
   EXPECT_TRUE(decoded);
@@ -92,7 +105,7 @@ class QueueAfterAWholeFrame : public testing::Test {
 protected:
   void SetUp() override {
     q.setFrame(Device::Color, 128, patterned(Device::Color, 0), everyRow(Device::Color));
-    ASSERT_TRUE(q.popInto(storage));
+    ASSERT_TRUE(popFrame(q, storage));
     ASSERT_EQ(typeOf(storage), MessageType::Frame);
   }
   OutboundQueue q;
@@ -113,6 +126,18 @@ TEST(OutboundQueue, ControlFirstThenFramesInTurnNewestWinning) {
   EXPECT_TRUE(q.empty());
 }
 
+TEST(OutboundQueue, ADescriptorGoesOutWithItsControlMessageAlone) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  UniqueFd writeEnd(pipe[1]);
+  OutboundQueue q;
+  q.pushControl(control(Device::Mono));
+  q.pushControl(control(Device::Color), UniqueFd(pipe[0]));
+  q.setFrame(Device::Mono, 128, bitmap(Device::Mono, 1), everyRow(Device::Mono));
+  q.pushControl(control(Device::Mono));
+  EXPECT_EQ(drain(q), (std::vector<std::string>{"open 1", "open 2 and a descriptor", "open 1", "frame 1 1"}));
+}
+
 TEST(OutboundQueue, DroppedFrameDoesNotGoOut) {
   OutboundQueue q;
   q.setFrame(Device::Color, 128, bitmap(Device::Color, 9), everyRow(Device::Color));
@@ -129,7 +154,7 @@ TEST(OutboundQueue, SteadyFramesReuseTheirBuffers) {
   for (int i = 0; i < 6; ++i) {
     const Device d = i % 2 ? Device::Mono : Device::Color;
     q.setFrame(d, 128, bitmap(d, static_cast<std::uint8_t>(i)), i < 2 ? everyRow(d) : rows({i}));
-    ASSERT_TRUE(q.popInto(writing));
+    ASSERT_TRUE(popFrame(q, writing));
     storage.insert(writing.data());
   }
   // Three buffers circulate: the two slots and the one being written.
@@ -175,7 +200,7 @@ TEST_F(QueueAfterAWholeFrame, FrameGoesOutWholeOnlyWhenRowsWouldBeNoSmaller) {
   EXPECT_EQ(runsOf(popRows(q, storage)), (std::vector<std::pair<int, int>>{{1, kColorHeight - 1}}));
 
   q.setFrame(Device::Color, 128, patterned(Device::Color, 2), everyRow(Device::Color));
-  ASSERT_TRUE(q.popInto(storage));
+  ASSERT_TRUE(popFrame(q, storage));
   EXPECT_EQ(typeOf(storage), MessageType::Frame);
   auto whole = decodeFrame(Body(storage).subspan(kHeaderSize));
   ASSERT_TRUE(whole);
