@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the emulator's side of the protocol, in pieces of
-// the sizes the input itself chooses, as a hostile applet would send them.
-// Whatever comes through must have the shape its type promises.
+// the sizes the input itself chooses, as a hostile applet would send them;
+// where the input's first byte is odd, the emulator takes shared frames after
+// the hello. Whatever comes through must have the shape its type promises.
 
 #include <algorithm>
 #include <cassert>
@@ -45,6 +46,29 @@ void checkRows(const proto::FrameRows& rows)
             __builtin_trap();
 }
 
+// Accepted shared rows name a slot of the memory and runs on the screen, and
+// decode the same once encoded again.
+void checkSharedRows(const proto::SharedRows& rows)
+{
+    const int height = proto::rowCount(rows.device);
+    if (rows.slot >= proto::kSharedSlots || rows.runs.empty() || rows.runs.size() > static_cast<std::size_t>(height))
+        __builtin_trap();
+    int next = 0;
+    for (const auto& run : rows.runs) {
+        if (run.count == 0 || run.first < next || run.first + run.count > height)
+            __builtin_trap();
+        next = run.first + run.count;
+    }
+    proto::Bytes again;
+    proto::encode(again, rows);
+    auto round = proto::decodeSharedRows(std::span(again).subspan(proto::kHeaderSize));
+    if (!round || round->slot != rows.slot || round->priority != rows.priority || round->runs.size() != rows.runs.size())
+        __builtin_trap();
+    for (std::size_t i = 0; i < rows.runs.size(); ++i)
+        if (round->runs[i].first != rows.runs[i].first || round->runs[i].count != rows.runs[i].count)
+            __builtin_trap();
+}
+
 void check(const proto::ClientMessage& m)
 {
     if (auto* frame = std::get_if<proto::Frame>(&m)) {
@@ -61,6 +85,8 @@ void check(const proto::ClientMessage& m)
             __builtin_trap();
     } else if (auto* rows = std::get_if<proto::FrameRows>(&m)) {
         checkRows(*rows);
+    } else if (auto* shared = std::get_if<proto::SharedRows>(&m)) {
+        checkSharedRows(*shared);
     } else if (auto* command = std::get_if<proto::Command>(&m)) {
         if (command->args.empty() || command->args.size() > proto::kMaxCommandArgs)
             __builtin_trap();
@@ -74,14 +100,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     const std::size_t piece = 1 + data[0] * 64u;
+    const bool shared = (data[0] & 1) != 0;
     std::span<const std::uint8_t> rest(data + 1, size - 1);
     proto::EmulatorInbound inbound;
     while (!rest.empty() && !inbound.failed()) {
         const auto chunk = rest.first(std::min(piece, rest.size()));
         rest = rest.subspan(chunk.size());
         inbound.reader().feed(chunk);
-        while (auto m = inbound.next())
+        while (auto m = inbound.next()) {
+            if (shared && std::holds_alternative<proto::Hello>(*m))
+                inbound.allowSharedFrames();
             check(*m);
+        }
     }
     return 0;
 }

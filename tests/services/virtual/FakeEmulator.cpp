@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "services/protocol/DescriptorPassing.h"
+
 FakeEmulator::FakeEmulator(const std::string& path, Script script) : script_(std::move(script)) {
   listener_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   sockaddr_un addr{};
@@ -48,10 +50,18 @@ std::optional<lcd_protocol::ClientMessage> FakeEmulator::readMessage(int socket,
     pollfd p{socket, POLLIN, 0};
     if (::poll(&p, 1, 20) <= 0) continue;
     auto room = inbound.reader().prepare(64 * 1024);
-    const ssize_t n = ::recv(socket, room.data(), room.size(), 0);
+    bool lost = false;
+    const ssize_t n = lcd_protocol::receiveWithDescriptors(socket, room, descriptors_, lost);
     if (n <= 0) return std::nullopt;
     inbound.reader().commit(static_cast<std::size_t>(n));
   }
+}
+
+lcd_protocol::UniqueFd FakeEmulator::takeDescriptor() {
+  if (descriptors_.empty()) return {};
+  lcd_protocol::UniqueFd fd = std::move(descriptors_.front());
+  descriptors_.erase(descriptors_.begin());
+  return fd;
 }
 
 std::vector<std::size_t> FakeEmulator::received() const {

@@ -31,6 +31,9 @@ public:
   // The variant index of every message read so far.
   std::vector<std::size_t> received() const;
   void sendBytes(int socket, const std::vector<std::uint8_t>& bytes);
+  // The oldest descriptor that came with the bytes read (on the fake's
+  // thread only).
+  lcd_protocol::UniqueFd takeDescriptor();
 
 private:
   void run();
@@ -42,5 +45,6 @@ private:
   mutable std::mutex mutex_;
   std::vector<std::size_t> received_;
   std::vector<lcd_protocol::UniqueFd> kept_;
+  std::vector<lcd_protocol::UniqueFd> descriptors_;
   std::thread thread_;
 };

@@ -18,6 +18,7 @@
 #include "EmulatorProcess.h"
 #include "FakeEmulator.h"
 #include "ServiceUnderTest.h"
+#include "services/protocol/FrameMemory.h"
 #include "services/protocol/MessageCodec.h"
 
 using namespace emulator_test;
@@ -25,8 +26,14 @@ namespace proto = lcd_protocol;
 
 namespace {
 
-// "whole P" or "rows P: FIRST+COUNT ..." for each frame message, P its
-// priority, and "open" and "close".
+std::string runsOf(const std::vector<proto::RowRun>& runs) {
+  std::string out;
+  for (const auto& run : runs) out += " " + std::to_string(run.first) + "+" + std::to_string(run.count);
+  return out;
+}
+
+// "whole P", "rows P: FIRST+COUNT ..." or "slot S P: FIRST+COUNT ..." for
+// each frame message, P its priority, and "open", "open shared" and "close".
 class FrameLog {
 public:
   void add(const proto::ClientMessage& m) {
@@ -34,9 +41,13 @@ public:
     if (auto* whole = std::get_if<proto::Frame>(&m)) {
       line = "whole " + std::to_string(whole->priority);
     } else if (auto* rows = std::get_if<proto::FrameRows>(&m)) {
-      line = "rows " + std::to_string(rows->priority) + ":";
-      for (const auto& run : rows->runs)
-        line += " " + std::to_string(run.rows.first) + "+" + std::to_string(run.rows.count);
+      std::vector<proto::RowRun> runs;
+      for (const auto& run : rows->runs) runs.push_back(run.rows);
+      line = "rows " + std::to_string(rows->priority) + ":" + runsOf(runs);
+    } else if (auto* shared = std::get_if<proto::SharedRows>(&m)) {
+      line = "slot " + std::to_string(shared->slot) + " " + std::to_string(shared->priority) + ":" + runsOf(shared->runs);
+    } else if (std::holds_alternative<proto::OpenShared>(m)) {
+      line = "open shared";
     } else if (std::holds_alternative<proto::Open>(m)) {
       line = "open";
     } else if (std::holds_alternative<proto::Close>(m)) {
@@ -51,32 +62,53 @@ public:
     std::lock_guard lock(mutex_);
     return lines_;
   }
+  // The memory of the latest shared open, as the emulator maps it.
+  void share(std::shared_ptr<proto::FrameMemory> memory) {
+    std::lock_guard lock(mutex_);
+    memory_ = std::move(memory);
+  }
+  std::shared_ptr<proto::FrameMemory> memory() const {
+    std::lock_guard lock(mutex_);
+    return memory_;
+  }
 
 private:
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
+  std::shared_ptr<proto::FrameMemory> memory_;
 };
 
 // Welcomes the library, announces both devices, opens them on every request
 // and logs the frames. After each open it calls `afterOpen` before it reads
-// on.
-FakeEmulator::Script recording(FrameLog& log, const std::function<void(int socket)>& afterOpen = {}) {
-  return [&log, afterOpen](int socket, FakeEmulator& self) {
+// on. Given `features`, it takes them; then it maps the memory of each shared
+// open, and copies nothing from it: the test says when it has.
+FakeEmulator::Script recording(FrameLog& log, const std::function<void(int socket)>& afterOpen = {},
+                               std::uint16_t features = 0) {
+  return [&log, afterOpen, features](int socket, FakeEmulator& self) {
     proto::EmulatorInbound inbound;
-    if (!self.readMessage(socket, inbound)) return false;
+    auto hello = self.readMessage(socket, inbound);
+    if (!hello) return false;
+    const bool offered = std::get<proto::Hello>(*hello).capabilities & proto::kOfferSharedFrames;
+    if (features) inbound.allowSharedFrames();
     proto::Bytes out;
-    proto::encode(out, proto::Welcome{proto::kVersion, 1});
+    proto::encode(out, proto::Welcome{proto::kVersion, 1, offered ? features : std::uint16_t{0}});
     proto::encode(out, proto::Arrival{proto::Device::Mono});
     proto::encode(out, proto::Arrival{proto::Device::Color});
     self.sendBytes(socket, out);
     while (auto m = self.readMessage(socket, inbound)) {
       log.add(*m);
+      proto::Bytes reply;
       if (auto* open = std::get_if<proto::Open>(&*m)) {
-        proto::Bytes reply;
         proto::encode(reply, proto::OpenReply{open->device, 0});
-        self.sendBytes(socket, reply);
-        if (afterOpen) afterOpen(socket);
+      } else if (auto* shared = std::get_if<proto::OpenShared>(&*m)) {
+        std::string error;
+        log.share(proto::FrameMemory::adopt(shared->device, self.takeDescriptor(), error));
+        proto::encode(reply, proto::OpenSharedReply{shared->device, 0, log.memory() != nullptr});
+      } else {
+        continue;
       }
+      self.sendBytes(socket, reply);
+      if (afterOpen) afterOpen(socket);
     }
     return false;
   };
@@ -93,8 +125,8 @@ protected:
   ServiceUnderTest service;
   int32_t connection = LCD_INVALID_HANDLE;
 
-  void connect(const std::function<void(int socket)>& afterOpen = {}) {
-    fake = std::make_unique<FakeEmulator>(path, recording(log, afterOpen));
+  void connect(const std::function<void(int socket)>& afterOpen = {}, std::uint16_t features = 0) {
+    fake = std::make_unique<FakeEmulator>(path, recording(log, afterOpen, features));
     ASSERT_EQ(service.connect(connection), 0u);
     ASSERT_TRUE(service.recorder().waitForNotification(NotifyDeviceArrival, DeviceTypeColor));
   }
@@ -195,4 +227,59 @@ TEST_F(FrameRows, OpenDropsRowsOfTheEarlierOpenThatHaveNotGoneOut) {
   ASSERT_EQ(service.send(again, &frame->header), 0u);
   ASSERT_TRUE(waitUntil([&] { return log.lines().size() == 4; }));
   EXPECT_EQ(log.lines(), (std::vector<std::string>{"open", "whole 128", "open", "whole 128"}));
+}
+
+// An emulator that takes shared frames but copies nothing gets the first two
+// frames in the two slots and the next ones inline; once it has copied the
+// slot of the older one, that slot takes the next frame. The rows are those
+// that changed, as inline.
+TEST_F(FrameRows, SlotsTheEmulatorHasNotReleasedAreNotWrittenAndTheFrameGoesInline) {
+  connect({}, proto::kFeatureSharedFrames);
+  int32_t mono;
+  ASSERT_EQ(service.open(connection, DeviceTypeMono, mono), 0u);
+  ASSERT_TRUE(log.memory()) << "the library's memory passes the emulator's checks";
+  std::vector<std::string> expected{"open shared"};
+  DeviceBitmapMono frame = monoFrame(1);
+  auto send = [&](const char* line) {
+    ASSERT_EQ(service.send(mono, &frame.header, 128), 0u);
+    expected.push_back(line);
+    ASSERT_TRUE(waitUntil([&] { return log.lines().size() == expected.size(); })) << line;
+  };
+  send("slot 0 128: 0+43");
+  invertRows(frame, {3});
+  send("slot 1 128: 3+1");
+  invertRows(frame, {4, 5});
+  send("rows 128: 4+2");
+  // The inline frame left the slots alone: slot 0 still holds the rows of
+  // the first frame.
+  const DeviceBitmapMono first = monoFrame(1);
+  proto::Bytes seen(proto::kMonoPixelBytes);
+  const proto::RowRun rowsFourAndFive{4, 2};
+  log.memory()->readRows(0, {&rowsFourAndFive, 1}, seen);
+  EXPECT_TRUE(std::equal(seen.begin() + 4 * LCD_MONO_WIDTH, seen.begin() + 6 * LCD_MONO_WIDTH,
+                         first.pixels + 4 * LCD_MONO_WIDTH));
+  log.memory()->countCopied();
+  invertRows(frame, {6});
+  send("slot 0 128: 6+1");
+  invertRows(frame, {7});
+  send("rows 128: 7+1");
+  log.memory()->countCopied();
+  log.memory()->countCopied();
+  invertRows(frame, {8});
+  send("slot 1 128: 8+1");
+  EXPECT_EQ(log.lines(), expected);
+}
+
+// An emulator from before shared frames answers the offer with a welcome
+// that takes nothing: the opens are plain and the frames inline.
+TEST_F(FrameRows, AnEmulatorThatTakesNoSharedFramesGetsPlainOpensAndInlineFrames) {
+  connect();
+  int32_t mono;
+  ASSERT_EQ(service.open(connection, DeviceTypeMono, mono), 0u);
+  DeviceBitmapMono frame = monoFrame(1);
+  ASSERT_EQ(service.send(mono, &frame.header, 128), 0u);
+  invertRows(frame, {9});
+  ASSERT_EQ(service.send(mono, &frame.header, 128), 0u);
+  ASSERT_TRUE(waitUntil([&] { return log.lines().size() == 3; }));
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"open", "whole 128", "rows 128: 9+1"}));
 }

@@ -158,15 +158,26 @@ std::vector<ServiceRect> areaOf(const std::vector<int>& rows, int width) {
   return area;
 }
 
+// Frames through memory shared with the emulator, and all through the socket
+// (an emulator that takes no shared frames, as one from before them).
+class ScriptedSequence : public VirtualService, public testing::WithParamInterface<bool> {};
+
 // A scripted run of frames that change some rows of the one before, sent
 // whole or as rows as the library sees fit: after each step the emulator
 // shows exactly the frame sent, and counts it. The run is made twice: with
 // plain sends, and with every other send saying where its frame changed, so
 // that a plain send also follows one whose rows the library only believed.
-TEST_F(VirtualService, EveryFrameOfAScriptedSequenceShowsExactly) {
-  emulator.start();
+// The whole of it runs with shared frames and without.
+TEST_P(ScriptedSequence, EveryFrameShowsExactly) {
+  const bool shared = GetParam();
+  if (shared)
+    emulator.start();
+  else
+    emulator.start({"--headless", "--no-shared-frames"});
   int32_t connection, mono, color;
   connectAndOpen(connection, mono, color);
+  EXPECT_EQ(emulator.status()["clients"][0]["sharedFrames"]["mono"], shared);
+  EXPECT_EQ(emulator.status()["clients"][0]["sharedFrames"]["color"], shared);
   struct Step {
     const char* what;
     std::vector<int> monoRows, colorRows;
@@ -240,7 +251,13 @@ TEST_F(VirtualService, EveryFrameOfAScriptedSequenceShowsExactly) {
   ASSERT_EQ(service->send(color, &c->header), 0u);
   EXPECT_TRUE(waitUntil([&] { return shows(*c); }));
   EXPECT_EQ(emulator.status()["clients"].size(), 1u) << "the emulator kept the connection";
+  EXPECT_EQ(emulator.status()["clients"][0]["sharedFrames"]["color"], shared) << "the reopen shares again";
 }
+
+INSTANTIATE_TEST_SUITE_P(BothWays, ScriptedSequence, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "SharedFrames" : "ThroughTheSocket";
+                         });
 
 TEST_F(VirtualService, ButtonWordsReachTheCallbackOnTheLibrarysThread) {
   emulator.start();

@@ -6,19 +6,22 @@
 #include <cerrno>
 #include <chrono>
 
+#include "services/protocol/DescriptorPassing.h"
 #include "services/protocol/Handshake.h"
 
 namespace proto = lcd_protocol;
 
-RawApplet::RawApplet(const std::string& name, const std::string& socketPath, proto::Role role) {
+RawApplet::RawApplet(const std::string& name, const std::string& socketPath, proto::Role role,
+                     std::uint32_t capabilities) {
   proto::Hello hello;
   hello.name = name;
   hello.role = role;
-  hello.capabilities = 3;
+  hello.capabilities = capabilities;
   auto r = proto::handshake(socketPath, hello, std::chrono::milliseconds(20000));
   if (r.outcome != proto::HandshakeOutcome::Connected) return;
   socket_ = std::move(r.socket);
   inbound_ = std::move(r.inbound);
+  features_ = inbound_->features();
 }
 
 void RawApplet::sendRaw(const proto::Bytes& bytes) {
@@ -61,6 +64,34 @@ std::optional<std::uint32_t> RawApplet::open(proto::Device device) {
     backlog_.push_back(*m);
   }
   return std::nullopt;
+}
+
+std::optional<proto::OpenSharedReply> RawApplet::openShared(proto::Device device, int descriptor) {
+  proto::Bytes bytes;
+  proto::encode(bytes, proto::OpenShared{device});
+  inbound_->expectOpenReply(device, true);
+  if (descriptor < 0)
+    sendRaw(bytes);
+  else
+    sendRawWithDescriptor(bytes, descriptor);
+  while (auto m = next(20000)) {
+    if (auto* reply = std::get_if<proto::OpenSharedReply>(&*m)) return *reply;
+    backlog_.push_back(*m);
+  }
+  return std::nullopt;
+}
+
+void RawApplet::sendRawWithDescriptor(const proto::Bytes& bytes, int descriptor) {
+  // The small message goes out whole on a socket that has room.
+  if (socket_ && proto::sendWithDescriptor(socket_.get(), bytes, descriptor) != static_cast<ssize_t>(bytes.size()))
+    socket_.reset();
+}
+
+void RawApplet::sharedRows(proto::Device device, std::uint32_t priority, std::uint32_t slot,
+                           std::vector<proto::RowRun> runs) {
+  proto::Bytes bytes;
+  proto::encode(bytes, proto::SharedRows{device, priority, slot, std::move(runs)});
+  sendRaw(bytes);
 }
 
 void RawApplet::close(proto::Device device) {
