@@ -1,6 +1,6 @@
 // The emulator's receiving path (see EmulatorReceiver.h): a scrolling band of
-// the colour screen and a whole new colour page, each beside a memcpy of the
-// bytes it carries in the same run.
+// the colour screen and a whole new colour page, inline and through shared
+// frame memory, each beside a memcpy of the bytes it carries in the same run.
 
 #include "bench/CopyYardstick.h"
 #include "bench/EmulatorReceiver.h"
@@ -42,11 +42,23 @@ void BM_WholePage(benchmark::State& state)
     Measure(state, EmulatorReceiver::Message::WholePage);
 }
 
+void BM_SharedBand(benchmark::State& state)
+{
+    Measure(state, EmulatorReceiver::Message::SharedBand);
+}
+
+void BM_SharedPage(benchmark::State& state)
+{
+    Measure(state, EmulatorReceiver::Message::SharedPage);
+}
+
 }  // namespace
 
 BENCHMARK(BM_MemcpyBand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScrollingBand)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WholePage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedBand)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SharedPage)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -10,6 +10,7 @@
 #include <future>
 
 #include "abi/service_abi.h"
+#include "services/protocol/DescriptorPassing.h"
 #include "services/protocol/Handshake.h"
 
 namespace proto = lcd_protocol;
@@ -34,7 +35,8 @@ EmulatorReceiver::EmulatorReceiver()
     server = std::make_unique<EmulatorServer>(std::move(listening));
     const proto::RowRun band{BandFirst, BandRows};
     for (int i = 0; i < 2; ++i) {
-        proto::Bytes page(proto::bitmapBytes(colour), static_cast<std::uint8_t>(i == 0 ? 0x11 : 0xEE));
+        proto::Bytes& page = pages[i];
+        page.assign(proto::bitmapBytes(colour), static_cast<std::uint8_t>(i == 0 ? 0x11 : 0xEE));
         page[0] = static_cast<std::uint8_t>(proto::bitmapFormat(colour));
         page[1] = page[2] = page[3] = 0;
         proto::encodeFrameRows(messages[int(Message::ScrollingBand)][i], colour, PriorityDefault,
@@ -61,6 +63,7 @@ void EmulatorReceiver::Connect()
 {
     proto::Hello hello;
     hello.name = "emulator_receiver";
+    hello.capabilities = CapabilityColor | proto::kOfferSharedFrames;
     auto result = std::async(std::launch::async, [path = directory + "/socket", hello] {
         return proto::handshake(path, hello, std::chrono::milliseconds(20000));
     });
@@ -72,9 +75,21 @@ void EmulatorReceiver::Connect()
         return;
     }
     socket = std::move(connected.socket);
+    Open();
+}
+
+void EmulatorReceiver::Open()
+{
+    memory = proto::FrameMemory::create(colour, error);
+    if (!memory)
+        return;
     proto::Bytes open;
-    proto::encode(open, proto::Open{colour});
-    WriteAll(open);
+    proto::encode(open, proto::OpenShared{colour});
+    const proto::UniqueFd descriptor = memory->takeDescriptor();
+    if (proto::sendWithDescriptor(socket.get(), open, descriptor.get()) != static_cast<ssize_t>(open.size())) {
+        error = "the shared open did not go out";
+        return;
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!server->owner(colour) && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -108,11 +123,29 @@ void EmulatorReceiver::ServeUntil(std::uint64_t frames)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-void EmulatorReceiver::Receive(Message message)
+// Each message names the slot of its turn, which the server has released
+// by the time Receive returns.
+const proto::Bytes& EmulatorReceiver::Shared(Message message)
 {
-    const proto::Bytes& bytes = messages[int(message)][turn];
+    static constexpr proto::RowRun band{BandFirst, BandRows};
+    static constexpr proto::RowRun all{0, proto::kColorHeight};
+    const proto::RowRun runs = message == Message::SharedBand ? band : all;
+    memory->writeRows(static_cast<std::uint32_t>(turn), std::span(pages[turn]).subspan(4), {&runs, 1});
+    shared.clear();
+    proto::encode(shared, proto::SharedRows{colour, PriorityDefault, static_cast<std::uint32_t>(turn), {runs}});
+    return shared;
+}
+
+void EmulatorReceiver::Prepare(Message message)
+{
+    const bool inline_ = message == Message::ScrollingBand || message == Message::WholePage;
+    prepared = inline_ ? &messages[int(message)][turn] : &Shared(message);
     turn = 1 - turn;
+}
+
+void EmulatorReceiver::ReceivePrepared()
+{
     const std::uint64_t before = Frames();
-    WriteAll(bytes);
+    WriteAll(*prepared);
     ServeUntil(before + 1);
 }

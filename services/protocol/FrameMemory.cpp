@@ -29,7 +29,7 @@ std::uint8_t* map(int fd, std::size_t size) {
 
 // What is wrong with a descriptor handed over as frame memory, or nothing.
 std::string refusal(int fd, std::size_t size) {
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0) return failed("fstat");
   if (!S_ISREG(st.st_mode)) return "not a memfd (not a regular file)";
   // Only memfds take seals: F_GET_SEALS fails on any other file.

@@ -251,8 +251,7 @@ std::optional<SharedRows> decodeSharedRows(Body body) {
   const std::uint32_t count = r.u32();
   if (m.slot >= kSharedSlots) return std::nullopt;
   if (count <= static_cast<std::uint32_t>(rowCount(*device))) m.runs.reserve(count);
-  if (!readRuns(r, *device, count, [&m](RowRun run) { m.runs.push_back(run); }) || !r.complete())
-    return std::nullopt;
+  if (!readRuns(r, *device, count, [&m](RowRun run) { m.runs.push_back(run); }) || !r.complete()) return std::nullopt;
   return m;
 }
 
@@ -300,7 +299,10 @@ std::optional<FrameRows> decodeFrameRows(Body body) {
   const std::uint32_t count = r.u32();
   if (count <= static_cast<std::uint32_t>(rowCount(*device))) m.runs.reserve(count);
   const std::size_t row = rowBytes(*device);
-  if (!readRuns(r, *device, count, [&](RowRun run) { m.runs.push_back({run, r.bytes(run.count * row)}); }) ||
+  if (!readRuns(r, *device, count,
+                [&](RowRun run) {
+                  m.runs.push_back({run, r.bytes(run.count * row)});
+                }) ||
       !r.complete())
     return std::nullopt;
   return m;

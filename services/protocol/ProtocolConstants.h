@@ -84,18 +84,18 @@ inline constexpr std::size_t kMaxCommandArgs = 8;
 inline constexpr std::size_t kMaxArgBytes = 4096;
 
 enum class MessageType : std::uint16_t {
-  Hello = 1,          // client -> emulator: magic, version, role, capabilities, name
-  Welcome = 2,        // emulator -> client: version, client id
-  Open = 3,           // applet -> emulator: device
-  OpenReply = 4,      // emulator -> applet: device, status
-  Close = 5,          // applet -> emulator: device
-  Frame = 6,          // applet -> emulator: device, priority, bitmap
-  Arrival = 7,        // emulator -> applet: device
-  Removal = 8,        // emulator -> applet: device
-  Buttons = 9,        // emulator -> applet: device, soft-button word
-  Command = 10,       // control -> emulator: arguments
-  CommandReply = 11,  // emulator -> control: status, text
-  FrameRows = 12,     // applet -> emulator: device, priority, runs of changed rows
+  Hello = 1,             // client -> emulator: magic, version, role, capabilities, name
+  Welcome = 2,           // emulator -> client: version, client id
+  Open = 3,              // applet -> emulator: device
+  OpenReply = 4,         // emulator -> applet: device, status
+  Close = 5,             // applet -> emulator: device
+  Frame = 6,             // applet -> emulator: device, priority, bitmap
+  Arrival = 7,           // emulator -> applet: device
+  Removal = 8,           // emulator -> applet: device
+  Buttons = 9,           // emulator -> applet: device, soft-button word
+  Command = 10,          // control -> emulator: arguments
+  CommandReply = 11,     // emulator -> control: status, text
+  FrameRows = 12,        // applet -> emulator: device, priority, runs of changed rows
   OpenShared = 13,       // applet -> emulator: device, and the frame memory's descriptor
   OpenSharedReply = 14,  // emulator -> applet: device, status, whether the memory is taken
   SharedRows = 15,       // applet -> emulator: device, priority, slot, runs of rows in the slot
@@ -118,6 +118,8 @@ inline constexpr std::size_t rowBytes(Device d) { return pixelBytes(d) / static_
 inline constexpr std::size_t bitmapBytes(Device d) { return 4 + pixelBytes(d); }
 // A shared slot holds a frame's pixels, rounded up to whole cache lines.
 inline constexpr std::size_t sharedSlotStride(Device d) { return (pixelBytes(d) + 63) / 64 * 64; }
-inline constexpr std::size_t sharedMemoryBytes(Device d) { return kSharedHeadBytes + kSharedSlots * sharedSlotStride(d); }
+inline constexpr std::size_t sharedMemoryBytes(Device d) {
+  return kSharedHeadBytes + kSharedSlots * sharedSlotStride(d);
+}
 
 }  // namespace lcd_protocol

@@ -222,8 +222,8 @@ bool EmulatorLink::writeNow(Device device, std::uint32_t priority, std::span<con
 }
 
 std::span<const std::uint8_t> EmulatorLink::sharedMessage(Device device, std::uint32_t priority,
-                                                          std::span<const std::uint8_t> record,
-                                                          SharedFrameSlots& slots, std::uint32_t slot) {
+                                                          std::span<const std::uint8_t> record, SharedFrameSlots& slots,
+                                                          std::uint32_t slot) {
   slots.memory().writeRows(slot, record.subspan(4), runs_);
   sharedRows_.device = device;
   sharedRows_.priority = priority;
@@ -379,9 +379,8 @@ bool EmulatorLink::writeAvailable() {
       if (!outbound_.popInto(writing_, writingDescriptor_)) return true;
     }
     const auto rest = std::span<const std::uint8_t>(writing_).subspan(written_);
-    const ssize_t n = writingDescriptor_
-                          ? proto::sendWithDescriptor(socket_.get(), rest, writingDescriptor_.get())
-                          : ::send(socket_.get(), rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t n = writingDescriptor_ ? proto::sendWithDescriptor(socket_.get(), rest, writingDescriptor_.get())
+                                         : ::send(socket_.get(), rest.data(), rest.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) return errno == EAGAIN || errno == EINTR;
     // The descriptor has gone with the first bytes; the emulator holds its own.
     writingDescriptor_.reset();

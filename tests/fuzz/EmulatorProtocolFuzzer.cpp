@@ -62,7 +62,8 @@ void checkSharedRows(const proto::SharedRows& rows)
     proto::Bytes again;
     proto::encode(again, rows);
     auto round = proto::decodeSharedRows(std::span(again).subspan(proto::kHeaderSize));
-    if (!round || round->slot != rows.slot || round->priority != rows.priority || round->runs.size() != rows.runs.size())
+    if (!round || round->slot != rows.slot || round->priority != rows.priority ||
+        round->runs.size() != rows.runs.size())
         __builtin_trap();
     for (std::size_t i = 0; i < rows.runs.size(); ++i)
         if (round->runs[i].first != rows.runs[i].first || round->runs[i].count != rows.runs[i].count)

@@ -275,9 +275,9 @@ TEST(EmulatorSide, AcceptsRowsAfterAWholeFrameOfTheirDevice) {
 // whole frame after a shared open or a plain one; rows after an inline whole
 // frame may come shared too.
 TEST(EmulatorSide, SharedRowsThatCoverTheScreenAreAWholeFrame) {
-  const Bytes stream = cat({hello(), openSharedMono(), sharedRowsMessage(1, 0, 2, {{0, 20}, {20, 23}}),
-                            sharedRowsMessage(1, 1, 1, {{7, 1}}), openMono(), wholeFrameMono(),
-                            sharedRowsMessage(1, 1, 1, {{42, 1}})});
+  const Bytes stream =
+      cat({hello(), openSharedMono(), sharedRowsMessage(1, 0, 2, {{0, 20}, {20, 23}}),
+           sharedRowsMessage(1, 1, 1, {{7, 1}}), openMono(), wholeFrameMono(), sharedRowsMessage(1, 1, 1, {{42, 1}})});
   EmulatorInbound in;
   in.reader().feed(stream);
   std::vector<std::uint32_t> slots;
@@ -371,9 +371,15 @@ TEST(ClientSide, RejectsFeaturesNotOfferedAndRepliesOfTheOtherKind) {
   const std::vector<Case> cases = {
       {"a feature not offered", 3, false, [](Bytes&) {}, "not offered"},
       {"a plain reply to a shared open", kOfferSharedFrames, true,
-       [](Bytes& b) { encode(b, OpenReply{Device::Mono, 0}); }, "plain reply"},
+       [](Bytes& b) {
+         encode(b, OpenReply{Device::Mono, 0});
+       },
+       "plain reply"},
       {"a shared reply to a plain open", kOfferSharedFrames, false,
-       [](Bytes& b) { encode(b, OpenSharedReply{Device::Mono, 0, true}); }, "shared nothing"},
+       [](Bytes& b) {
+         encode(b, OpenSharedReply{Device::Mono, 0, true});
+       },
+       "shared nothing"},
       {"a shared reply that says 2", kOfferSharedFrames, true,
        [](Bytes& b) {
          Bytes body = cat({le32(1), le32(0), le32(2)});

@@ -45,7 +45,8 @@ public:
       for (const auto& run : rows->runs) runs.push_back(run.rows);
       line = "rows " + std::to_string(rows->priority) + ":" + runsOf(runs);
     } else if (auto* shared = std::get_if<proto::SharedRows>(&m)) {
-      line = "slot " + std::to_string(shared->slot) + " " + std::to_string(shared->priority) + ":" + runsOf(shared->runs);
+      line =
+          "slot " + std::to_string(shared->slot) + " " + std::to_string(shared->priority) + ":" + runsOf(shared->runs);
     } else if (std::holds_alternative<proto::OpenShared>(m)) {
       line = "open shared";
     } else if (std::holds_alternative<proto::Open>(m)) {

@@ -246,23 +246,23 @@ TEST_P(SharedFramesRefused, TheOpenGoesOnInlineAndTheLogSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SharedFramesRefused,
-    testing::Values(
-        Refused{"the descriptor missing", [] { return UniqueFd(); }, "no descriptor came with it"},
-        Refused{"a pipe",
-                [] {
-                  int ends[2];
-                  EXPECT_EQ(::pipe(ends), 0);
-                  ::close(ends[1]);
-                  return UniqueFd(ends[0]);
-                },
-                "not a memfd"},
-        Refused{"an unsealed memfd", [] { return memfd(proto::sharedMemoryBytes(Device::Mono), 0); }, "not sealed"},
-        Refused{"a memfd too small",
-                [] {
-                  return memfd(proto::sharedMemoryBytes(Device::Mono) - 64,
-                               F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
-                },
-                "fewer than"}));
+    testing::Values(Refused{"the descriptor missing", [] { return UniqueFd(); }, "no descriptor came with it"},
+                    Refused{"a pipe",
+                            [] {
+                              int ends[2];
+                              EXPECT_EQ(::pipe(ends), 0);
+                              ::close(ends[1]);
+                              return UniqueFd(ends[0]);
+                            },
+                            "not a memfd"},
+                    Refused{"an unsealed memfd", [] { return memfd(proto::sharedMemoryBytes(Device::Mono), 0); },
+                            "not sealed"},
+                    Refused{"a memfd too small",
+                            [] {
+                              return memfd(proto::sharedMemoryBytes(Device::Mono) - 64,
+                                           F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+                            },
+                            "fewer than"}));
 
 class SharedFramesFault : public SharedFrames, public testing::WithParamInterface<Fault> {};
 
@@ -281,25 +281,31 @@ TEST_P(SharedFramesFault, EndsTheSessionAndLeavesOthersAlone) {
   EXPECT_TRUE(waitUntil([&] { return emulator.status()["clients"].size() == 1; })) << "the other applet stays";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SharedFramesFault,
-    testing::Values(Fault{"a slot index out of range", [](RawApplet& a) { a.sendRaw(sharedRowsBytes(2, {{0, 1}})); }},
-                    Fault{"rows past the screen", [](RawApplet& a) { a.sendRaw(sharedRowsBytes(0, {{40, 4}})); }},
-                    Fault{"a run of a colour screen's rows",
-                          [](RawApplet& a) { a.sendRaw(sharedRowsBytes(0, {{0, proto::kColorHeight}})); }},
-                    Fault{"descriptors that no message takes",
-                          [](RawApplet& a) {
-                            // Each goes with a message that takes none.
-                            for (int i = 0; i < 3; ++i) {
-                              const UniqueFd fd = memfd(4096, 0);
-                              proto::Bytes close;
-                              proto::encode(close, proto::Close{Device::Color});
-                              a.sendRawWithDescriptor(close, fd.get());
-                            }
-                          }},
-                    Fault{"rows in shared memory for a plain open",
-                          [](RawApplet& a) {
-                            ASSERT_EQ(a.open(Device::Mono), 0u);
-                            a.frame(Device::Mono, 128, kWhite);
-                            a.sharedRows(Device::Mono, 128, 0, {{0, 1}});
-                          }}));
+INSTANTIATE_TEST_SUITE_P(Table, SharedFramesFault,
+                         testing::Values(Fault{"a slot index out of range",
+                                               [](RawApplet& a) {
+                                                 a.sendRaw(sharedRowsBytes(2, {{0, 1}}));
+                                               }},
+                                         Fault{"rows past the screen",
+                                               [](RawApplet& a) {
+                                                 a.sendRaw(sharedRowsBytes(0, {{40, 4}}));
+                                               }},
+                                         Fault{"a run of a colour screen's rows",
+                                               [](RawApplet& a) {
+                                                 a.sendRaw(sharedRowsBytes(0, {{0, proto::kColorHeight}}));
+                                               }},
+                                         Fault{"descriptors that no message takes",
+                                               [](RawApplet& a) {
+                                                 // Each goes with a message that takes none.
+                                                 for (int i = 0; i < 3; ++i) {
+                                                   const UniqueFd fd = memfd(4096, 0);
+                                                   proto::Bytes close;
+                                                   proto::encode(close, proto::Close{Device::Color});
+                                                   a.sendRawWithDescriptor(close, fd.get());
+                                                 }
+                                               }},
+                                         Fault{"rows in shared memory for a plain open", [](RawApplet& a) {
+                                                 ASSERT_EQ(a.open(Device::Mono), 0u);
+                                                 a.frame(Device::Mono, 128, kWhite);
+                                                 a.sharedRows(Device::Mono, 128, 0, {{0, 1}});
+                                               }}));
