@@ -3,7 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSystemTrayIcon>
+#include <QThread>
 
 #include <ostream>
 
@@ -54,6 +56,7 @@ QtShell::QtShell(std::ostream& messageStream) : messages(messageStream)
     timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, [this] {
         if (loop != nullptr) {
+            const QScopedValueRollback inDispatch(dispatching, true);
             loop->DispatchDueTimers();
             Pump();
         }
@@ -70,6 +73,8 @@ void QtShell::RunModalLoop(MessageLoop& messageLoop, const std::function<bool()>
 {
     // A nested run (a dialog inside a dialog) takes over and gives back.
     auto* outerLoop = std::exchange(loop, &messageLoop);
+    // Until it ends, what the loop's own dispatch posts is Qt's to wake for.
+    const QScopedValueRollback outsideDispatch(dispatching, false);
     auto* outerEnded = std::exchange(ended, &modalEnded);
     QEventLoop qtLoop;
     auto* outerEventLoop = std::exchange(eventLoop, &qtLoop);
@@ -92,6 +97,7 @@ void QtShell::Pump()
     if (loop == nullptr) {
         return;
     }
+    const QScopedValueRollback inDispatch(dispatching, true);
     while (!(*ended)() && loop->DispatchOnePosted()) {
     }
     if ((*ended)() || loop->QuitRequested()) {
@@ -122,6 +128,12 @@ void QtShell::ArmTimer()
 
 void QtShell::Wake()
 {
+    // A timer set or a message posted by the loop's own dispatch is seen by
+    // the Pump that ends it: a wake-up would cost a round through Qt's loop
+    // (a write, a poll and a read) for nothing.
+    if (QThread::currentThread() == thread() && dispatching) {
+        return;
+    }
     // Any thread may post: the pump runs on the user-interface thread.
     QMetaObject::invokeMethod(
         this, [this] { Pump(); }, Qt::QueuedConnection);

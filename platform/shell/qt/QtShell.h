@@ -61,6 +61,9 @@ private:
     DesktopNotifications notifications;
     // One for each topic of a lasting state.
     std::map<UINT, std::unique_ptr<DesktopNotifications>> standing;
+    // While the loop's timers or posted messages are dispatched from Qt's
+    // loop (user-interface thread only).
+    bool dispatching = false;
     bool toldNoTray = false;
     bool toldNoNotices = false;
 };
