@@ -283,7 +283,43 @@ void CLCDStreamingText::OnDraw(CLCDGfxBase& gfx)
     if (stillPiece != nullptr)
         DrawStillPiece(gfx);
     else
-        CLCDCollection::OnDraw(gfx);
+        DrawBand(gfx);
+}
+
+void CLCDStreamingText::DrawBand(CLCDGfxBase& gfx)
+{
+    if (!IsVisible())
+        return;
+    // Most of a band lies outside the box: a piece that cannot reach it is
+    // only measured, as its draw would measure it.
+    for (size_t i = 0; i < children.size(); ++i) {
+        CLCDText* piece = Piece(i);
+        if (!piece->IsVisible())
+            continue;
+        if (PaintsNothing(*piece)) {
+            piece->UpdateExtents();
+            continue;
+        }
+        piece->OnPrepareDraw(gfx);
+        DrawChild(gfx, *piece, POINT{0, 0});
+    }
+}
+
+bool CLCDStreamingText::PaintsNothing(CLCDText& piece)
+{
+    // A piece paints its box and its logical rectangle, both placed at its
+    // logical origin (the box black in opaque mode, the glyphs and their
+    // inversion inside the logical rectangle), and the walk clips that to
+    // its box at its origin. A negative size spans the other way: such a
+    // piece is drawn as it comes.
+    const int width = piece.GetWidth();
+    const int height = piece.GetHeight();
+    if (width < 0 || height < 0)
+        return false;
+    const POINT& at = piece.GetLogicalOrigin();
+    const SIZE& logical = piece.GetLogicalSize();
+    return at.x >= width || at.y >= height || int64_t{at.x} + std::max(width, int(logical.cx)) <= 0 ||
+           int64_t{at.y} + std::max(height, int(logical.cy)) <= 0;
 }
 
 void CLCDStreamingText::DrawStillPiece(CLCDGfxBase& gfx)

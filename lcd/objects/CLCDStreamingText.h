@@ -82,6 +82,10 @@ protected:
     void MakeStillPiece();
     std::u16string StillTextAt(const std::u16string& separator, CLCDText& measure);
     void DrawStillPiece(CLCDGfxBase& gfx);
+    // The collection's walk over the pieces, leaving out those that paint
+    // nothing.
+    void DrawBand(CLCDGfxBase& gfx);
+    static bool PaintsNothing(CLCDText& piece);
     void ScrollBy(int dx);
     int WithinOneRepeat(int64_t pixels);
 

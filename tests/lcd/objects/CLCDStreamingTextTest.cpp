@@ -24,6 +24,8 @@ public:
     using CLCDStreamingText::stillPiece;
 
     CLCDText& Piece(size_t i) { return *static_cast<CLCDText*>(children.at(i)); }
+    // The collection's own walk, which draws every piece of the band.
+    void DrawEveryPiece(CLCDGfxBase& gfx) { CLCDCollection::OnDraw(gfx); }  // NOLINT(bugprone-parent-virtual-call)
     std::u16string PieceText(size_t i) { return Piece(i).GetText(); }
     int PieceX(size_t i) { return Piece(i).GetLogicalOrigin().x; }
     // What stands in place of the band until it moves; empty without one.
@@ -270,6 +272,42 @@ TEST_F(StreamingTextTest, RecolouringReachesEveryPieceWithoutARestart)
     EXPECT_TRUE(red);
     EXPECT_EQ(frame.Ink().right, 40) << "nothing drawn outside the box";
 }
+
+struct BandCase {
+    bool opaque;
+    int logicalY;
+};
+
+class BandPositions : public StreamingTextTest, public testing::WithParamInterface<BandCase> {};
+
+// A pixel a frame through a whole repeat and past the wrap, the band leaves
+// out only pieces that would have drawn nothing: every frame is the one
+// that drawing every piece gives.
+TEST_P(BandPositions, ShowWhatDrawingEveryPieceShows)
+{
+    const BandCase& c = GetParam();
+    Build(60, DT_LEFT, 34, 1);
+    text.SetLogicalOrigin(0, c.logicalY);
+    text.SetForegroundColor(RGB(255, 255, 255));
+    if (c.opaque) {
+        text.SetBackgroundMode(OPAQUE);
+        text.SetBackgroundColor(RGB(50, 60, 70));
+    }
+    StartScrolling(u"12.Kutaisi, Senaki");
+    const int repeat = Repeat();
+    ASSERT_GT(repeat, 60) << "the band is wider than its box";
+    for (int i = 0; i < repeat + 20; ++i) {
+        Frame();
+        const std::vector<uint32_t> shown = frame.Pixels();
+        frame.Clear();
+        text.DrawEveryPiece(frame.surface);
+        ASSERT_TRUE(frame.Pixels() == shown) << "frame " << i << ", head at " << text.PieceX(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BandPositions,
+                         testing::Values(BandCase{false, 0}, BandCase{true, 0}, BandCase{false, -3},
+                                         BandCase{true, -3}));
 
 TEST_F(StreamingTextTest, AnEmptyTextIsOneEmptyPieceThatNeverMoves)
 {
