@@ -99,7 +99,7 @@ void EmulatorServer::onMessage(ClientSession& s, const proto::ClientMessage& m) 
   if (auto* hello = std::get_if<proto::Hello>(&m)) {
     onHello(s, *hello);
   } else if (auto* open = std::get_if<proto::Open>(&m)) {
-    if (onOpen(s, open->device)) s.send(proto::OpenReply{open->device, 0});
+    onOpen(s, open->device);
   } else if (auto* shared = std::get_if<proto::OpenShared>(&m)) {
     onOpenShared(s, shared->device);
   } else if (auto* sharedRows = std::get_if<proto::SharedRows>(&m)) {
@@ -156,17 +156,21 @@ void EmulatorServer::onHello(ClientSession& s, const proto::Hello& hello) {
   emit clientsChanged();
 }
 
-bool EmulatorServer::onOpen(ClientSession& s, Device d, std::unique_ptr<proto::FrameMemory> memory) {
+void EmulatorServer::onOpen(ClientSession& s, Device d) {
   if (!device(d).attached) {
     s.send(proto::OpenReply{d, ERROR_DEVICE_NOT_CONNECTED});
-    return false;
+    return;
   }
+  openSlot(s, d, nullptr);
+  s.send(proto::OpenReply{d, 0});
+  refresh(d);
+}
+
+void EmulatorServer::openSlot(ClientSession& s, Device d, std::unique_ptr<proto::FrameMemory> memory) {
   auto& slot = s.slot(d);
   slot.open = true;
   slot.hasFrame = false;
   slot.memory = std::move(memory);
-  refresh(d);
-  return true;
 }
 
 void EmulatorServer::onOpenShared(ClientSession& s, Device d) {
@@ -183,9 +187,9 @@ void EmulatorServer::onOpenShared(ClientSession& s, Device d) {
                  "the socket\n",
                  static_cast<int>(s.peer().pid), device(d).name(), why.c_str());
   const bool shared = memory != nullptr;
-  // The reply goes first: the refresh may send the device's buttons.
+  openSlot(s, d, std::move(memory));
   s.send(proto::OpenSharedReply{d, 0, shared});
-  onOpen(s, d, std::move(memory));
+  refresh(d);
 }
 
 void EmulatorServer::onClose(ClientSession& s, Device d) {

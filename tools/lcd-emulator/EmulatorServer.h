@@ -92,10 +92,12 @@ private:
   static std::size_t kindIndex(std::optional<lcd_protocol::Role> role);
   void onMessage(ClientSession& s, const lcd_protocol::ClientMessage& m);
   void onHello(ClientSession& s, const lcd_protocol::Hello& hello);
-  // An open, with the memory that came with it or none; false when the
-  // device is not attached.
-  bool onOpen(ClientSession& s, lcd_protocol::Device d, std::unique_ptr<lcd_protocol::FrameMemory> memory = nullptr);
+  // An open is answered before the refresh that follows it, which may send
+  // the device's buttons to its new owner: the reply must come first.
+  void onOpen(ClientSession& s, lcd_protocol::Device d);
   void onOpenShared(ClientSession& s, lcd_protocol::Device d);
+  // The session's open of a device, with the memory that came with it or none.
+  void openSlot(ClientSession& s, lcd_protocol::Device d, std::unique_ptr<lcd_protocol::FrameMemory> memory);
   void onClose(ClientSession& s, lcd_protocol::Device d);
   void onFrame(ClientSession& s, const lcd_protocol::Frame& frame);
   // Rows go onto the frame the session's open of that device holds.

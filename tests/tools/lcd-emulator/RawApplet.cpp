@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -130,6 +131,11 @@ std::optional<std::uint32_t> RawApplet::nextButtons(proto::Device device, int ti
     backlog_.push_back(*m);
   }
   return std::nullopt;
+}
+
+std::size_t RawApplet::buttonsBeforeReply() const {
+  return static_cast<std::size_t>(std::count_if(
+      backlog_.begin(), backlog_.end(), [](const auto& m) { return std::holds_alternative<proto::Buttons>(m); }));
 }
 
 bool RawApplet::closedByPeer(int timeoutMs) {

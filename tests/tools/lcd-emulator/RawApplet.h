@@ -40,6 +40,8 @@ public:
   void sendRawWithDescriptor(const lcd_protocol::Bytes& bytes, int descriptor);
   // Waits until a button word for the device arrives; nothing on timeout.
   std::optional<std::uint32_t> nextButtons(lcd_protocol::Device device, int timeoutMs = 20000);
+  // Button words that came before the reply of an open and wait to be read.
+  std::size_t buttonsBeforeReply() const;
   // Reads what is there for a short while and reports whether the
   // emulator closed the connection.
   bool closedByPeer(int timeoutMs = 20000);

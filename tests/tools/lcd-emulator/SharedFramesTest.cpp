@@ -18,6 +18,7 @@
 #include "EmulatorProcess.h"
 #include "PngReader.h"
 #include "RawApplet.h"
+#include "abi/service_abi.h"
 #include "services/protocol/ByteWriter.h"
 #include "services/protocol/FrameMemory.h"
 
@@ -196,6 +197,22 @@ TEST_F(SharedFrames, AReopenTakesNewMemoryAndACloseLetsItGo) {
   a->frame(Device::Mono, 128, kWhite);
   ASSERT_TRUE(waitUntil([&] { return frames() == 2; }));
   EXPECT_EQ(rowLevels(), levels(kWhite));
+}
+
+// The buttons held down when a device opens go to its new owner after the
+// reply to the open, shared or plain: a library registers the device when
+// the reply comes.
+TEST_F(SharedFrames, ButtonsHeldAtAnOpenComeAfterItsReply) {
+  emulator.start();
+  ASSERT_EQ(emulator.ctl({"press", "mono", "1"}).exitStatus, 0);
+  auto a = applet();
+  openWithMemory(*a);
+  EXPECT_EQ(a->buttonsBeforeReply(), 0u);
+  EXPECT_EQ(a->nextButtons(Device::Mono), std::uint32_t{SoftButtonMono0});
+  auto plain = applet(3);
+  ASSERT_EQ(plain->open(Device::Mono), 0u);
+  EXPECT_EQ(plain->buttonsBeforeReply(), 0u);
+  EXPECT_EQ(plain->nextButtons(Device::Mono), std::uint32_t{SoftButtonMono0});
 }
 
 TEST_F(SharedFrames, AnAppletThatOffersNothingIsWelcomedAsBeforeAndMayNotShare) {
